@@ -1,0 +1,132 @@
+#include "core/Ciphers.h"
+#include "core/db/Gbk.h"
+
+#include <nettle/aes.h>
+#include <nettle/des.h>
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Two characters per byte from the start; a last single character is ignored.
+QByteArray fromHex(const QString &hex)
+{
+    QByteArray out;
+    out.reserve(hex.size() / 2);
+    for (int i = 0; i + 1 < hex.size(); i += 2) {
+        const int hi = hexDigit(hex[i]);
+        const int lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            throw CipherError("Error: not a Hex String");
+        out.append(char(hi * 16 + lo));
+    }
+    return out;
+}
+
+QByteArray aesKey(const QString &key)
+{
+    QByteArray k = ToGbk(key).left(16);
+    k.append(QByteArray(16 - k.size(), '\0'));
+    return k;
+}
+
+QByteArray desKey(const QString &key)
+{
+    QByteArray k = ToGbk(key).left(8);
+    k.append(QByteArray(8 - k.size(), '\0'));
+    return k;
+}
+
+} // namespace
+
+QString AesEncryptText(const QString &plain, const QString &key)
+{
+    const QByteArray bytes = ToGbk(plain);
+    const qint32 length = qint32(bytes.size());
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((quint32(length) >> (8 * i)) & 0xff));
+    QByteArray padded = bytes;
+    if (padded.size() % 16)
+        padded.append(QByteArray(16 - padded.size() % 16, '\0'));
+    aes128_ctx ctx;
+    const QByteArray k = aesKey(key);
+    aes128_set_encrypt_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
+    QByteArray cipher(padded.size(), '\0');
+    if (!padded.isEmpty())
+        aes128_encrypt(&ctx, size_t(padded.size()), reinterpret_cast<uint8_t *>(cipher.data()),
+                       reinterpret_cast<const uint8_t *>(padded.constData()));
+    out.append(cipher);
+    return QString::fromLatin1(out.toHex().toUpper());
+}
+
+QByteArray AesDecryptText(const QString &hex, const QString &key)
+{
+    const QByteArray bytes = fromHex(hex);
+    if (bytes.size() < 4 || (bytes.size() - 4) % 16 != 0)
+        throw CipherError("Invalid buffer size for decryption");
+    const QByteArray body = bytes.mid(4);
+    aes128_ctx ctx;
+    const QByteArray k = aesKey(key);
+    aes128_set_decrypt_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
+    QByteArray plain(body.size(), '\0');
+    if (!body.isEmpty())
+        aes128_decrypt(&ctx, size_t(body.size()), reinterpret_cast<uint8_t *>(plain.data()),
+                       reinterpret_cast<const uint8_t *>(body.constData()));
+    return plain;
+}
+
+QString TrimDecrypted(const QByteArray &bytes)
+{
+    int start = 0;
+    int end = int(bytes.size());
+    while (start < end && quint8(bytes[start]) <= 0x20)
+        ++start;
+    while (end > start && quint8(bytes[end - 1]) <= 0x20)
+        --end;
+    return FromGbk(bytes.mid(start, end - start));
+}
+
+QString DesEncryptHex(const QString &plain, const QString &key)
+{
+    QByteArray bytes = ToGbk(plain);
+    if (!bytes.isEmpty() && bytes.back() == '\0')
+        throw CipherError("Error: the last char is NULL char.");
+    if (bytes.size() % 8)
+        bytes.append(QByteArray(8 - bytes.size() % 8, '\0'));
+    des_ctx ctx;
+    const QByteArray k = desKey(key);
+    // Weak keys are still standard DES keys; the result is used as it comes.
+    des_set_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
+    QByteArray cipher(bytes.size(), '\0');
+    if (!bytes.isEmpty())
+        des_encrypt(&ctx, size_t(bytes.size()), reinterpret_cast<uint8_t *>(cipher.data()),
+                    reinterpret_cast<const uint8_t *>(bytes.constData()));
+    return QString::fromLatin1(cipher.toHex());
+}
+
+QString DesDecryptHex(const QString &hex, const QString &key)
+{
+    QByteArray bytes = fromHex(hex);
+    bytes.truncate(bytes.size() - bytes.size() % 8);
+    des_ctx ctx;
+    const QByteArray k = desKey(key);
+    des_set_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
+    QByteArray plain(bytes.size(), '\0');
+    if (!bytes.isEmpty())
+        des_decrypt(&ctx, size_t(bytes.size()), reinterpret_cast<uint8_t *>(plain.data()),
+                    reinterpret_cast<const uint8_t *>(bytes.constData()));
+    while (!plain.isEmpty() && plain.back() == '\0')
+        plain.chop(1);
+    return FromGbk(plain);
+}

@@ -1,0 +1,42 @@
+#include "core/DataModule.h"
+#include "core/db/RecordSet.h"
+
+namespace {
+TDataModule1 *g_module = nullptr;
+}
+
+void TDataModule1::Connect(const QString &path, const QString &key)
+{
+    LoggedIn = false;
+    ADOConnectionMain.open(path, key);
+    DatabaseVersion = ReadDatabaseVersion(ADOConnectionMain);
+}
+
+QString TDataModule1::ReadDatabaseVersion(Database &db)
+{
+    try {
+        RecordSet rs = db.query(QStringLiteral("SELECT Ver FROM sysinfo LIMIT 1"));
+        if (rs.isEmpty())
+            return QStringLiteral("V2.11");
+        return rs.text(QStringLiteral("Ver")).trimmed();
+    } catch (const DbError &) {
+        return QStringLiteral("V2.11");
+    }
+}
+
+TDataModule1 *DataModule1()
+{
+    return g_module;
+}
+
+void SetDataModule1(TDataModule1 *module)
+{
+    g_module = module;
+}
+
+Database &MainDb()
+{
+    if (!g_module)
+        throw DbError(QStringLiteral("no data module"));
+    return g_module->ADOConnectionMain;
+}

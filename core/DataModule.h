@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QString>
+
+// Owns the one connection that the whole program uses.
+class TDataModule1
+{
+public:
+    Database ADOConnectionMain;
+    bool LoggedIn = false;
+    QString DatabaseVersion;
+
+    // Opens sysdb.dll of the data folder with the key setting; raises DbError.
+    void Connect(const QString &path, const QString &key);
+    // sysinfo.Ver of the first row, trimmed; "V2.11" when there is no row or
+    // no such column.
+    static QString ReadDatabaseVersion(Database &db);
+};
+
+// The instance of the running program (null before start-up made it).
+TDataModule1 *DataModule1();
+void SetDataModule1(TDataModule1 *module);
+
+// Shorthand for the shared connection.
+Database &MainDb();

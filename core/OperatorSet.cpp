@@ -1,0 +1,251 @@
+#include "core/OperatorSet.h"
+#include "core/DataModule.h"
+#include "core/EnterNavigation.h"
+#include "core/Login.h"
+#include "core/PasswordDialogs.h"
+#include "core/db/RecordSet.h"
+#include "core/platform/MessageBox.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *newButton(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+constexpr int IdRole = Qt::UserRole + 1;
+
+} // namespace
+
+TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOperatorSet"));
+    setWindowTitle(QStringLiteral("家庭人员设置"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("人员名称"), QStringLiteral("登录密码")});
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setSortingEnabled(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnWidth(0, 180);
+
+    btnAdd = newButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
+    btnEdit = newButton(this, QStringLiteral("修改"), QStringLiteral("btnEdit"));
+    btnDelete = newButton(this, QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    btnExit = newButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+
+    pnlEdit = new QFrame(this);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    pnlEdit->setFrameShape(QFrame::StyledPanel);
+    edName = new QLineEdit(pnlEdit);
+    edName->setObjectName(QStringLiteral("edName"));
+    edPw = NewPasswordBox(pnlEdit, QStringLiteral("edPw"));
+    edPw->setPlaceholderText(QStringLiteral("不修改请留空"));
+    btnSave = newButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("btnSave"));
+    btnCancel = newButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("btnCancel"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("人员名称"), edName);
+    form->addRow(QStringLiteral("登录密码"), edPw);
+    auto *panelButtons = new QHBoxLayout;
+    panelButtons->addStretch();
+    panelButtons->addWidget(btnSave);
+    panelButtons->addWidget(btnCancel);
+    auto *panelLayout = new QVBoxLayout(pnlEdit);
+    panelLayout->addLayout(form);
+    panelLayout->addLayout(panelButtons);
+    pnlEdit->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnEdit);
+    buttons->addWidget(btnDelete);
+    buttons->addStretch();
+    buttons->addWidget(btnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(pnlEdit);
+    layout->addLayout(buttons);
+    resize(460, 360);
+
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmOperatorSet::btnAddClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmOperatorSet::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmOperatorSet::btnDeleteClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmOperatorSet::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmOperatorSet::btnCancelClick);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    EnterNavigation::install(this);
+
+    reload();
+}
+
+void TfrmOperatorSet::reload(qint64 selectId)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    try {
+        RecordSet rs = MainDb().query(QStringLiteral("SELECT ID, UserName, UserPw FROM Operator ORDER BY ID"));
+        for (; !rs.eof(); rs.next()) {
+            auto *name = new QStandardItem(rs.text(QStringLiteral("UserName")));
+            name->setData(rs.integer(QStringLiteral("ID")), IdRole);
+            // A stored password is never shown; the column tells whether one is set.
+            auto *pw = new QStandardItem(rs.text(QStringLiteral("UserPw")).trimmed().isEmpty() ? QString()
+                                                                                                : QStringLiteral("******"));
+            m_model->appendRow({name, pw});
+        }
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+    const int sortColumn = DBGrid1->horizontalHeader()->sortIndicatorSection();
+    if (DBGrid1->isSortingEnabled() && sortColumn >= 0 && sortColumn < 2 && m_model->rowCount() > 0
+        && DBGrid1->horizontalHeader()->isSortIndicatorShown())
+        m_model->sort(sortColumn, DBGrid1->horizontalHeader()->sortIndicatorOrder());
+    int row = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->item(r, 0)->data(IdRole).toLongLong() == selectId)
+            row = r;
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(row);
+}
+
+qint64 TfrmOperatorSet::currentId() const
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    if (!i.isValid())
+        return -1;
+    return m_model->item(i.row(), 0)->data(IdRole).toLongLong();
+}
+
+bool TfrmOperatorSet::selectOperator(const QString &name)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->item(r, 0)->text() == name) {
+            DBGrid1->selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmOperatorSet::setEditing(bool on)
+{
+    btnAdd->setEnabled(!on);
+    btnEdit->setEnabled(!on);
+    btnDelete->setEnabled(!on);
+    DBGrid1->setEnabled(!on);
+    pnlEdit->setVisible(on);
+    if (on)
+        edName->setFocus();
+    else
+        m_mode = Mode::Browse;
+}
+
+void TfrmOperatorSet::btnAddClick()
+{
+    if (editing())
+        return;
+    m_mode = Mode::Add;
+    m_editId = -1;
+    edName->clear();
+    edPw->clear();
+    setEditing(true);
+}
+
+void TfrmOperatorSet::btnEditClick()
+{
+    if (editing() || currentId() < 0)
+        return;
+    m_mode = Mode::Edit;
+    m_editId = currentId();
+    edName->setText(m_model->item(DBGrid1->currentIndex().row(), 0)->text());
+    // The stored password cannot be shown; an empty box keeps it.
+    edPw->clear();
+    setEditing(true);
+}
+
+void TfrmOperatorSet::btnSaveClick()
+{
+    if (!editing())
+        return;
+    OperatorStore store(MainDb());
+    qint64 newId = -1;
+    const auto status = store.save(m_mode == Mode::Add ? -1 : m_editId, edName->text(), edPw->text(), &newId);
+    switch (status) {
+    case OperatorStore::SaveStatus::EmptyName:
+        ShowNotice(this, QStringLiteral("人员名称不能为空！"));
+        edName->setFocus();
+        return;
+    case OperatorStore::SaveStatus::Duplicate:
+        ShowNotice(this, QStringLiteral("人员名称重复！"));
+        edName->setFocus();
+        return;
+    case OperatorStore::SaveStatus::Failed:
+        ShowNotice(this, QStringLiteral("保存失败！"));
+        return;
+    case OperatorStore::SaveStatus::Ok:
+        break;
+    }
+    const qint64 select = m_mode == Mode::Add ? newId : m_editId;
+    setEditing(false);
+    reload(select);
+}
+
+void TfrmOperatorSet::btnCancelClick()
+{
+    setEditing(false);
+}
+
+void TfrmOperatorSet::btnDeleteClick()
+{
+    if (editing() || currentId() < 0)
+        return;
+    OperatorStore store(MainDb());
+    if (m_model->rowCount() == 1) {
+        ShowNotice(this, QStringLiteral("只少保留一个人员，否则将无法登录系统！"));
+        return;
+    }
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = DBGrid1->currentIndex().row();
+    switch (store.remove(currentId())) {
+    case OperatorStore::DeleteStatus::LastOne:
+        ShowNotice(this, QStringLiteral("只少保留一个人员，否则将无法登录系统！"));
+        return;
+    case OperatorStore::DeleteStatus::Failed:
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    case OperatorStore::DeleteStatus::Ok:
+        break;
+    }
+    reload();
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(qMin(row, m_model->rowCount() - 1));
+}
+
+QWidget *ShowOperatorSet(QWidget *parent)
+{
+    auto *w = new TfrmOperatorSet(parent);
+    w->setWindowFlag(Qt::Window, parent != nullptr);
+    w->show();
+    return w;
+}

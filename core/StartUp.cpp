@@ -1,0 +1,48 @@
+#include "core/StartUp.h"
+#include "core/AppPaths.h"
+#include "core/DataModule.h"
+#include "core/Settings.h"
+#include "core/UserLogin.h"
+#include "core/db/Schema.h"
+#include "core/platform/MessageBox.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QWidget>
+
+void InstallProgramLocale()
+{
+    // Dates are written and read with fixed patterns everywhere ("yyyy-MM-dd");
+    // the locale only decides names of days and months and the number signs.
+    QLocale locale(QLocale::Chinese, QLocale::China);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
+int RunTallyhouse(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Hearthbook"));
+    app.setApplicationDisplayName(QStringLiteral("Hearthbook(家庭理财)") + ProgramVersion);
+    app.setQuitOnLastWindowClosed(false);
+    InstallProgramLocale();
+
+    static TDataModule1 module;
+    SetDataModule1(&module);
+    try {
+        module.Connect(DatabasePath(), DatabaseKey());
+    } catch (const DbError &) {
+        ShowNotice(nullptr, QStringLiteral("数据库连接失败！"));
+        return 1;
+    }
+
+    if (!ShowUserLogin(module))
+        return 0;
+
+    QWidget *main = CreateMainWindow();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
+    main->show();
+    const int rc = app.exec();
+    module.ADOConnectionMain.close();
+    return rc;
+}

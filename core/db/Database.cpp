@@ -1,0 +1,338 @@
+#include "core/db/Database.h"
+#include "core/db/Money.h"
+#include "core/db/RecordSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+class Statement
+{
+public:
+    explicit Statement(sqlite3_stmt *s) : stmt(s) {}
+    ~Statement() { sqlite3_finalize(stmt); }
+    sqlite3_stmt *stmt;
+};
+
+} // namespace
+
+void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    const int type = value.metaType().id();
+    if (type == qMetaTypeId<Money>()) {
+        const Money m = value.value<Money>();
+        if (m.isWhole())
+            sqlite3_bind_int64(stmt, index, m.units() / Money::Scale);
+        else
+            sqlite3_bind_double(stmt, index, m.toDouble());
+        return;
+    }
+    switch (type) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray t = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt *stmt, int index)
+{
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, index)),
+                                          sqlite3_column_bytes(stmt, index)));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, index);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::configure()
+{
+    // Both checks run on every connection: a damaged cell is reported instead of
+    // being read, and a second copy of the program waits for the other's writes.
+    sqlite3_busy_timeout(m_db, 5000);
+    exec(QStringLiteral("PRAGMA cell_size_check = ON"));
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+void Database::open(const QString &path, const QString &key)
+{
+    close();
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("database file not found: %1").arg(path));
+    const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open");
+        sqlite3_close(db);
+        throw DbError(msg);
+    }
+    const QByteArray k = key.toUtf8();
+    rc = sqlite3_key(db, k.constData(), int(k.size()));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(msg);
+    }
+    m_db = db;
+    m_path = path;
+    m_key = key;
+    configure();
+}
+
+void Database::create(const QString &path, const QString &key)
+{
+    close();
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("file already exists: %1").arg(path));
+    const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(p.constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot create");
+        sqlite3_close(db);
+        throw DbError(msg);
+    }
+    const QByteArray k = key.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    m_db = db;
+    m_path = path;
+    m_key = key;
+    configure();
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::raise(const QString &context) const
+{
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    throw DbError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql, const QVariantList &params)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database not open"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(sql);
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("%1: %2 parameters expected, %3 given")
+                          .arg(sql).arg(expected).arg(params.size()));
+    }
+    for (int i = 0; i < params.size(); ++i)
+        BindValue(stmt, i + 1, params.at(i));
+    return stmt;
+}
+
+void Database::exec(const QString &sql, const QVariantList &params)
+{
+    Statement s(prepare(sql, params));
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raise(sql);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement s(prepare(sql, params));
+    const int rc = sqlite3_step(s.stmt);
+    if (rc == SQLITE_ROW)
+        return ColumnValue(s.stmt, 0);
+    if (rc != SQLITE_DONE)
+        raise(sql);
+    return QVariant();
+}
+
+RecordSet Database::query(const QString &sql, const QVariantList &params)
+{
+    RecordSet rs(*this);
+    rs.open(sql, params);
+    return rs;
+}
+
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+void Database::beginTransaction()
+{
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    if (inTransaction())
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+QStringList Database::tables()
+{
+    QStringList names;
+    RecordSet rs = query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    for (; !rs.eof(); rs.next())
+        names << rs.value(0).toString();
+    return names;
+}
+
+bool Database::hasTable(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table}).toInt() > 0;
+}
+
+QStringList Database::columns(const QString &table)
+{
+    // PRAGMA takes no parameters; the name is checked against the catalogue first
+    // and then quoted as an identifier.
+    QStringList names;
+    if (!hasTable(table))
+        return names;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    RecordSet rs = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    for (; !rs.eof(); rs.next())
+        names << rs.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+bool Database::hasColumn(const QString &table, const QString &column)
+{
+    return columns(table).contains(column, Qt::CaseInsensitive);
+}
+
+QString Database::primaryKey(const QString &table)
+{
+    if (!hasTable(table))
+        return {};
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    RecordSet rs = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    for (; !rs.eof(); rs.next())
+        if (rs.value(QStringLiteral("pk")).toInt() == 1)
+            return rs.value(QStringLiteral("name")).toString();
+    return {};
+}
+
+QStringList Database::integrityCheck()
+{
+    QStringList lines;
+    RecordSet rs = query(QStringLiteral("PRAGMA integrity_check"));
+    for (; !rs.eof(); rs.next())
+        lines << rs.value(0).toString();
+    return lines;
+}
+
+void Database::exportTo(const QString &targetPath, const QString &targetKey)
+{
+    if (QFileInfo::exists(targetPath))
+        throw DbError(QStringLiteral("file already exists: %1").arg(targetPath));
+    exec(QStringLiteral("ATTACH DATABASE ? AS hbcopy KEY ?"), {QFileInfo(targetPath).absoluteFilePath(), targetKey});
+    try {
+        exec(QStringLiteral("SELECT sqlcipher_export('hbcopy')"));
+    } catch (...) {
+        exec(QStringLiteral("DETACH DATABASE hbcopy"));
+        throw;
+    }
+    exec(QStringLiteral("DETACH DATABASE hbcopy"));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}

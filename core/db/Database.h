@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Error raised by every database operation; callers catch it as the failure of
+// their own operation and show their own message.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class RecordSet;
+
+// The one wrapper around the encrypted SQLite engine. Values always travel as
+// bound parameters: QString -> text, QByteArray -> blob, integers, doubles,
+// Money (as its decimal value), QDate/QDateTime (as "yyyy-MM-dd HH:mm:ss"),
+// an invalid QVariant -> NULL.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file with the key. A missing file, a wrong key or a file
+    // that is not a database raises DbError and leaves the file as it was.
+    void open(const QString &path, const QString &key);
+    // Creates a new, empty encrypted file (the path must not exist yet).
+    void create(const QString &path, const QString &key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    QString key() const { return m_key; }
+
+    void exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    RecordSet query(const QString &sql, const QVariantList &params = {});
+
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    QStringList tables();
+    bool hasTable(const QString &table);
+    QStringList columns(const QString &table);
+    bool hasColumn(const QString &table, const QString &column);
+    // Name of the table's integer primary key column, empty when it has none.
+    QString primaryKey(const QString &table);
+
+    QStringList integrityCheck();
+
+    // Writes a copy of the open database to a new encrypted file inside SQLite.
+    void exportTo(const QString &targetPath, const QString &targetKey);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    friend class RecordSet;
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
+    [[noreturn]] void raise(const QString &context) const;
+    void configure();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QString m_key;
+};
+
+// Commits at commit(); rolls back when left without it (an exception on the way).
+class Transaction
+{
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.beginTransaction(); }
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Binds one value to a statement; used by Database and RecordSet.
+void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+QVariant ColumnValue(sqlite3_stmt *stmt, int index);

@@ -1,0 +1,231 @@
+#include "core/db/Schema.h"
+#include "core/db/Database.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Text columns compare without regard to letter case, as names are looked up
+// the way the user types them.
+const QString T = QStringLiteral(" COLLATE NOCASE");
+
+ColumnDef key(const QString &name, const QString &constraint = {})
+{
+    const QString c = constraint.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(constraint);
+    return {name, QStringLiteral("INTEGER %1PRIMARY KEY AUTOINCREMENT").arg(c)};
+}
+ColumnDef text(const QString &name, int length, const QString &extra = {})
+{
+    return {name, QStringLiteral("VARCHAR(%1)").arg(length) + T + extra};
+}
+ColumnDef integer(const QString &name, const QString &extra = {})
+{
+    return {name, QStringLiteral("INTEGER") + extra};
+}
+ColumnDef date(const QString &name)
+{
+    return {name, QStringLiteral("DATETIME")};
+}
+ColumnDef numeric(const QString &name, int scale, const QString &extra = {})
+{
+    return {name, QStringLiteral("NUMERIC(18,%1)").arg(scale) + extra};
+}
+ColumnDef memo(const QString &name)
+{
+    return {name, QStringLiteral("TEXT") + T};
+}
+ColumnDef image(const QString &name)
+{
+    return {name, QStringLiteral("BLOB")};
+}
+const QString D0 = QStringLiteral(" DEFAULT 0");
+
+QVector<TableDef> buildTables()
+{
+    return {
+        {QStringLiteral("sysinfo"),
+         {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+          text(QStringLiteral("Ver"), 50), date(QStringLiteral("LastModifyDate")),
+          date(QStringLiteral("LastBackTime"))}},
+        {QStringLiteral("Operator"),
+         {key(QStringLiteral("ID")), text(QStringLiteral("UserName"), 100), text(QStringLiteral("UserPw"), 255)}},
+        {QStringLiteral("EnumItem"),
+         {key(QStringLiteral("ItemID")), integer(QStringLiteral("ENumber")), text(QStringLiteral("EName"), 100),
+          integer(QStringLiteral("Flag"), D0)}},
+        {QStringLiteral("EnumValues"),
+         {key(QStringLiteral("ValueID")), integer(QStringLiteral("ItemID")), text(QStringLiteral("ValuesName"), 100),
+          integer(QStringLiteral("EnumValueOrder")), integer(QStringLiteral("Flag"), D0),
+          integer(QStringLiteral("ParentID")), text(QStringLiteral("Paths"), 255)}},
+        {QStringLiteral("BaseClient"),
+         {key(QStringLiteral("BCID"), QStringLiteral("PK40")), integer(QStringLiteral("BaseClass")),
+          text(QStringLiteral("ClientName"), 100), text(QStringLiteral("ClientNamePY"), 100),
+          integer(QStringLiteral("Flag"), D0)}},
+        {QStringLiteral("InMoney"),
+         {key(QStringLiteral("InID")), text(QStringLiteral("EnterName"), 100),
+          text(QStringLiteral("InClientName"), 100), text(QStringLiteral("InClientStye"), 100),
+          date(QStringLiteral("InDate")), numeric(QStringLiteral("InMoney"), 4), text(QStringLiteral("SLP"), 50),
+          numeric(QStringLiteral("LPJZ"), 2, D0), text(QStringLiteral("SLMan"), 20),
+          text(QStringLiteral("InNote"), 255), integer(QStringLiteral("SZInID"))}},
+        {QStringLiteral("OutMoney"),
+         {key(QStringLiteral("OutID")), text(QStringLiteral("EnterName"), 100),
+          text(QStringLiteral("OutClientName"), 100), text(QStringLiteral("OutClientStye"), 100),
+          date(QStringLiteral("OutDate")), numeric(QStringLiteral("OutMoney"), 4), text(QStringLiteral("SLP"), 50),
+          numeric(QStringLiteral("LPJZ"), 2, D0), text(QStringLiteral("SLMan"), 20),
+          text(QStringLiteral("OutNote"), 255), integer(QStringLiteral("SZOutID"))}},
+        {QStringLiteral("InOutClass"),
+         {key(QStringLiteral("IOCID"), QStringLiteral("PK42")), integer(QStringLiteral("Type")),
+          text(QStringLiteral("Code"), 50), text(QStringLiteral("Name"), 50), integer(QStringLiteral("ParentID")),
+          text(QStringLiteral("Path"), 50), integer(QStringLiteral("Leve"), D0), integer(QStringLiteral("Flag"), D0)}},
+        {QStringLiteral("InMoneyAccount"),
+         {key(QStringLiteral("InID"), QStringLiteral("InMoneyAccount_inid")), text(QStringLiteral("InType"), 50),
+          date(QStringLiteral("InDate")), numeric(QStringLiteral("InMoney"), 4), text(QStringLiteral("InNote"), 255),
+          text(QStringLiteral("SRMan"), 50), integer(QStringLiteral("LSInID"))}},
+        {QStringLiteral("OutMoneyAccount"),
+         {key(QStringLiteral("OutID"), QStringLiteral("OutMoneyAccount_Outid")), text(QStringLiteral("OutType"), 50),
+          date(QStringLiteral("OutDate")), numeric(QStringLiteral("OutMoney"), 4),
+          text(QStringLiteral("OutNote"), 255), text(QStringLiteral("ZCMan"), 50),
+          integer(QStringLiteral("LSOutID"))}},
+        {QStringLiteral("DebtRecord"),
+         {key(QStringLiteral("DRID"), QStringLiteral("PK362121")), integer(QStringLiteral("DebtClaims"), D0),
+          text(QStringLiteral("DebtClaimsName"), 100), text(QStringLiteral("Currency"), 20),
+          text(QStringLiteral("DNote"), 255), text(QStringLiteral("DebtMan"), 50),
+          text(QStringLiteral("ClaimsMan"), 50), text(QStringLiteral("GuaranteeMan"), 50),
+          numeric(QStringLiteral("DMoneys"), 2, D0), numeric(QStringLiteral("YHMoneys"), 2, D0),
+          numeric(QStringLiteral("BadMoneys"), 2, D0), numeric(QStringLiteral("SYBJMoneys"), 2, D0),
+          integer(QStringLiteral("DFlag"), D0)}},
+        {QStringLiteral("DebtRecord_Detail"),
+         {key(QStringLiteral("DEDID"), QStringLiteral("PK37")), integer(QStringLiteral("DRID")),
+          date(QStringLiteral("DDate")), text(QStringLiteral("JYType"), 20), numeric(QStringLiteral("DMoneys"), 2, D0),
+          text(QStringLiteral("Collateral"), 255), numeric(QStringLiteral("HKBJMoneys"), 2, D0),
+          numeric(QStringLiteral("HKLXMoneys"), 2, D0), integer(QStringLiteral("AffixNum"), D0),
+          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("Note"), 255),
+          numeric(QStringLiteral("SYMoneys"), 2)}},
+        {QStringLiteral("DebtRecord_JH"),
+         {key(QStringLiteral("DRJHID"), QStringLiteral("PK39")), integer(QStringLiteral("DRID")),
+          date(QStringLiteral("BeginDate")), date(QStringLiteral("EndDate")), integer(QStringLiteral("TXDay")),
+          integer(QStringLiteral("HKCycle")), numeric(QStringLiteral("APR"), 4, D0),
+          integer(QStringLiteral("InterestSettlement")), numeric(QStringLiteral("HKBJMoneys"), 2, D0),
+          numeric(QStringLiteral("BCHKLXMoneys"), 2, D0), integer(QStringLiteral("Flag"), D0),
+          text(QStringLiteral("Note"), 255), integer(QStringLiteral("qx"), D0), integer(QStringLiteral("qx2"), D0)}},
+        {QStringLiteral("DebtRecord_Accessories"),
+         {key(QStringLiteral("DRAID"), QStringLiteral("PK38")), integer(QStringLiteral("DEDID")),
+          integer(QStringLiteral("AType")), text(QStringLiteral("AName"), 50), image(QStringLiteral("AMemo")),
+          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("Note"), 255)}},
+        {QStringLiteral("ToDoList"),
+         {key(QStringLiteral("TKLId"), QStringLiteral("PK33")), text(QStringLiteral("Title"), 100),
+          text(QStringLiteral("Notes"), 255), date(QStringLiteral("BeginDate")), date(QStringLiteral("EndDate")),
+          integer(QStringLiteral("DateClass"), D0), integer(QStringLiteral("Complete"), D0),
+          integer(QStringLiteral("Completion"), QStringLiteral(" DEFAULT 1")),
+          integer(QStringLiteral("Priority"), QStringLiteral(" DEFAULT 2")), integer(QStringLiteral("Alarm"), D0),
+          date(QStringLiteral("AlarmDate")), integer(QStringLiteral("SoundAlarm"), QStringLiteral(" DEFAULT 1")),
+          text(QStringLiteral("SoundPath"), 255), integer(QStringLiteral("Flag"), D0),
+          text(QStringLiteral("AddMan"), 50)}},
+        {QStringLiteral("SCHEDULES"),
+         {key(QStringLiteral("SId"), QStringLiteral("PK35")), integer(QStringLiteral("DateClass"), D0),
+          date(QStringLiteral("YangLDate")), date(QStringLiteral("YinLDate")), text(QStringLiteral("Title"), 100),
+          text(QStringLiteral("sNote"), 255), integer(QStringLiteral("AllDayEvent"), D0),
+          integer(QStringLiteral("Alarm"), D0), text(QStringLiteral("AlarmSound"), 255),
+          integer(QStringLiteral("IsRecurrence"), D0), integer(QStringLiteral("RecurrenceClass"), D0),
+          date(QStringLiteral("RecurrenceEndDate")), integer(QStringLiteral("Flag"), D0),
+          text(QStringLiteral("AddMan"), 50), integer(QStringLiteral("SClass"), D0)}},
+        {QStringLiteral("Notes"),
+         {key(QStringLiteral("NId"), QStringLiteral("PK34")), integer(QStringLiteral("DateClass"), D0),
+          date(QStringLiteral("CreateDate")), text(QStringLiteral("Title"), 100), image(QStringLiteral("sNote")),
+          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("AddMan"), 50)}},
+        {QStringLiteral("Notepad"),
+         {key(QStringLiteral("ID"), QStringLiteral("PK32")), text(QStringLiteral("NoteClass"), 100),
+          text(QStringLiteral("NoteTile"), 255), text(QStringLiteral("NoteMan"), 100), date(QStringLiteral("NoteDate")),
+          memo(QStringLiteral("NoteMemo")), image(QStringLiteral("NoteStream"))}},
+        {QStringLiteral("Favorites"),
+         {key(QStringLiteral("ID"), QStringLiteral("PK43")), text(QStringLiteral("Name"), 250),
+          text(QStringLiteral("HTTP"), 250), integer(QStringLiteral("ParentID")), text(QStringLiteral("Path"), 50),
+          integer(QStringLiteral("Leve"), D0), integer(QStringLiteral("Flag"), D0)}},
+        {QStringLiteral("TelNote"),
+         {key(QStringLiteral("ID"), QStringLiteral("PK43")), text(QStringLiteral("Class"), 50),
+          text(QStringLiteral("SYR"), 50), text(QStringLiteral("UName"), 50), text(QStringLiteral("HomeTel"), 100),
+          text(QStringLiteral("ComTel"), 100), text(QStringLiteral("MoveTel"), 100), text(QStringLiteral("Fax"), 50),
+          text(QStringLiteral("Email"), 200), text(QStringLiteral("ComName"), 200), text(QStringLiteral("ComAdd"), 250),
+          text(QStringLiteral("QQ"), 50), text(QStringLiteral("MSN"), 50), text(QStringLiteral("UC"), 50),
+          text(QStringLiteral("WWH"), 50), text(QStringLiteral("BirthDay"), 50), integer(QStringLiteral("Flag"), D0),
+          text(QStringLiteral("Note"), 250)}},
+    };
+}
+
+struct EnumSeed
+{
+    int number;
+    const char *name;
+    QStringList values;
+};
+
+} // namespace
+
+const QVector<TableDef> &SchemaTables()
+{
+    static const QVector<TableDef> tables = buildTables();
+    return tables;
+}
+
+void CreateSchema(Database &db, const QString &version)
+{
+    Transaction t(db);
+    for (const TableDef &table : SchemaTables()) {
+        QStringList cols;
+        for (const ColumnDef &c : table.columns)
+            cols << QStringLiteral("\"%1\" %2").arg(c.name, c.definition);
+        db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, cols.join(QStringLiteral(", "))));
+    }
+
+    db.exec(QStringLiteral("INSERT INTO sysinfo (id, Ver, LastModifyDate) VALUES (1, ?, ?)"),
+            {version, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))});
+    db.exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES (?, ?)"),
+            {QStringLiteral("admin"), QString()});
+
+    const QVector<EnumSeed> enums = {
+        {1, "酒席类型",
+         {QStringLiteral("婚宴"), QStringLiteral("寿宴"), QStringLiteral("满月酒"), QStringLiteral("生日宴"),
+          QStringLiteral("乔迁宴"), QStringLiteral("升学宴"), QStringLiteral("丧事"), QStringLiteral("其他")}},
+        {2, "往来关系",
+         {QStringLiteral("亲戚"), QStringLiteral("朋友"), QStringLiteral("同事"), QStringLiteral("同学"),
+          QStringLiteral("邻居"), QStringLiteral("其他")}},
+        {5, "记事本类别",
+         {QStringLiteral("工作"), QStringLiteral("生活"), QStringLiteral("学习"), QStringLiteral("其他")}},
+        {6, "币种",
+         {QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("欧元"), QStringLiteral("港币"),
+          QStringLiteral("日元")}},
+    };
+    for (const EnumSeed &e : enums) {
+        db.exec(QStringLiteral("INSERT INTO EnumItem (ItemID, ENumber, EName, Flag) VALUES (?, ?, ?, 0)"),
+                {e.number, e.number, QString::fromUtf8(e.name)});
+        int order = 1;
+        for (const QString &v : e.values) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO EnumValues (ItemID, ValuesName, EnumValueOrder, Flag) VALUES (?, ?, ?, 0)"),
+                    {e.number, v, order++});
+            db.exec(QStringLiteral("UPDATE EnumValues SET Paths = ',' || ValueID || ',' WHERE ValueID = ?"),
+                    {db.lastInsertId()});
+        }
+    }
+
+    db.exec(QStringLiteral("INSERT INTO InOutClass (IOCID, Type, Name, ParentID, Path, Leve) VALUES (1, 0, ?, 0, ',1,', 0)"),
+            {QStringLiteral("收入类别")});
+    db.exec(QStringLiteral("INSERT INTO InOutClass (IOCID, Type, Name, ParentID, Path, Leve) VALUES (2, 1, ?, 0, ',2,', 0)"),
+            {QStringLiteral("支出类别")});
+    t.commit();
+}
+
+QStringList MissingSchemaItems(Database &db)
+{
+    QStringList missing;
+    for (const TableDef &table : SchemaTables()) {
+        if (!db.hasTable(table.name)) {
+            missing << table.name;
+            continue;
+        }
+        const QStringList have = db.columns(table.name);
+        for (const ColumnDef &c : table.columns)
+            if (!have.contains(c.name, Qt::CaseInsensitive))
+                missing << table.name + QLatin1Char('.') + c.name;
+    }
+    return missing;
+}

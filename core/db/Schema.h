@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Database;
+
+struct ColumnDef
+{
+    QString name;
+    QString definition; // type and constraints as written in CREATE TABLE
+};
+
+struct TableDef
+{
+    QString name;
+    QVector<ColumnDef> columns;
+};
+
+// Every table of the household database with every column.
+const QVector<TableDef> &SchemaTables();
+
+// Creates the tables and the content a new database holds.
+void CreateSchema(Database &db, const QString &version);
+
+// What an existing database lacks: "Table" or "Table.Column" per missing item.
+QStringList MissingSchemaItems(Database &db);
+
+// The program's version, written into a new database.
+inline const QString ProgramVersion = QStringLiteral("V7.1");

@@ -1,0 +1,9 @@
+#include "core/StartUp.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return RunTallyhouse(app);
+}

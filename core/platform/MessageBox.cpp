@@ -1,0 +1,79 @@
+#include "core/platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+MessageBoxHandler *g_handler = nullptr;
+
+MsgResult showReal(QWidget *parent, const MessageRequest &r)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    struct B { MsgResult result; QMessageBox::StandardButton button; QString caption; };
+    QList<B> buttons;
+    switch (r.buttons) {
+    case MsgButtons::Ok:
+        buttons = {{MsgResult::Ok, QMessageBox::Ok, QStringLiteral("确定")}};
+        break;
+    case MsgButtons::OkCancel:
+        buttons = {{MsgResult::Ok, QMessageBox::Ok, QStringLiteral("确定")},
+                   {MsgResult::Cancel, QMessageBox::Cancel, QStringLiteral("取消")}};
+        break;
+    case MsgButtons::YesNo:
+        buttons = {{MsgResult::Yes, QMessageBox::Yes, QStringLiteral("是(&Y)")},
+                   {MsgResult::No, QMessageBox::No, QStringLiteral("否(&N)")}};
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons = {{MsgResult::Yes, QMessageBox::Yes, QStringLiteral("是(&Y)")},
+                   {MsgResult::No, QMessageBox::No, QStringLiteral("否(&N)")},
+                   {MsgResult::Cancel, QMessageBox::Cancel, QStringLiteral("取消")}};
+        break;
+    }
+    for (const B &b : buttons) {
+        box.addButton(b.button);
+        box.button(b.button)->setText(b.caption);
+        if (b.result == r.defaultButton)
+            box.setDefaultButton(b.button);
+    }
+    const int answer = box.exec();
+    for (const B &b : buttons)
+        if (answer == b.button)
+            return b.result;
+    return r.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+}
+
+} // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler *handler)
+{
+    g_handler = handler;
+}
+
+MsgResult ShowMessage(QWidget *parent, const MessageRequest &request)
+{
+    if (g_handler)
+        return g_handler->show(parent, request);
+    return showReal(parent, request);
+}
+
+void ShowNotice(QWidget *parent, const QString &text, MsgIcon icon, const QString &caption)
+{
+    ShowMessage(parent, {text, caption, icon, MsgButtons::Ok, MsgResult::Ok});
+}
+
+bool AskYesNo(QWidget *parent, const QString &text, bool defaultNo, const QString &caption)
+{
+    return ShowMessage(parent, {text, caption, MsgIcon::Question, MsgButtons::YesNo,
+                                defaultNo ? MsgResult::No : MsgResult::Yes})
+        == MsgResult::Yes;
+}

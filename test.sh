@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test; non-zero on any failure.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/tools/build.sh"
+cd "$top/build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,0 +1,62 @@
+#include "TestSupport.h"
+
+#include "core/AppPaths.h"
+#include "core/Login.h"
+#include "core/Settings.h"
+#include "core/db/Schema.h"
+
+#include <QDir>
+
+MsgResult MessageRecorder::show(QWidget *, const MessageRequest &request)
+{
+    messages << request;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (request.buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Yes;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList t;
+    for (const auto &m : messages)
+        t << m.text;
+    return t;
+}
+
+void MakeDatabase(const QString &path)
+{
+    Database db;
+    db.create(path, DatabaseKey());
+    CreateSchema(db, ProgramVersion);
+}
+
+void DbTest::SetUp()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir->isValid());
+    SetDataFolderOverride(dir->path());
+    MakeDatabase(DatabasePath());
+    module = std::make_unique<TDataModule1>();
+    module->Connect(DatabasePath(), DatabaseKey());
+    SetDataModule1(module.get());
+    CurrentLogin().SetUser(QStringLiteral("1"), QStringLiteral("admin"), QString());
+}
+
+void DbTest::TearDown()
+{
+    SetDataModule1(nullptr);
+    module.reset();
+    SetDataFolderOverride(QString());
+    dir.reset();
+}
+
+QString DbTest::dataPath(const QString &name) const
+{
+    return QDir(dir->path()).filePath(name);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/DataModule.h"
+#include "core/platform/MessageBox.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Answers message boxes instead of a user: records each request and returns
+// the queued answers in turn (Yes for a question, OK for a notice when the
+// queue is empty).
+class MessageRecorder : public MessageBoxHandler
+{
+public:
+    MessageRecorder() { SetMessageBoxHandler(this); }
+    ~MessageRecorder() override { SetMessageBoxHandler(nullptr); }
+    MsgResult show(QWidget *parent, const MessageRequest &request) override;
+
+    QList<MessageRequest> messages;
+    QList<MsgResult> answers;
+
+    QStringList texts() const;
+    QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear() { messages.clear(); }
+};
+
+// A fresh data folder with a new database, installed as the program's data
+// module; a message recorder answers every message box.
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Database &db() { return module->ADOConnectionMain; }
+    QString dataPath(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TDataModule1> module;
+    MessageRecorder recorder;
+};
+
+// Writes a new database file at path with the program's key.
+void MakeDatabase(const QString &path);

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (programs in build/bin).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/ensure-packages.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j "$(nproc)"

@@ -1,0 +1,53 @@
+#include "tools/hbtool/Commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+HbCommandRegistrar::HbCommandRegistrar(const char *name, const char *usage, HbCommandFn run)
+{
+    HbCommands().append({QString::fromUtf8(name), QString::fromUtf8(usage), run});
+}
+
+QList<HbCommand> &HbCommands()
+{
+    static QList<HbCommand> commands;
+    return commands;
+}
+
+void HbOut(const QString &line)
+{
+    const QByteArray b = line.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+void HbErr(const QString &line)
+{
+    const QByteArray b = line.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+static void usage()
+{
+    HbErr(QStringLiteral("usage: hbtool COMMAND [ARGS...]"));
+    for (const HbCommand &c : HbCommands())
+        HbErr(QStringLiteral("  hbtool %1 %2").arg(c.name, c.usage));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage();
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    for (const HbCommand &c : HbCommands())
+        if (c.name == name)
+            return c.run(args);
+    HbErr(QStringLiteral("hbtool: unknown command %1").arg(name));
+    usage();
+    return 2;
+}
