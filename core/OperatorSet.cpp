@@ -3,6 +3,7 @@
 #include "core/EnterNavigation.h"
 #include "core/Login.h"
 #include "core/PasswordDialogs.h"
+#include "core/WindowHost.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/MessageBox.h"
 
@@ -244,8 +245,5 @@ void TfrmOperatorSet::btnDeleteClick()
 
 QWidget *ShowOperatorSet(QWidget *parent)
 {
-    auto *w = new TfrmOperatorSet(parent);
-    w->setWindowFlag(Qt::Window, parent != nullptr);
-    w->show();
-    return w;
+    return ShowTaskWindow(new TfrmOperatorSet(parent));
 }

@@ -1,0 +1,59 @@
+#include "core/WindowHost.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+QPointer<QMdiArea> g_area;
+int g_width = 0;
+} // namespace
+
+void SetMdiArea(QMdiArea *area)
+{
+    g_area = area;
+}
+
+QMdiArea *MdiArea()
+{
+    return g_area.data();
+}
+
+void SetScreenWidthOverride(int width)
+{
+    g_width = width;
+}
+
+int EffectiveScreenWidth()
+{
+    if (g_width > 0)
+        return g_width;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        return s->geometry().width();
+    return 1024;
+}
+
+bool TaskWindowsAsMdiChildren()
+{
+    return g_area && EffectiveScreenWidth() > 800;
+}
+
+QWidget *ShowTaskWindow(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (TaskWindowsAsMdiChildren()) {
+        QMdiSubWindow *sub = g_area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(window->windowTitle());
+        sub->show();
+        window->show();
+        return window;
+    }
+    window->setParent(nullptr);
+    window->setWindowFlag(Qt::Window, true);
+    window->show();
+    return window;
+}
