@@ -33,25 +33,24 @@ QByteArray fromHex(const QString &hex)
     return out;
 }
 
-QByteArray aesKey(const QString &key)
+QByteArray aesKey(const QByteArray &key)
 {
-    QByteArray k = ToGbk(key).left(16);
+    QByteArray k = key.left(16);
     k.append(QByteArray(16 - k.size(), '\0'));
     return k;
 }
 
-QByteArray desKey(const QString &key)
+QByteArray desKey(const QByteArray &key)
 {
-    QByteArray k = ToGbk(key).left(8);
+    QByteArray k = key.left(8);
     k.append(QByteArray(8 - k.size(), '\0'));
     return k;
 }
 
 } // namespace
 
-QString AesEncryptText(const QString &plain, const QString &key)
+QByteArray AesEncryptBytes(const QByteArray &bytes, const QByteArray &key)
 {
-    const QByteArray bytes = ToGbk(plain);
     const qint32 length = qint32(bytes.size());
     QByteArray out;
     for (int i = 0; i < 4; ++i)
@@ -67,12 +66,11 @@ QString AesEncryptText(const QString &plain, const QString &key)
         aes128_encrypt(&ctx, size_t(padded.size()), reinterpret_cast<uint8_t *>(cipher.data()),
                        reinterpret_cast<const uint8_t *>(padded.constData()));
     out.append(cipher);
-    return QString::fromLatin1(out.toHex().toUpper());
+    return out;
 }
 
-QByteArray AesDecryptText(const QString &hex, const QString &key)
+QByteArray AesDecryptBytes(const QByteArray &bytes, const QByteArray &key)
 {
-    const QByteArray bytes = fromHex(hex);
     if (bytes.size() < 4 || (bytes.size() - 4) % 16 != 0)
         throw CipherError("Invalid buffer size for decryption");
     const QByteArray body = bytes.mid(4);
@@ -86,6 +84,16 @@ QByteArray AesDecryptText(const QString &hex, const QString &key)
     return plain;
 }
 
+QString AesEncryptText(const QString &plain, const QString &key)
+{
+    return QString::fromLatin1(AesEncryptBytes(ToGbk(plain), ToGbk(key)).toHex().toUpper());
+}
+
+QByteArray AesDecryptText(const QString &hex, const QString &key)
+{
+    return AesDecryptBytes(fromHex(hex), ToGbk(key));
+}
+
 QString TrimDecrypted(const QByteArray &bytes)
 {
     int start = 0;
@@ -97,9 +105,9 @@ QString TrimDecrypted(const QByteArray &bytes)
     return FromGbk(bytes.mid(start, end - start));
 }
 
-QString DesEncryptHex(const QString &plain, const QString &key)
+QByteArray DesEncryptBytes(const QByteArray &plain, const QByteArray &key)
 {
-    QByteArray bytes = ToGbk(plain);
+    QByteArray bytes = plain;
     if (!bytes.isEmpty() && bytes.back() == '\0')
         throw CipherError("Error: the last char is NULL char.");
     if (bytes.size() % 8)
@@ -112,12 +120,12 @@ QString DesEncryptHex(const QString &plain, const QString &key)
     if (!bytes.isEmpty())
         des_encrypt(&ctx, size_t(bytes.size()), reinterpret_cast<uint8_t *>(cipher.data()),
                     reinterpret_cast<const uint8_t *>(bytes.constData()));
-    return QString::fromLatin1(cipher.toHex());
+    return cipher;
 }
 
-QString DesDecryptHex(const QString &hex, const QString &key)
+QByteArray DesDecryptBytes(const QByteArray &cipher, const QByteArray &key)
 {
-    QByteArray bytes = fromHex(hex);
+    QByteArray bytes = cipher;
     bytes.truncate(bytes.size() - bytes.size() % 8);
     des_ctx ctx;
     const QByteArray k = desKey(key);
@@ -128,5 +136,15 @@ QString DesDecryptHex(const QString &hex, const QString &key)
                     reinterpret_cast<const uint8_t *>(bytes.constData()));
     while (!plain.isEmpty() && plain.back() == '\0')
         plain.chop(1);
-    return FromGbk(plain);
+    return plain;
+}
+
+QString DesEncryptHex(const QString &plain, const QString &key)
+{
+    return QString::fromLatin1(DesEncryptBytes(ToGbk(plain), ToGbk(key)).toHex());
+}
+
+QString DesDecryptHex(const QString &hex, const QString &key)
+{
+    return FromGbk(DesDecryptBytes(fromHex(hex), ToGbk(key)));
 }

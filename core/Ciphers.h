@@ -20,6 +20,13 @@ QByteArray AesDecryptText(const QString &hex, const QString &key);
 // Trims spaces, control characters and zero bytes at both ends and decodes GBK.
 QString TrimDecrypted(const QByteArray &bytes);
 
+// The same on raw bytes: key and plain text as the ciphers see them after
+// conversion to GBK. The result is the byte layout before the hex text form.
+QByteArray AesEncryptBytes(const QByteArray &plain, const QByteArray &key);
+QByteArray AesDecryptBytes(const QByteArray &layout, const QByteArray &key);
+QByteArray DesEncryptBytes(const QByteArray &plain, const QByteArray &key);
+QByteArray DesDecryptBytes(const QByteArray &cipher, const QByteArray &key);
+
 // Password cipher: DES ECB over the GBK bytes, zero-filled to 8, lowercase hex.
 QString DesEncryptHex(const QString &plain, const QString &key);
 QString DesDecryptHex(const QString &hex, const QString &key);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 
@@ -311,11 +312,24 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
 {
     if (QFileInfo::exists(targetPath))
         throw DbError(QStringLiteral("file already exists: %1").arg(targetPath));
-    exec(QStringLiteral("ATTACH DATABASE ? AS hbcopy KEY ?"), {QFileInfo(targetPath).absoluteFilePath(), targetKey});
+    // The connection was opened without the create flag, which ATTACH inherits:
+    // the target starts as an empty file.
+    {
+        QFile target(targetPath);
+        if (!target.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("cannot write %1").arg(targetPath));
+    }
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS hbcopy KEY ?"), {QFileInfo(targetPath).absoluteFilePath(), targetKey});
+    } catch (...) {
+        QFile::remove(targetPath);
+        throw;
+    }
     try {
         exec(QStringLiteral("SELECT sqlcipher_export('hbcopy')"));
     } catch (...) {
         exec(QStringLiteral("DETACH DATABASE hbcopy"));
+        QFile::remove(targetPath);
         throw;
     }
     exec(QStringLiteral("DETACH DATABASE hbcopy"));

@@ -1,0 +1,234 @@
+#include "TestSupport.h"
+#include "core/Ciphers.h"
+#include "core/Login.h"
+#include "core/OperatorSet.h"
+#include "core/PasswordDialogs.h"
+#include "core/Settings.h"
+#include "core/UserLogin.h"
+#include "core/db/RecordSet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+class LoginTest : public DbTest
+{
+protected:
+    QString stored(const QString &name)
+    {
+        return db().scalar("SELECT UserPw FROM Operator WHERE UserName = ?", {name}).toString();
+    }
+    qint64 idOf(const QString &name)
+    {
+        return db().scalar("SELECT ID FROM Operator WHERE UserName = ?", {name}).toLongLong();
+    }
+    void addOperator(const QString &name, const QString &pw)
+    {
+        OperatorStore store(db());
+        ASSERT_EQ(store.save(-1, name, pw), OperatorStore::SaveStatus::Ok);
+    }
+    // Types into the login dialog and presses 登录; returns what it said.
+    QString loginWith(const QString &name, const QString &pw)
+    {
+        recorder.clear();
+        TfrmUserLogin dlg(*module);
+        dlg.redName->setEditText(name);
+        QTest::keyClicks(dlg.redPw, pw);
+        QTest::mouseClick(dlg.btnLogin, Qt::LeftButton);
+        return recorder.last();
+    }
+};
+
+TEST_F(LoginTest, LoginPaths)
+{
+    addOperator(QStringLiteral("妈妈"), QStringLiteral("secret"));
+    struct { QString name, pw, message; bool in; } cases[] = {
+        {"admin", "", "", true},
+        {"ADMIN", "", "", true},          // names are looked up without regard to case
+        {"admin", "x", QStringLiteral("登录失败！密码不正确..."), false},
+        {"nobody", "", QStringLiteral("登录失败！"), false},
+        {"O'Brien", "", QStringLiteral("登录失败！"), false}, // a quote is just a name never seen
+        {"", "", QStringLiteral("请输入用户名！"), false},
+        {QStringLiteral("妈妈"), "secret", "", true},
+        {QStringLiteral("妈妈"), "secret  ", "", true}, // passwords are trimmed
+        {QStringLiteral("妈妈"), "Secret", QStringLiteral("登录失败！密码不正确..."), false},
+    };
+    for (const auto &c : cases) {
+        module->LoggedIn = false;
+        EXPECT_EQ(loginWith(c.name, c.pw), c.message) << c.name.toStdString() << "/" << c.pw.toStdString();
+        EXPECT_EQ(module->LoggedIn, c.in) << c.name.toStdString();
+    }
+    // The stored name goes into CurrentLogin; qorn.ini remembers the name as typed.
+    loginWith("ADMIN", "");
+    EXPECT_EQ(CurrentLogin().UserName, "admin");
+    EXPECT_EQ(AppSettings().readString("Log", "LName"), "ADMIN");
+    EXPECT_EQ(recorder.messages.size(), 0);
+}
+
+TEST_F(LoginTest, RememberedNameIsSelected)
+{
+    addOperator("Dad", "");
+    AppSettings().writeString("Log", "LName", "Dad");
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_EQ(dlg.redName->currentText(), "Dad");
+    }
+    AppSettings().writeString("Log", "LName", "dad"); // exact, with case
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_EQ(dlg.redName->currentIndex(), -1);
+    }
+    AppSettings().writeString("Log", "LName", "");
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_EQ(dlg.redName->currentText(), "admin");
+    }
+}
+
+TEST_F(LoginTest, EnterWalksToThePasswordAndLogsIn)
+{
+    TfrmUserLogin dlg(*module);
+    dlg.show();
+    dlg.redName->setFocus();
+    dlg.redName->setEditText("admin");
+    QTest::keyClick(dlg.redName->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.focusWidget(), dlg.redPw);
+    QTest::keyClick(dlg.redPw, Qt::Key_Return);
+    EXPECT_TRUE(module->LoggedIn);
+}
+
+TEST_F(LoginTest, PasswordsAreStoredAsHashesOnly)
+{
+    addOperator("kid", "abc123");
+    const QString s = stored("kid");
+    EXPECT_TRUE(s.startsWith("$argon2id$")) << s.toStdString();
+    EXPECT_FALSE(s.contains("abc123"));
+    EXPECT_NE(s, DesEncryptHex("abc123", PasswordKey()));
+    // Two stores of the same password differ (salted).
+    addOperator("kid2", "abc123");
+    EXPECT_NE(stored("kid2"), s);
+    // An empty password stays empty.
+    addOperator("guest", "   ");
+    EXPECT_EQ(stored("guest"), "");
+}
+
+TEST_F(LoginTest, LegacyDesPasswordIsAcceptedOnceAndReplaced)
+{
+    db().exec("INSERT INTO Operator (UserName, UserPw) VALUES (?, ?)",
+              {"old", DesEncryptHex("pass1", PasswordKey())});
+    EXPECT_EQ(loginWith("old", "wrong"), QStringLiteral("登录失败！密码不正确..."));
+    EXPECT_FALSE(stored("old").startsWith("$argon2"));
+    EXPECT_EQ(loginWith("old", "pass1"), "");
+    EXPECT_TRUE(module->LoggedIn);
+    EXPECT_TRUE(stored("old").startsWith("$argon2id$"));
+    EXPECT_EQ(CurrentLogin().UserPw, stored("old"));
+    module->LoggedIn = false;
+    EXPECT_EQ(loginWith("old", "pass1"), "");
+    EXPECT_TRUE(module->LoggedIn);
+}
+
+TEST_F(LoginTest, OperatorEditorChecks)
+{
+    TfrmOperatorSet w;
+    auto save = [&](const QString &name, const QString &pw) {
+        recorder.clear();
+        w.edName->setText(name);
+        w.edPw->setText(pw);
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        return recorder.last();
+    };
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(w.editing());
+    EXPECT_FALSE(w.btnAdd->isEnabled());
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_EQ(save("  ", "x"), QStringLiteral("人员名称不能为空！"));
+    EXPECT_EQ(save("Admin", "x"), QStringLiteral("人员名称重复！"));
+    EXPECT_TRUE(w.editing());
+    EXPECT_EQ(save(QStringLiteral(" 爸爸's \"100%\" "), "pw"), "");
+    EXPECT_FALSE(w.editing());
+    EXPECT_TRUE(w.btnAdd->isEnabled());
+    EXPECT_TRUE(stored(QStringLiteral("爸爸's \"100%\"")).startsWith("$argon2id$"));
+
+    // Editing: the password box starts empty; empty keeps the stored password;
+    // renaming to its own name is accepted, to another operator's is refused.
+    ASSERT_TRUE(w.selectOperator(QStringLiteral("爸爸's \"100%\"")));
+    const QString before = stored(QStringLiteral("爸爸's \"100%\""));
+    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    EXPECT_EQ(w.edPw->text(), "");
+    EXPECT_EQ(save("ADMIN", ""), QStringLiteral("人员名称重复！"));
+    EXPECT_EQ(save(QStringLiteral("爸爸's \"100%\""), ""), "");
+    EXPECT_EQ(stored(QStringLiteral("爸爸's \"100%\"")), before);
+    ASSERT_TRUE(w.selectOperator(QStringLiteral("爸爸's \"100%\"")));
+    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    EXPECT_EQ(save("Dad", "newpw"), "");
+    EXPECT_EQ(OperatorStore(db()).login("dad", "newpw").status, OperatorStore::LoginStatus::Ok);
+
+    // Cancel drops the pending add.
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    w.edName->setText("ghost");
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(idOf("ghost"), 0);
+    // The grid never shows a stored password.
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_FALSE(w.DBGrid1->model()->index(r, 1).data().toString().startsWith("$"));
+}
+
+TEST_F(LoginTest, DeletingKeepsTheLastOperator)
+{
+    addOperator("second", "");
+    TfrmOperatorSet w;
+    ASSERT_TRUE(w.selectOperator("second"));
+    recorder.answers = {MsgResult::No};
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::Yes);
+    EXPECT_EQ(idOf("second") > 0, true);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton); // answered Yes
+    EXPECT_EQ(idOf("second"), 0);
+    recorder.clear();
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("只少保留一个人员，否则将无法登录系统！")});
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Operator").toInt(), 1);
+}
+
+TEST_F(LoginTest, PasswordChangeAndNoteLock)
+{
+    CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
+    auto change = [&](const QString &oldPw, const QString &n1, const QString &n2) {
+        recorder.clear();
+        TfrmEditPw dlg;
+        dlg.edOldPw->setText(oldPw);
+        dlg.edNewPw->setText(n1);
+        dlg.edNewPw2->setText(n2);
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        return recorder.texts();
+    };
+    EXPECT_EQ(change("x", "a", "a"), QStringList{QStringLiteral("原密码错误！")});
+    EXPECT_EQ(change("", "a", "b"), QStringList{QStringLiteral("两次新密码不一至！")});
+    EXPECT_EQ(change("", "new1", "new1 "), QStringList{QStringLiteral("密码已修改, 请牢记!")});
+    EXPECT_TRUE(stored("admin").startsWith("$argon2id$"));
+
+    auto lock = [&](const QString &pw) {
+        recorder.clear();
+        TfrmLookPW dlg;
+        dlg.edPw->setText(pw);
+        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        return dlg.result();
+    };
+    EXPECT_TRUE(lock("new1"));
+    EXPECT_FALSE(lock(""));
+    EXPECT_EQ(recorder.last(), QStringLiteral("密码不正确！"));
+
+    // Back to an empty password.
+    EXPECT_EQ(change("new1", "", ""), QStringList{QStringLiteral("密码已修改, 请牢记!")});
+    EXPECT_EQ(stored("admin"), "");
+    EXPECT_TRUE(lock(""));
+
+    // The member's own row deleted meanwhile.
+    db().exec("UPDATE Operator SET ID = 99 WHERE UserName = 'admin'");
+    EXPECT_EQ(change("", "a", "a"), QStringList{QStringLiteral("密码修改失败！")});
+}
