@@ -74,6 +74,7 @@ TEST_F(LoginTest, RememberedNameIsSelected)
     {
         TfrmUserLogin dlg(*module);
         EXPECT_EQ(dlg.redName->currentText(), "Dad");
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearthbook(家庭理财)V7.1--登录"));
     }
     AppSettings().writeString("Log", "LName", "dad"); // exact, with case
     {
