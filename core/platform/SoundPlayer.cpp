@@ -1,6 +1,14 @@
 #include "core/platform/SoundPlayer.h"
 
+#include <QAudioDevice>
+#include <QAudioOutput>
 #include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QUrl>
+#include <memory>
 #include <QtEndian>
 
 // Length from a RIFF/WAVE header: data bytes over bytes per second.
@@ -38,27 +46,85 @@ int WavDurationMs(const QString &file)
 
 namespace {
 
-// Placeholder until the multimedia player is installed by the main window;
-// it knows lengths but makes no sound.
-class SilentPlayer : public SoundPlayer
+// Qt Multimedia: WAV recordings through QSoundEffect, MP3 and MIDI through the
+// media player. Each play purges what was playing before. Without an audio
+// output nothing is created and nothing is played.
+class QtSoundPlayer : public SoundPlayer
 {
 public:
-    void play(const QString &) override {}
-    void stop() override {}
+    void play(const QString &file) override
+    {
+        if (!QFileInfo::exists(file))
+            return;
+        stop();
+        if (QMediaDevices::audioOutputs().isEmpty())
+            return;
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+        if (file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+            if (!m_effect)
+                m_effect = std::make_unique<QSoundEffect>();
+            m_effect->setSource(url);
+            m_effect->play();
+            return;
+        }
+        if (!m_media) {
+            m_output = std::make_unique<QAudioOutput>();
+            m_media = std::make_unique<QMediaPlayer>();
+            m_media->setAudioOutput(m_output.get());
+        }
+        m_media->setSource(url);
+        m_media->play();
+    }
+
+    void stop() override
+    {
+        if (m_effect)
+            m_effect->stop();
+        if (m_media)
+            m_media->stop();
+    }
+
     int durationMs(const QString &file) const override { return WavDurationMs(file); }
+
+private:
+    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_media;
 };
 
-SilentPlayer g_silent;
 SoundPlayer *g_player = nullptr;
+
+QtSoundPlayer &defaultPlayer()
+{
+    // Created on first use, after the application object; never destroyed, so no
+    // multimedia object outlives the application's teardown order.
+    static QtSoundPlayer *player = new QtSoundPlayer;
+    return *player;
+}
 
 } // namespace
 
 SoundPlayer &AppSound()
 {
-    return g_player ? *g_player : g_silent;
+    return g_player ? *g_player : defaultPlayer();
 }
 
 void SetAppSound(SoundPlayer *player)
 {
     g_player = player;
+}
+
+void RecordingSoundPlayer::play(const QString &file)
+{
+    played << file;
+}
+
+void RecordingSoundPlayer::stop()
+{
+    ++stops;
+}
+
+int RecordingSoundPlayer::durationMs(const QString &file) const
+{
+    return WavDurationMs(file);
 }

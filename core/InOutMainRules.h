@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class IniFile;
+class Shell;
+
+// The main window's settings from qorn.ini, read once at creation.
+struct MainSettings
+{
+    QString imeName;        // [Imm] ImmName
+    QString backupFolder;   // [Back] BackDir
+    bool announceHour = false;     // [PlayTime] Zd = 1
+    bool announceHalf = false;     // [PlayTime] Bd = 1
+    bool announceQuarter = false;  // [PlayTime] Sd = 1
+    bool lunarHints = false;       // [SysSet] RLHint = 1
+};
+MainSettings ReadMainSettings(const IniFile &ini);
+
+// The upgrade button shows while the database is of another version than the program.
+bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion);
+
+// Top-left of a panel centred in a page (rounded).
+QRect CentredIn(const QSize &page, const QSize &panel);
+
+// Side by side (vertical tiling) or one above another (horizontal tiling):
+// n equal slices of the area.
+QList<QRect> TileRects(const QRect &area, int n, bool sideBySide);
+
+// The tray animation: today's day icon, then the icons 32 to 35, one a second.
+class TrayAnimation
+{
+public:
+    // Index of the icon to show at this step (1..31 for the day, 32..35).
+    int next(int dayOfMonth);
+    int step() const { return m_step; }
+
+private:
+    int m_step = 0;
+};
+
+// What the calculator command starts: numdeck of the program folder, else a
+// desktop calculator found on PATH; empty program when there is none.
+struct Launch
+{
+    QString program;
+    QString workingFolder;
+};
+Launch ChooseCalculator(const QString &programFolder, Shell &shell);
+// The desktop's text editor; empty when none is installed.
+Launch ChooseTextEditor(Shell &shell);
+// The first page of the HTML help in the program folder.
+QString HelpFile(const QString &programFolder);

@@ -1,0 +1,119 @@
+#include "core/MainCommands.h"
+
+#include "core/InOutMain.h"
+#include "core/OperatorSet.h"
+#include "core/PasswordDialogs.h"
+
+void (*MainWindowClosingHook)(TfrmInOutMain &) = nullptr;
+
+namespace {
+
+const QString SysMenu = QStringLiteral("系统(&S)");
+const QString GiftMenu = QStringLiteral("Hearthbook(&C)");
+const QString AccMenu = QStringLiteral("家庭收支(&A)");
+const QString DebtMenu = QStringLiteral("资产与债务(&Z)");
+const QString ToolMenu = QStringLiteral("其他工具(&T)");
+const QString BaseMenu = QStringLiteral("基础数据(&B)");
+const QString WinMenu = QStringLiteral("窗口(&W)");
+const QString HelpMenu = QStringLiteral("帮助(&H)");
+
+const QString DeskPage = QStringLiteral("桌        面");
+const QString GiftPage = QStringLiteral("Hearthbook");
+const QString AccPage = QStringLiteral("家庭收支");
+const QString DebtPage = QStringLiteral("资产与债务");
+const QString OtherPage = QStringLiteral("其他功能");
+
+using W = TfrmInOutMain;
+
+QVector<MainCommand> makeTable()
+{
+    // action, handler, menu, item, page, button, button objectName, run
+    return {
+        {"N21", "N21Click", SysMenu, "密码修改", OtherPage, "密码修改", "btnN21", [](W &w) { ShowEditPw(&w); }},
+        {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", nullptr},
+        {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", nullptr},
+        {"Q1", "Q1Click", SysMenu, "退出(&Q)", OtherPage, "退出系统", "btnQ1", [](W &w) { w.close(); }},
+        {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", nullptr},
+        {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", nullptr},
+        {"N9", "N9Click", GiftMenu, "收礼查询", GiftPage, "收礼查询", "btnN9", nullptr},
+        {"N3", "N3Click", GiftMenu, "送礼录入(卡片)", GiftPage, "送礼录入", "btnN3", nullptr},
+        {"N98", "N98Click", GiftMenu, "送礼录入(列表)", "", "", "", nullptr},
+        {"N10", "N10Click", GiftMenu, "送礼查询", GiftPage, "送礼查询", "btnN10", nullptr},
+        {"N37", "N37Click", AccMenu, "收入录入(列表)", AccPage, "收入录入", "btnN37", nullptr},
+        {"N100", "N100Click", AccMenu, "收入录入(卡片)", "", "", "", nullptr},
+        {"N38", "N38Click", AccMenu, "收入查询", AccPage, "收入查询", "btnN38", nullptr},
+        {"N101", "N101Click", AccMenu, "支出录入(列表)", "", "", "", nullptr},
+        {"N40", "N40Click", AccMenu, "支出录入(卡片)", AccPage, "支出录入", "btnN40", nullptr},
+        {"N41", "N41Click", AccMenu, "支出查询", AccPage, "支出查询", "btnN41", nullptr},
+        {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", nullptr},
+        {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", nullptr},
+        {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", nullptr},
+        {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", nullptr},
+        {"N95", "N95Click", ToolMenu, "电话簿", "", "", "", nullptr},
+        {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.N19Click(); }},
+        {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.N20Click(); }},
+        {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", nullptr},
+        {"N6", "N6Click", BaseMenu, "设置基础数据", OtherPage, "设置基础数据", "btnN6", nullptr},
+        {"N74", "N74Click", BaseMenu, "设置系统参数", "", "", "", nullptr},
+        {"N90", "N90Click", BaseMenu, "收支类别设置", "", "", "", nullptr},
+        {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperatorSet(&w); }},
+        {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", nullptr},
+        {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", nullptr},
+        {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", nullptr},
+        {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46", nullptr},
+        {"N23", "N23Click", WinMenu, "垂直分布", "", "", "", [](W &w) { w.N23Click(); }},
+        {"N24", "N24Click", WinMenu, "水平排列", "", "", "", [](W &w) { w.N24Click(); }},
+        {"N25", "N25Click", WinMenu, "平铺", "", "", "", [](W &w) { w.N25Click(); }},
+        {"N26", "N26Click", WinMenu, "层叠", "", "", "", [](W &w) { w.N26Click(); }},
+        {"N28", "N28Click", WinMenu, "按图标排列", "", "", "", [](W &w) { w.N28Click(); }},
+        {"N7", "N7Click", HelpMenu, "帮助", "", "", "", [](W &w) { w.N7Click(); }},
+        {"N8", "N8Click", HelpMenu, "关于", "", "", "", nullptr},
+        // the spoken time: organiser/SpeakTime plugs in here
+        {"mpPlayTime", "mpPlayTimeClick", "desktop", "语音报时", DeskPage, "语音报时", "btnPlayTime", nullptr},
+        {"N76", "N76Click", "tray", "显示主窗体", "", "", "", [](W &w) { w.N76Click(); }},
+        {"N79", "N79Click", "tray", "退出", "", "", "", [](W &w) { w.close(); }},
+    };
+}
+
+} // namespace
+
+const QVector<MainCommand> &MainCommandTable()
+{
+    static const QVector<MainCommand> table = makeTable();
+    return table;
+}
+
+const MainCommand *FindMainCommand(const QString &action)
+{
+    for (const auto &c : MainCommandTable())
+        if (c.action == action)
+            return &c;
+    return nullptr;
+}
+
+const QVector<MainMenu> &MainMenuBar()
+{
+    static const QVector<MainMenu> menus = {
+        {SysMenu, "mnuSystem", {"N21", "-", "N13", "N14", "-", "Q1"}},
+        {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10"}},
+        {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41"}},
+        {DebtMenu, "mnuDebts", {"N84", "N85"}},
+        {ToolMenu, "mnuTools", {"N93", "N95", "-", "N19", "N20", "N35"}},
+        {BaseMenu, "mnuBase", {"N6", "N74", "N90", "N49", "N89", "N16", "-", "N12", "N46"}},
+        {WinMenu, "mnuWindow", {"N23", "N24", "N25", "N26", "-", "N28"}},
+        {HelpMenu, "mnuHelp", {"N7", "N8"}},
+    };
+    return menus;
+}
+
+const QVector<MainPage> &MainPages()
+{
+    static const QVector<MainPage> pages = {
+        {"pageDesktop", DeskPage},
+        {"pageGifts", GiftPage},
+        {"pageAccounts", AccPage},
+        {"pageDebts", DebtPage},
+        {"pageOther", OtherPage},
+    };
+    return pages;
+}

@@ -1,0 +1,94 @@
+#include "core/SearchWaiting.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QtMath>
+
+namespace {
+QPointer<TfrmSearchWaiting> g_wait;
+}
+
+TfrmSearchWaiting::TfrmSearchWaiting(QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmSearchWaiting"));
+    setWindowTitle(QStringLiteral("稍候"));
+    lblHint = new QLabel(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(56, 18, 24, 18);
+    lay->addWidget(lblHint);
+    setMinimumSize(280, 64);
+    m_spin = new QTimer(this);
+    m_spin->setInterval(100);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_phase = (m_phase + 1) % 12;
+        update();
+    });
+    m_spin->start();
+}
+
+void TfrmSearchWaiting::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), palette().window());
+    p.setPen(palette().mid().color());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // a ring of dots, the bright one going round
+    const QPointF c(30, height() / 2.0);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        const int fade = (i - m_phase + 12) % 12;
+        QColor col(200, 40, 40);
+        col.setAlpha(255 - fade * 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(col);
+        p.drawEllipse(c + QPointF(qCos(a) * 11, qSin(a) * 11), 2.5, 2.5);
+    }
+}
+
+void ShowSearchWaiting(const QString &text)
+{
+    CloseSearchWaiting();
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmInOutMain") && w->isVisible())
+            main = w;
+    auto *dlg = new TfrmSearchWaiting(main);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->lblHint->setText(text.trimmed().isEmpty() ? QStringLiteral("正在查询，请稍候...") : text);
+    dlg->adjustSize();
+    const QRect around = main ? main->frameGeometry() : QRect();
+    if (around.isValid())
+        dlg->move(around.center() - QPoint(dlg->width() / 2, dlg->height() / 2));
+    dlg->show();
+    g_wait = dlg;
+}
+
+void RefreshSearchWaiting()
+{
+    if (g_wait) {
+        g_wait->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void CloseSearchWaiting()
+{
+    if (g_wait) {
+        TfrmSearchWaiting *w = g_wait;
+        g_wait = nullptr;
+        w->hide();
+        delete w;
+    }
+}
+
+TfrmSearchWaiting *SearchWaitingWindow()
+{
+    return g_wait;
+}

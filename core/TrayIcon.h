@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The tray icon's images, painted at run time: 1 to 31 a calendar leaf with the
+// day of the month, 32 to 35 the frames of the animation.
+QIcon TrayIconImage(int index);
