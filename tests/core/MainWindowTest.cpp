@@ -183,6 +183,15 @@ TEST_F(MainWindowTest, TaskWindowsAreMdiChildrenOnWideScreens)
     // The pager stays behind the children.
     EXPECT_EQ(main->MDIClient->viewport()->children().first(), main->pager);
 
+    // The window menu ends with the list of open children.
+    emit main->mnuWindow->aboutToShow();
+    const QStringList items = menuItems(main->mnuWindow);
+    ASSERT_EQ(items.size(), 9);
+    EXPECT_EQ(items[6], QStringLiteral("-"));
+    EXPECT_TRUE(items[7].endsWith(QStringLiteral("家庭人员设置")));
+    emit main->mnuWindow->aboutToShow(); // rebuilt, not appended
+    EXPECT_EQ(menuItems(main->mnuWindow).size(), 9);
+
     main->action("N23")->trigger(); // side by side
     const auto subs = main->MDIClient->subWindowList();
     EXPECT_EQ(subs[0]->y(), subs[1]->y());
