@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,6 +145,24 @@ TEST_F(AnnouncerTest, WaitsFollowRecordingLengths)
     EXPECT_GE(sound.at[1] - sound.at[0], 150);
     EXPECT_GE(sound.at[2] - sound.at[1], 60);
     EXPECT_GE(sound.at[4] - sound.at[3], 375);
+}
+
+} // namespace
+
+namespace {
+
+// Every recording an announcement can ask for ships, with a readable length.
+TEST(SpokenTime, ShippedRecordingsCoverEveryTime)
+{
+    const QDir folder(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
+        QStringLiteral("../../resources/wave/VoiceTime")));
+    QSet<QString> names;
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        for (const QString &name : SpokenTimeFiles(QTime(minute / 60, minute % 60)))
+            names.insert(name);
+    EXPECT_EQ(names.size(), 24);
+    for (const QString &name : names)
+        EXPECT_GT(WavDurationMs(folder.filePath(name + QStringLiteral(".wav"))), 100) << name.toStdString();
 }
 
 } // namespace
