@@ -227,7 +227,6 @@ std::vector<unsigned> DeriveLunarYearWords(int first, int last)
 
     // Number the months: the month holding the winter solstice is the 11th; a
     // sui of 13 months leaps its first month without a major term.
-    const int start = monthOf(ws(first - 2));
     std::vector<int> number(moons.size(), 0);
     std::vector<bool> leap(moons.size(), false);
     for (int y = first - 1; y <= last + 1; ++y) {
@@ -252,7 +251,6 @@ std::vector<unsigned> DeriveLunarYearWords(int first, int last)
             n = n % 12 + 1;
         }
     }
-    (void)start;
 
     // Group into lunar years from one first month to the next.
     int year = first - 2;

@@ -47,7 +47,7 @@ int lunarTable(const QStringList &args)
     }
     const auto words = astro::DeriveLunarYearWords(first, last);
     for (int i = 0; i < int(words.size()); ++i)
-        HbOut(QStringLiteral("%1 0x%2").arg(first + i).arg(words[i], 4, 16, QLatin1Char('0')).toUpper());
+        HbOut(QStringLiteral("%1 0x%2").arg(first + i).arg(QString::number(words[i], 16).rightJustified(4, QLatin1Char('0')).toUpper()));
     return 0;
 }
 
