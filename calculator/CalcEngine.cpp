@@ -1,0 +1,492 @@
+#include "calculator/CalcEngine.h"
+
+#include "calculator/CalcMessage.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct KeyName
+{
+    CalcKey key;
+    const char *caption;
+};
+
+const KeyName keyNames[] = {
+    {CalcKey::Back, "←Backspace"}, {CalcKey::CE, "CE"}, {CalcKey::C, "C"},
+    {CalcKey::MC, "MC"}, {CalcKey::D7, "7"}, {CalcKey::D8, "8"}, {CalcKey::D9, "9"},
+    {CalcKey::Div, "/"}, {CalcKey::Sqrt, "Sqrt"}, {CalcKey::Ln, "Ln"},
+    {CalcKey::MR, "MR"}, {CalcKey::D4, "4"}, {CalcKey::D5, "5"}, {CalcKey::D6, "6"},
+    {CalcKey::Mul, "*"}, {CalcKey::Sqr, "Sqr"}, {CalcKey::Sin, "Sin"},
+    {CalcKey::MS, "MS"}, {CalcKey::D1, "1"}, {CalcKey::D2, "2"}, {CalcKey::D3, "3"},
+    {CalcKey::Sub, "-"}, {CalcKey::Recip, "1/x"}, {CalcKey::Cos, "Cos"},
+    {CalcKey::MPlus, "M+"}, {CalcKey::D0, "0"}, {CalcKey::Point, "."}, {CalcKey::Sign, "+/-"},
+    {CalcKey::Add, "+"}, {CalcKey::Equals, "="}, {CalcKey::Percent, "%"},
+};
+
+// A text that does not read as a number; caught by the key that read it.
+struct ConversionError
+{
+    QString text;
+};
+
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// The 15 significant digits of a finite, non-zero value (trailing zeros
+// dropped) and the decimal exponent of the first one.
+void decimalDigits(double value, std::string &digits, int &exponent)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                   std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr);
+    const size_t e = s.find('e');
+    digits = s.substr(0, 1) + s.substr(2, e - 2);
+    exponent = std::stoi(s.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+}
+
+} // namespace
+
+QString CalcEngine::Caption(CalcKey key)
+{
+    for (const KeyName &k : keyNames)
+        if (k.key == key)
+            return QString::fromUtf8(k.caption);
+    return {};
+}
+
+std::optional<CalcKey> CalcEngine::KeyFromCaption(const QString &caption)
+{
+    for (const KeyName &k : keyNames)
+        if (caption == QString::fromUtf8(k.caption))
+            return k.key;
+    return std::nullopt;
+}
+
+std::optional<CalcKey> CalcEngine::KeyFromChar(QChar c)
+{
+    static const CalcKey digitKeys[] = {CalcKey::D0, CalcKey::D1, CalcKey::D2, CalcKey::D3,
+                                        CalcKey::D4, CalcKey::D5, CalcKey::D6, CalcKey::D7,
+                                        CalcKey::D8, CalcKey::D9};
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return digitKeys[u - u'0'];
+    if (u >= u'a' && u <= u'i')
+        return digitKeys[u - u'a' + 1];
+    switch (u) {
+    case u'`': return CalcKey::D0;
+    case u'\b': return CalcKey::Back;
+    case u'+': return CalcKey::Add;
+    case u'-': return CalcKey::Sub;
+    case u'*': return CalcKey::Mul;
+    case u'/': return CalcKey::Div;
+    case u'=': return CalcKey::Equals;
+    case u'%': return CalcKey::Percent;
+    case u'.': return CalcKey::Point;
+    case u' ': return CalcKey::C;
+    default: return std::nullopt;
+    }
+}
+
+QString CalcEngine::FormatNumber(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    std::string digits;
+    int e = 0;
+    decimalDigits(value, digits, e);
+    std::string out = value < 0 ? "-" : "";
+    if (e >= 15 || e < -5) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(e);
+    } else if (e < 0) {
+        out += "0." + std::string(size_t(-e - 1), '0') + digits;
+    } else {
+        if (digits.size() <= size_t(e) + 1) {
+            out += digits + std::string(size_t(e) + 1 - digits.size(), '0');
+        } else {
+            out += digits.substr(0, size_t(e) + 1) + "." + digits.substr(size_t(e) + 1);
+        }
+    }
+    return QString::fromStdString(out);
+}
+
+std::optional<double> CalcEngine::ReadNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    bool negative = false;
+    if (t.startsWith(u'+') || t.startsWith(u'-')) {
+        negative = t.startsWith(u'-');
+        t.remove(0, 1);
+    }
+    const std::string s = t.toStdString();
+    double value = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small to hold reads as zero; too large is not a number here.
+        const size_t e = s.find_first_of("eE");
+        if (e == std::string::npos || s[e + 1] != '-')
+            return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+QString CalcEngine::KeepDigits(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
+QString CalcEngine::GroupDigits(double value)
+{
+    if (!std::isfinite(value))
+        return FormatNumber(value);
+    // The digits of the value with 15 significant digits, as the display
+    // would show it, then rounded to two decimals.
+    std::string intPart = "0", frac;
+    if (value != 0) {
+        std::string digits;
+        int e = 0;
+        decimalDigits(value, digits, e);
+        if (e < 0) {
+            frac = std::string(size_t(-e - 1), '0') + digits;
+        } else {
+            if (digits.size() <= size_t(e) + 1)
+                digits += std::string(size_t(e) + 1 - digits.size(), '0');
+            intPart = digits.substr(0, size_t(e) + 1);
+            frac = digits.substr(size_t(e) + 1);
+        }
+    }
+    frac += "000";
+    std::string all = intPart + frac.substr(0, 2);
+    if (frac[2] >= '5') {
+        int i = int(all.size()) - 1;
+        while (i >= 0 && all[size_t(i)] == '9')
+            all[size_t(i--)] = '0';
+        if (i >= 0)
+            ++all[size_t(i)];
+        else
+            all.insert(all.begin(), '1');
+    }
+    std::string whole = all.substr(0, all.size() - 2);
+    const std::string cents = all.substr(all.size() - 2);
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += whole[i];
+    }
+    const bool zero = all.find_first_not_of('0') == std::string::npos;
+    return QString::fromStdString((value < 0 && !zero ? "-" : "") + grouped + "." + cents);
+}
+
+double CalcEngine::read(const QString &text) const
+{
+    const std::optional<double> v = ReadNumber(text);
+    if (!v)
+        throw ConversionError{text};
+    return *v;
+}
+
+bool CalcEngine::press(CalcKey key)
+{
+    try {
+        switch (key) {
+        case CalcKey::D0: digit(u'0'); break;
+        case CalcKey::D1: digit(u'1'); break;
+        case CalcKey::D2: digit(u'2'); break;
+        case CalcKey::D3: digit(u'3'); break;
+        case CalcKey::D4: digit(u'4'); break;
+        case CalcKey::D5: digit(u'5'); break;
+        case CalcKey::D6: digit(u'6'); break;
+        case CalcKey::D7: digit(u'7'); break;
+        case CalcKey::D8: digit(u'8'); break;
+        case CalcKey::D9: digit(u'9'); break;
+        case CalcKey::Point: point(); break;
+        case CalcKey::Sign: sign(); break;
+        case CalcKey::Back: backspace(); break;
+        case CalcKey::CE:
+        case CalcKey::C: clear(); break;
+        case CalcKey::Add: operatorKey(QStringLiteral("+")); break;
+        case CalcKey::Sub: operatorKey(QStringLiteral("-")); break;
+        case CalcKey::Mul: operatorKey(QStringLiteral("*")); break;
+        case CalcKey::Div: operatorKey(QStringLiteral("/")); break;
+        case CalcKey::Equals: equals(); break;
+        case CalcKey::Percent: percent(); break;
+        case CalcKey::Sqrt:
+        case CalcKey::Sqr:
+        case CalcKey::Ln:
+        case CalcKey::Sin:
+        case CalcKey::Cos:
+        case CalcKey::Recip: function(key); break;
+        case CalcKey::MS: memoryStore(); break;
+        case CalcKey::MR: memoryRecall(); break;
+        case CalcKey::MC: memoryClear(); break;
+        case CalcKey::MPlus: memoryAdd(); break;
+        }
+    } catch (const ConversionError &e) {
+        numdeck::ShowError(m_parent, QStringLiteral("“%1”不是有效的数字。").arg(e.text));
+        return false;
+    }
+    return true;
+}
+
+bool CalcEngine::typeChar(QChar c)
+{
+    const std::optional<CalcKey> key = KeyFromChar(c);
+    return key && press(*key);
+}
+
+void CalcEngine::paste(const QString &text)
+{
+    m_display = KeepDigits(text.trimmed());
+}
+
+bool CalcEngine::groupDigits()
+{
+    if (blank(m_display))
+        return true;
+    try {
+        m_display = GroupDigits(read(m_display.trimmed()));
+    } catch (const ConversionError &e) {
+        numdeck::ShowError(m_parent, QStringLiteral("“%1”不是有效的数字。").arg(e.text));
+        return false;
+    }
+    return true;
+}
+
+void CalcEngine::digit(QChar d)
+{
+    m_entry += d;
+    m_display = m_entry;
+}
+
+void CalcEngine::point()
+{
+    if (m_entry.contains(u'.'))
+        return;
+    const QString t = m_entry.trimmed();
+    if (t.isEmpty() || t == QStringLiteral("0"))
+        m_entry = QStringLiteral("0.");
+    else
+        m_entry += u'.';
+    m_display = m_entry;
+}
+
+void CalcEngine::sign()
+{
+    if (m_signFlag == 0) {
+        m_display.prepend(u'-');
+        m_signFlag = 1;
+    } else {
+        const qsizetype i = m_display.indexOf(u'-');
+        if (i >= 0)
+            m_display.remove(i, 1);
+        m_signFlag = 0;
+    }
+    m_entry = m_display.trimmed();
+}
+
+void CalcEngine::backspace()
+{
+    if (blank(m_display))
+        return;
+    m_display.chop(1);
+    if (!blank(m_entry))
+        m_entry.chop(1);
+}
+
+void CalcEngine::clear()
+{
+    m_display = QStringLiteral("0");
+    m_expression.clear();
+    m_signFlag = 0;
+    m_pending.clear();
+    m_first = EmptyOperand;
+    m_second = EmptyOperand;
+    m_entry.clear();
+}
+
+void CalcEngine::StoreEntry()
+{
+    if (blank(m_entry))
+        return;
+    if (firstEmpty())
+        m_first = read(m_entry);
+    else if (secondEmpty())
+        m_second = read(m_entry);
+    else
+        return;
+    m_entry.clear();
+}
+
+QString CalcEngine::ApplyOperator(const QString &op)
+{
+    if (op == u'+') {
+        m_first = m_first + m_second;
+    } else if (op == u'-') {
+        m_first = m_first - m_second;
+    } else if (op == u'*') {
+        m_first = m_first * m_second;
+    } else if (op == u'/') {
+        if (m_second == 0) {
+            m_first = DivZeroMarker;
+            return DivZeroText;
+        }
+        m_first = m_first / m_second;
+    }
+    return FormatNumber(m_first);
+}
+
+// After a division by zero: the display shows 0 and the calculation starts afresh.
+void CalcEngine::clearCalculation()
+{
+    m_display = QStringLiteral("0");
+    m_entry.clear();
+    m_first = EmptyOperand;
+    m_second = EmptyOperand;
+    m_expression.clear();
+    m_pending.clear();
+}
+
+void CalcEngine::operatorKey(const QString &op)
+{
+    if (blank(m_entry) && blank(m_display))
+        return;
+    if (blank(m_entry))
+        m_entry = m_display.trimmed();
+    const QString typed = m_entry;
+    StoreEntry();
+    if (m_pending.isEmpty() || secondEmpty()) {
+        m_pending = op;
+        m_expression += m_display + op;
+        return;
+    }
+    m_display = ApplyOperator(m_pending);
+    if (m_first == DivZeroMarker)
+        clearCalculation();
+    m_pending = op;
+    m_expression += typed + op;
+    m_second = EmptyOperand;
+    m_entry.clear();
+}
+
+void CalcEngine::equals()
+{
+    if (blank(m_entry))
+        return;
+    StoreEntry();
+    if (secondEmpty()) {
+        if (blank(m_entry)) {
+            // A single number and nothing to combine it with ("5", "="): the
+            // number itself is the result.
+            m_display = FormatNumber(m_first);
+            m_expression.clear();
+            m_pending.clear();
+            m_first = EmptyOperand;
+            m_second = EmptyOperand;
+            return;
+        }
+        m_second = read(m_entry);
+        m_entry.clear();
+    }
+    if (firstEmpty()) {
+        m_first = read(m_entry);
+        m_entry.clear();
+    }
+    m_display = ApplyOperator(m_pending.isEmpty() ? QStringLiteral("+") : m_pending);
+    if (m_first == DivZeroMarker)
+        clearCalculation();
+    else
+        m_expression.clear();
+    m_pending.clear();
+    m_first = EmptyOperand;
+    m_second = EmptyOperand;
+    m_entry.clear();
+}
+
+void CalcEngine::function(CalcKey key)
+{
+    if (blank(m_display))
+        return;
+    const double v = read(m_display.trimmed());
+    double r = 0;
+    switch (key) {
+    case CalcKey::Sqrt: r = v < 0 ? 0 : std::sqrt(v); break;
+    case CalcKey::Sqr: r = v * v; break;
+    case CalcKey::Ln: r = v <= 0 ? 0 : std::log(v); break;
+    case CalcKey::Sin: r = std::sin(v); break;
+    case CalcKey::Cos: r = std::cos(v); break;
+    case CalcKey::Recip: r = v == 0 ? 0 : 1 / v; break;
+    default: return;
+    }
+    QString text = FormatNumber(r);
+    // A whole result shows its point ("4."); not so a result in scientific
+    // notation or an overflow, which would stop reading as a number.
+    if (!text.contains(u'.') && !text.contains(u'E') && !text.contains(u'N'))
+        text += u'.';
+    m_display = text;
+    // The result is the number being typed, so that the operator keys and
+    // "=" go on with what the display shows.
+    m_entry = text;
+}
+
+void CalcEngine::percent()
+{
+    if (blank(m_display))
+        return;
+    equals();
+    m_display = FormatNumber(read(m_display.trimmed()) * 100);
+}
+
+void CalcEngine::memoryStore()
+{
+    if (blank(m_display))
+        return;
+    m_memory = m_display;
+    m_memoryMark = QStringLiteral("M");
+}
+
+void CalcEngine::memoryRecall()
+{
+    m_display = m_memory;
+}
+
+void CalcEngine::memoryClear()
+{
+    m_memory = QStringLiteral(".");
+    m_memoryMark.clear();
+}
+
+void CalcEngine::memoryAdd()
+{
+    if (blank(m_display) || blank(m_memory))
+        return;
+    const double memory = read(m_memory.trimmed());
+    const double shown = read(m_display.trimmed());
+    m_display = FormatNumber(memory + shown);
+}

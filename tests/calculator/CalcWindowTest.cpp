@@ -1,0 +1,352 @@
+// The calculator window: its scaling layout at the first size, at twice that
+// size and far too small, its fonts, keys, keyboard, menus and about box.
+#include "calculator/CalcMessage.h"
+#include "calculator/Main.h"
+#include "calculator/NumdeckAbout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CalcWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<TfrmMain>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QPushButton *button(const char *name) const
+    {
+        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    QWidget *widget(const char *name) const
+    {
+        auto *x = w->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(x, nullptr) << name;
+        return x;
+    }
+    int fontSize(const char *name) const { return widget(name)->font().pointSize(); }
+    void resizeTo(int width, int height)
+    {
+        w->resize(width, height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->size(), QSize(width, height));
+    }
+    // Saves a picture of the window when NUMDECK_SHOTS names a folder.
+    void shot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("NUMDECK_SHOTS");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name));
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    numdeck::MessageRecorder recorder;
+    std::unique_ptr<TfrmMain> w;
+};
+
+// The keys of rows 3 to 6, left to right.
+const char *const keyRows[4][7] = {
+    {"gBtnMC", "gBtn7", "gBtn8", "gBtn9", "gBtnCH", "gBtnSqrt", "gBtnLN"},
+    {"gBtnMR", "gBtn4", "gBtn5", "gBtn6", "gBtnSH", "gBtnSqr", "gBtnSin"},
+    {"gBtnMS", "gBtn1", "gBtn2", "gBtn3", "gBtnJH", "gBtnFZ", "gBtnCos"},
+    {"gBtnM", "gBtn0", "gBtnd", "gBtnZF", "gBtnJiaH", "gBtnDY", "gBtnQY"},
+};
+
+TEST_F(CalcWindow, Caption)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Orvelle"));
+    EXPECT_EQ(w->size(), QSize(446, 395));
+}
+
+// Checks every size against the row unit r and column unit c of the window.
+void ExpectLayout(const CalcWindow *, TfrmMain *w, int r, int c)
+{
+    const int panelW = w->width() - 20;
+    auto *pane1 = w->findChild<QWidget *>(QStringLiteral("PaneRow1"));
+    EXPECT_EQ(pane1->geometry(), QRect(10, 10, panelW, r + 25));
+    const int exprH = (r + 25) / 3;
+    EXPECT_EQ(w->edDisplay1->geometry(), QRect(0, 0, panelW, exprH));
+    EXPECT_EQ(w->edDisplay->geometry(), QRect(0, exprH - 4, panelW, r + 25 - exprH));
+
+    const char *rows[] = {"PaneRow2", "PaneRow3", "PaneRow4", "PaneRow5", "PaneRow6"};
+    int y = 10 + r + 25 + 10;
+    for (const char *row : rows) {
+        auto *pane = w->findChild<QWidget *>(QString::fromLatin1(row));
+        EXPECT_EQ(pane->geometry(), QRect(10, y, panelW, r)) << row;
+        y += r + 10;
+    }
+
+    // Row 2: memory mark, "←Backspace", "CE" in holders; "C" last.
+    const int memW = panelW - 2 * (2 * c + 20) - (2 * c + 10);
+    EXPECT_EQ(w->PenM->parentWidget()->geometry(), QRect(0, 0, memW, r));
+    EXPECT_EQ(w->PenM->geometry(), QRect(0, 0, memW - 10, r));
+    EXPECT_EQ(w->gBtnBack->parentWidget()->geometry(), QRect(memW, 0, 2 * c + 20, r));
+    EXPECT_EQ(w->gBtnBack->size(), QSize(2 * c + 10, r));
+    EXPECT_EQ(w->gBtnCE->parentWidget()->geometry(), QRect(memW + 2 * c + 20, 0, 2 * c + 20, r));
+    EXPECT_EQ(w->gBtnCE->size(), QSize(2 * c + 10, r));
+    EXPECT_EQ(w->gBtnC->geometry(), QRect(memW + 4 * c + 40, 0, 2 * c + 10, r));
+    EXPECT_EQ(w->gBtnC->parentWidget(), w->PaneRow2);
+
+    // Rows 3 to 6: the memory key takes the rest, five keys c wide in holders
+    // c + 10 wide, the last key c wide.
+    const int firstW = panelW - 5 * (c + 10) - c;
+    for (const auto &keys : keyRows) {
+        auto *first = w->findChild<QPushButton *>(QString::fromLatin1(keys[0]));
+        EXPECT_EQ(first->parentWidget()->geometry(), QRect(0, 0, firstW, r)) << keys[0];
+        EXPECT_EQ(first->geometry(), QRect(0, 0, firstW - 10, r)) << keys[0];
+        for (int i = 1; i < 6; ++i) {
+            auto *k = w->findChild<QPushButton *>(QString::fromLatin1(keys[i]));
+            EXPECT_EQ(k->parentWidget()->geometry(), QRect(firstW + (i - 1) * (c + 10), 0, c + 10, r))
+                << keys[i];
+            EXPECT_EQ(k->geometry(), QRect(0, 0, c, r)) << keys[i];
+        }
+        auto *last = w->findChild<QPushButton *>(QString::fromLatin1(keys[6]));
+        EXPECT_EQ(last->geometry(), QRect(firstW + 5 * (c + 10), 0, c, r)) << keys[6];
+        EXPECT_EQ(last->geometry().right() + 1, panelW) << keys[6];
+    }
+}
+
+TEST_F(CalcWindow, LayoutAtFirstSize)
+{
+    resizeTo(446, 395);
+    EXPECT_EQ(w->rowUnit(), 40);
+    EXPECT_EQ(w->columnUnit(), 49);
+    EXPECT_EQ(w->PaneRow1->height(), 65);
+    EXPECT_EQ(w->PaneRow2->height(), 40);
+    EXPECT_EQ(w->gBtn7->size(), QSize(49, 40));
+    EXPECT_EQ(w->gBtnMC->size(), QSize(72, 40));
+    EXPECT_EQ(w->gBtnC->size(), QSize(108, 40));
+    ExpectLayout(this, w.get(), 40, 49);
+    shot(QStringLiteral("numdeck-446x395.png"));
+}
+
+TEST_F(CalcWindow, LayoutAtTwiceTheSize)
+{
+    resizeTo(892, 790);
+    EXPECT_EQ(w->rowUnit(), 105);
+    EXPECT_EQ(w->columnUnit(), 113);
+    EXPECT_EQ(w->PaneRow1->height(), 130);
+    EXPECT_EQ(w->gBtn7->size(), QSize(113, 105));
+    ExpectLayout(this, w.get(), 105, 113);
+    w->pressKey(CalcKey::D1);
+    w->pressKey(CalcKey::D2);
+    w->pressKey(CalcKey::Add);
+    w->pressKey(CalcKey::D3);
+    w->pressKey(CalcKey::MS);
+    shot(QStringLiteral("numdeck-892x790.png"));
+}
+
+TEST_F(CalcWindow, CaptionsGrowWithTheWindow)
+{
+    resizeTo(446, 395);
+    const char *measured[] = {"edDisplay", "PenM", "gBtnBack", "gBtnCE", "gBtnC", "gBtnMC", "gBtnM",
+                              "gBtn7", "gBtn0", "gBtnd", "gBtnCH", "gBtnQY", "gBtnSqrt", "gBtnCos",
+                              "gBtnZF"};
+    std::map<std::string, int> small;
+    for (const char *name : measured) {
+        small[name] = fontSize(name);
+        EXPECT_GT(small[name], 4) << name;
+    }
+    resizeTo(892, 790);
+    for (const char *name : measured)
+        EXPECT_GT(fontSize(name), small[name]) << name;
+}
+
+TEST_F(CalcWindow, CaptionsFitTheirKeys)
+{
+    for (const QSize s : {QSize(446, 395), QSize(892, 790), QSize(600, 300)}) {
+        resizeTo(s.width(), s.height());
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            const QFontMetrics fm(b->font());
+            EXPECT_LE(fm.horizontalAdvance(b->text()), b->width()) << b->objectName().toStdString();
+            EXPECT_LE(fm.height(), b->height()) << b->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(CalcWindow, FontsSharedByKeyGroups)
+{
+    resizeTo(446, 395);
+    EXPECT_EQ(fontSize("gBtnC"), fontSize("gBtnCE"));
+    for (const char *k : {"gBtnMR", "gBtnMS", "gBtnM"})
+        EXPECT_EQ(fontSize(k), fontSize("gBtnMC")) << k;
+    for (const char *k : {"gBtn0", "gBtn1", "gBtn5", "gBtn9", "gBtnd"})
+        EXPECT_EQ(fontSize(k), fontSize("gBtn7")) << k;
+    for (const char *k : {"gBtnSH", "gBtnJH", "gBtnJiaH", "gBtnDY", "gBtnQY"})
+        EXPECT_EQ(fontSize(k), fontSize("gBtnCH")) << k;
+    for (const char *k : {"gBtnLN", "gBtnSqr", "gBtnSin", "gBtnFZ", "gBtnCos"})
+        EXPECT_EQ(fontSize(k), fontSize("gBtnSqrt")) << k;
+    // The sizes come from the samples measured in their controls.
+    EXPECT_EQ(fontSize("gBtnCE"),
+              w->FitFontSize(QStringLiteral("MCRDER"), qRound(w->gBtnCE->width() * 0.8), w->gBtnCE->height()));
+    EXPECT_EQ(fontSize("gBtnZF"),
+              w->FitFontSize(QStringLiteral("+/-"), qRound(w->gBtn9->width() * 0.8), w->gBtn9->height()));
+    EXPECT_EQ(fontSize("edDisplay"),
+              w->FitFontSize(QStringLiteral("0123456789"), qRound(w->edDisplay->width() * 0.8),
+                             w->edDisplay->height()));
+    // The expression line keeps its 12 pixels.
+    EXPECT_EQ(w->edDisplay1->font().pixelSize(), 12);
+}
+
+TEST_F(CalcWindow, FitFontSize)
+{
+    EXPECT_EQ(w->FitFontSize(QStringLiteral("7"), 0, 0), 4);
+    EXPECT_EQ(w->FitFontSize(QStringLiteral("7"), -10, 40), 4);
+    const int s = w->FitFontSize(QStringLiteral("MCR"), 60, 40);
+    const QFontMetrics fits(w->captionFont(s));
+    EXPECT_LE(fits.horizontalAdvance(QStringLiteral("MCR")), 60);
+    EXPECT_LE(fits.height(), 40);
+    const QFontMetrics over(w->captionFont(s + 1));
+    EXPECT_TRUE(over.horizontalAdvance(QStringLiteral("MCR")) > 60 || over.height() > 40);
+    EXPECT_GE(w->FitFontSize(QStringLiteral("7"), 100000, 100000), 900);
+}
+
+TEST_F(CalcWindow, ShrunkFarCaptionsFallToFour)
+{
+    resizeTo(150, 160);
+    EXPECT_EQ(w->rowUnit(), 0);
+    EXPECT_EQ(w->columnUnit(), 7);
+    EXPECT_EQ(w->gBtn7->height(), 0);
+    for (const char *k : {"gBtn7", "gBtnCE", "gBtnMC", "gBtnCH", "gBtnSqrt", "gBtnZF", "PenM"})
+        EXPECT_EQ(fontSize(k), 4) << k;
+    EXPECT_EQ(fontSize("gBtnBack"), 9);
+
+    resizeTo(60, 100); // both units negative
+    EXPECT_LT(w->rowUnit(), 0);
+    EXPECT_LT(w->columnUnit(), 0);
+    EXPECT_EQ(fontSize("gBtn7"), 4);
+    EXPECT_EQ(fontSize("gBtnBack"), 9);
+    EXPECT_EQ(w->gBtn7->size(), QSize(0, 0));
+
+    resizeTo(446, 395); // and back
+    ExpectLayout(nullptr, w.get(), 40, 49);
+}
+
+TEST_F(CalcWindow, KeysDriveTheDisplay)
+{
+    for (const char *k : {"gBtn1", "gBtn2", "gBtnJiaH", "gBtn3", "gBtnSH"})
+        click(k);
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("15"));
+    EXPECT_EQ(w->edDisplay1->text(), QStringLiteral("12+3*"));
+    click("gBtn4");
+    click("gBtnDY");
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("60"));
+    EXPECT_EQ(w->edDisplay1->text(), QString());
+    click("gBtnMS");
+    EXPECT_EQ(w->PenM->text(), QStringLiteral("M"));
+    click("gBtnMC");
+    EXPECT_EQ(w->PenM->text(), QString());
+    click("gBtnC");
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+}
+
+TEST_F(CalcWindow, EveryKeyHasItsCaption)
+{
+    EXPECT_EQ(w->findChildren<QPushButton *>().size(), 31);
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        const auto k = CalcEngine::KeyFromCaption(b->text());
+        ASSERT_TRUE(k.has_value()) << b->objectName().toStdString();
+        EXPECT_EQ(w->key(*k), b);
+        EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(b->font().bold());
+    }
+}
+
+TEST_F(CalcWindow, Keyboard)
+{
+    QTest::keyClicks(w.get(), QStringLiteral("abc"));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("123"));
+    QTest::keyClick(w.get(), Qt::Key_Backspace);
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("12"));
+    QTest::keyClicks(w.get(), QStringLiteral("+`5="));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("17"));
+    QTest::keyClick(w.get(), Qt::Key_Space);
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->engine.expression(), QString());
+}
+
+TEST_F(CalcWindow, CopyAndPaste)
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    QTest::keyClicks(w.get(), QStringLiteral("42"));
+    w->actCopy->trigger();
+    EXPECT_EQ(cb->text(), QStringLiteral("42"));
+    cb->setText(QStringLiteral(" 1,234.5 "));
+    w->actPaste->trigger();
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("12345"));
+    EXPECT_EQ(w->engine.entry(), QStringLiteral("42"));
+    EXPECT_EQ(w->actCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(w->actPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+}
+
+TEST_F(CalcWindow, GroupDigitsAndConversionError)
+{
+    QTest::keyClicks(w.get(), QStringLiteral("1234567="));
+    w->actGroupDigits->trigger();
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1,234,567.00"));
+    EXPECT_EQ(recorder.count(), 0);
+    click("gBtnSqrt");
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Orvelle"));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1,234,567.00"));
+}
+
+TEST_F(CalcWindow, Menus)
+{
+    QStringList titles;
+    for (QAction *a : w->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("编辑(&E)"), QStringLiteral("查看(&V)"),
+                                   QStringLiteral("帮助(&H)")}));
+    EXPECT_EQ(w->actQuit->text(), QStringLiteral("退出(&Q)"));
+    EXPECT_EQ(w->actGroupDigits->text(), QStringLiteral("数字分组(&I)"));
+    EXPECT_EQ(w->actAbout->text(), QStringLiteral("关于"));
+    w->actQuit->trigger();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CalcWindow, AboutBox)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *about = qobject_cast<TfrmNumdeckAbout *>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("关于"));
+        EXPECT_EQ(about->size(), QSize(438, 160));
+        EXPECT_EQ(about->parentWidget(), w.get());
+        EXPECT_EQ(about->lblName->text(), QStringLiteral("   Orvelle"));
+        EXPECT_EQ(about->lblVersion->text(), QStringLiteral("V2.10"));
+        EXPECT_EQ(about->imgPicture->pixmap().size(), QSize(128, 128));
+        EXPECT_EQ(about->btnOK->text(), QStringLiteral("确定"));
+        EXPECT_FALSE(about->windowFlags() & Qt::WindowContextHelpButtonHint);
+        EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
+        const QString dir = qEnvironmentVariable("NUMDECK_SHOTS");
+        if (!dir.isEmpty())
+            about->grab().save(QDir(dir).filePath(QStringLiteral("numdeck-about.png")));
+        QTest::mouseClick(about->btnOK, Qt::LeftButton);
+    });
+    w->actAbout->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(w->findChildren<TfrmNumdeckAbout *>().isEmpty()); // freed when closed
+}
+
+} // namespace
