@@ -77,10 +77,26 @@ QVector<MainCommand> makeTable()
 
 } // namespace
 
+QVector<MainCommand> &table()
+{
+    static QVector<MainCommand> t = makeTable();
+    return t;
+}
+
 const QVector<MainCommand> &MainCommandTable()
 {
-    static const QVector<MainCommand> table = makeTable();
-    return table;
+    return table();
+}
+
+bool SetMainCommandRun(const QString &action, void (*run)(TfrmInOutMain &))
+{
+    for (auto &c : table()) {
+        if (c.action == action) {
+            c.run = run;
+            return true;
+        }
+    }
+    return false;
 }
 
 const MainCommand *FindMainCommand(const QString &action)

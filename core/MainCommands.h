@@ -25,6 +25,11 @@ struct MainCommand
 const QVector<MainCommand> &MainCommandTable();
 const MainCommand *FindMainCommand(const QString &action);
 
+// The task windows of the other areas plug into their rows at start: the areas
+// sit above the main window, which cannot call them itself. False for an
+// unknown action.
+bool SetMainCommandRun(const QString &action, void (*run)(TfrmInOutMain &));
+
 // The menu bar, in order: each menu's title, objectName and items ("-" for a
 // separator, else an action's objectName; "N93" is the favourites submenu).
 struct MainMenu

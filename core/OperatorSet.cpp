@@ -1,4 +1,5 @@
 #include "core/OperatorSet.h"
+#include "core/BrowseEdit.h"
 #include "core/DataModule.h"
 #include "core/EnterNavigation.h"
 #include "core/Login.h"
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *newButton(QWidget *parent, const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 constexpr int IdRole = Qt::UserRole + 1;
 
@@ -52,10 +45,10 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setColumnWidth(0, 180);
 
-    btnAdd = newButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
-    btnEdit = newButton(this, QStringLiteral("修改"), QStringLiteral("btnEdit"));
-    btnDelete = newButton(this, QStringLiteral("删除"), QStringLiteral("btnDelete"));
-    btnExit = newButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    btnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
+    btnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnEdit"));
+    btnDelete = NewButton(this, QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
     pnlEdit = new QFrame(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
@@ -64,8 +57,8 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     edName->setObjectName(QStringLiteral("edName"));
     edPw = NewPasswordBox(pnlEdit, QStringLiteral("edPw"));
     edPw->setPlaceholderText(QStringLiteral("不修改请留空"));
-    btnSave = newButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("btnSave"));
-    btnCancel = newButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("btnCancel"));
+    btnSave = NewButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("btnSave"));
+    btnCancel = NewButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("btnCancel"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("人员名称"), edName);
     form->addRow(QStringLiteral("登录密码"), edPw);
@@ -150,14 +143,8 @@ bool TfrmOperatorSet::selectOperator(const QString &name)
 
 void TfrmOperatorSet::setEditing(bool on)
 {
-    btnAdd->setEnabled(!on);
-    btnEdit->setEnabled(!on);
-    btnDelete->setEnabled(!on);
-    DBGrid1->setEnabled(!on);
-    pnlEdit->setVisible(on);
-    if (on)
-        edName->setFocus();
-    else
+    SetBrowseEditState(on, {btnAdd, btnEdit, btnDelete}, DBGrid1, pnlEdit, edName);
+    if (!on)
         m_mode = Mode::Browse;
 }
 

@@ -1,4 +1,5 @@
 #include "core/PasswordDialogs.h"
+#include "core/BrowseEdit.h"
 #include "core/DataModule.h"
 #include "core/EnterNavigation.h"
 #include "core/Login.h"
@@ -20,14 +21,6 @@ QLineEdit *NewPasswordBox(QWidget *parent, const QString &objectName)
     return e;
 }
 
-static QPushButton *newButton(QWidget *parent, const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 TfrmEditPw::TfrmEditPw(QWidget *parent)
     : QDialog(parent)
 {
@@ -36,8 +29,8 @@ TfrmEditPw::TfrmEditPw(QWidget *parent)
     edOldPw = NewPasswordBox(this, QStringLiteral("edOldPw"));
     edNewPw = NewPasswordBox(this, QStringLiteral("edNewPw"));
     edNewPw2 = NewPasswordBox(this, QStringLiteral("edNewPw2"));
-    btnSave = newButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
-    btnExit = newButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    btnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
+    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("原 密 码"), edOldPw);
     form->addRow(QStringLiteral("新 密 码"), edNewPw);
@@ -87,8 +80,8 @@ TfrmLookPW::TfrmLookPW(QWidget *parent)
     setObjectName(QStringLiteral("frmLookPW"));
     setWindowTitle(QStringLiteral("输入密码"));
     edPw = NewPasswordBox(this, QStringLiteral("edPw"));
-    btnOk = newButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
-    btnCancel = newButton(this, QStringLiteral("取消"), QStringLiteral("btnCancel"));
+    btnOk = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
+    btnCancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("btnCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);

@@ -1,9 +1,15 @@
+#include "accounts/AccountsCommands.h"
 #include "core/StartUp.h"
+#include "ledger/LedgerCommands.h"
+#include "organiser/OrganiserCommands.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    RegisterLedgerCommands();
+    RegisterAccountsCommands();
+    RegisterOrganiserCommands();
     return RunTallyhouse(app);
 }

@@ -43,3 +43,24 @@ protected:
 
 // Writes a new database file at path with the program's key.
 void MakeDatabase(const QString &path);
+
+#include "core/platform/TextPrompt.h"
+
+// Answers text questions in turn; an empty queue answers Cancel.
+class PromptRecorder : public TextPromptHandler
+{
+public:
+    PromptRecorder() { SetTextPromptHandler(this); }
+    ~PromptRecorder() override { SetTextPromptHandler(nullptr); }
+    bool ask(QWidget *, const QString &caption, const QString &prompt, const QString &initial,
+             QString *answer) override
+    {
+        asked << QStringList{caption, prompt, initial};
+        if (answers.isEmpty())
+            return false;
+        *answer = answers.takeFirst();
+        return true;
+    }
+    QList<QStringList> asked;
+    QStringList answers;
+};

@@ -165,8 +165,9 @@ TEST(Money, ParsesPlainDecimalsOnly)
     for (const auto &c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(m.has_value(), c.ok) << c.text;
-        if (m)
+        if (m) {
             EXPECT_EQ(m->toString(), QString::fromUtf8(c.shown)) << c.text;
+        }
     }
     EXPECT_EQ((*Money::parse("0.1") + *Money::parse("0.2")).toString(4), "0.3000");
     EXPECT_EQ(Money::fromVariant(QVariant()), Money());

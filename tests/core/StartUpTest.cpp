@@ -72,8 +72,9 @@ TEST_F(StartUpTest, UnusableDatabaseGivesOneMessageAndLeavesTheFile)
         EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("数据库连接失败！")}) << c.what;
         EXPECT_EQ(recorder.messages.value(0).caption, QStringLiteral("系统提示"));
         EXPECT_EQ(QFile::exists(path), existed) << c.what;
-        if (existed)
+        if (existed) {
             EXPECT_EQ(fileHash(path), before) << c.what;
+        }
     }
 }
 

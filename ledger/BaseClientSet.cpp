@@ -1,0 +1,233 @@
+#include "ledger/BaseClientSet.h"
+#include "core/BrowseEdit.h"
+#include "core/DataModule.h"
+#include "core/EnterNavigation.h"
+#include "core/PickLists.h"
+#include "core/WindowHost.h"
+#include "core/db/RecordSet.h"
+#include "core/platform/MessageBox.h"
+#include "ledger/BaseClientStore.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int IdRole = Qt::UserRole + 1;
+}
+
+TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmBaseClientSet"));
+    setWindowTitle(QStringLiteral("往来人员设置"));
+
+    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("往来关系")});
+    DBAdvGrid1 = new QTableView(this);
+    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+    DBAdvGrid1->setModel(m_model);
+    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid1->setSortingEnabled(true);
+    DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBAdvGrid1->verticalHeader()->hide();
+    DBAdvGrid1->setColumnWidth(0, 220);
+
+    pnlEdit = new QFrame(this);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    pnlEdit->setFrameShape(QFrame::StyledPanel);
+    edUserName = new QLineEdit(pnlEdit);
+    edUserName->setObjectName(QStringLiteral("edUserName"));
+    edUserName->setMaxLength(100);
+    cmbClientStye = new QComboBox(pnlEdit);
+    cmbClientStye->setObjectName(QStringLiteral("cmbClientStye"));
+    rBtnSave = NewButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
+    rBtnCancel = NewButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("人员名称"), edUserName);
+    form->addRow(QStringLiteral("往来关系"), cmbClientStye);
+    auto *panelButtons = new QHBoxLayout;
+    panelButtons->addStretch();
+    panelButtons->addWidget(rBtnSave);
+    panelButtons->addWidget(rBtnCancel);
+    auto *panelLayout = new QVBoxLayout(pnlEdit);
+    panelLayout->addLayout(form);
+    panelLayout->addLayout(panelButtons);
+    pnlEdit->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(DBAdvGrid1, 1);
+    layout->addWidget(pnlEdit);
+    resize(480, 420);
+
+    connect(rBtnAdd, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnAddClick);
+    connect(rBtnEdit, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnEditClick);
+    connect(rBtnDel, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnDelClick);
+    connect(rBtnSave, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnSaveClick);
+    connect(rBtnCancel, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnCancelClick);
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { window()->close(); });
+    EnterNavigation::install(this);
+
+    try {
+        FillCombo(cmbClientStye, EnumValueItems(MainDb(), EnumRelation));
+    } catch (const DbError &) {
+    }
+    reload();
+}
+
+void TfrmBaseClientSet::reload(qint64 selectId)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    try {
+        RecordSet rs = MainDb().query(QStringLiteral(
+            "SELECT BaseClient.*, (SELECT ValuesName FROM EnumValues WHERE ValueID = BaseClass AND ItemID = 2 "
+            "LIMIT 1) AS BaseClassName FROM BaseClient ORDER BY BCID"));
+        for (; !rs.eof(); rs.next()) {
+            auto *name = new QStandardItem(rs.text(QStringLiteral("ClientName")));
+            name->setData(rs.integer(QStringLiteral("BCID")), IdRole);
+            m_model->appendRow({name, new QStandardItem(rs.text(QStringLiteral("BaseClassName")))});
+        }
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+    int row = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->item(r, 0)->data(IdRole).toLongLong() == selectId)
+            row = r;
+    if (m_model->rowCount() > 0)
+        DBAdvGrid1->selectRow(row);
+}
+
+qint64 TfrmBaseClientSet::currentId() const
+{
+    const QModelIndex i = DBAdvGrid1->currentIndex();
+    return i.isValid() ? m_model->item(i.row(), 0)->data(IdRole).toLongLong() : -1;
+}
+
+bool TfrmBaseClientSet::selectPerson(const QString &name)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->item(r, 0)->text() == name) {
+            DBAdvGrid1->selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmBaseClientSet::setEditing(bool on)
+{
+    SetBrowseEditState(on, {rBtnAdd, rBtnEdit, rBtnDel}, DBAdvGrid1, pnlEdit, edUserName);
+    if (!on)
+        m_mode = Mode::Browse;
+}
+
+void TfrmBaseClientSet::rBtnAddClick()
+{
+    if (editing())
+        return;
+    m_mode = Mode::Add;
+    m_editId = -1;
+    edUserName->clear();
+    cmbClientStye->setCurrentIndex(cmbClientStye->count() > 0 ? 0 : -1);
+    setEditing(true);
+}
+
+void TfrmBaseClientSet::rBtnEditClick()
+{
+    if (editing() || currentId() < 0)
+        return;
+    m_mode = Mode::Edit;
+    m_editId = currentId();
+    const int row = DBAdvGrid1->currentIndex().row();
+    edUserName->setText(m_model->item(row, 0)->text());
+    cmbClientStye->setCurrentIndex(
+        cmbClientStye->findText(m_model->item(row, 1)->text(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setEditing(true);
+}
+
+void TfrmBaseClientSet::rBtnDelClick()
+{
+    if (editing() || currentId() < 0)
+        return;
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = DBAdvGrid1->currentIndex().row();
+    if (!BaseClientStore(MainDb()).remove(currentId())) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    reload();
+    if (m_model->rowCount() > 0)
+        DBAdvGrid1->selectRow(qMin(row, m_model->rowCount() - 1));
+}
+
+void TfrmBaseClientSet::rBtnSaveClick()
+{
+    if (!editing())
+        return;
+    const qint64 relation = cmbClientStye->currentIndex() >= 0 ? cmbClientStye->currentData().toLongLong() : 0;
+    qint64 stored = -1;
+    switch (BaseClientStore(MainDb()).save(m_mode == Mode::Add ? -1 : m_editId, edUserName->text(), relation, &stored)) {
+    case BaseClientStore::SaveStatus::EmptyName:
+        ShowNotice(this, QStringLiteral("人员名称不能为空！"));
+        edUserName->setFocus();
+        return;
+    case BaseClientStore::SaveStatus::NoRelation:
+        ShowNotice(this, QStringLiteral("往来关系不能为空！"));
+        cmbClientStye->setFocus();
+        return;
+    case BaseClientStore::SaveStatus::Duplicate:
+        ShowNotice(this, QStringLiteral("人员名称重复！"));
+        edUserName->setFocus();
+        return;
+    case BaseClientStore::SaveStatus::Failed:
+        ShowNotice(this, QStringLiteral("保存失败！"));
+        return;
+    case BaseClientStore::SaveStatus::Ok:
+        break;
+    }
+    setEditing(false);
+    reload(stored);
+}
+
+void TfrmBaseClientSet::rBtnCancelClick()
+{
+    setEditing(false);
+}
+
+void ShowBaseClientSet(QWidget *parent, bool modal)
+{
+    if (!modal) {
+        ShowTaskWindow(new TfrmBaseClientSet);
+        return;
+    }
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("往来人员设置"));
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *w = new TfrmBaseClientSet(&dlg);
+    layout->addWidget(w);
+    dlg.resize(w->size());
+    dlg.exec();
+}

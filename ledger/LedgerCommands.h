@@ -1,0 +1,4 @@
+#pragma once
+
+// Plugs the gift ledger's windows into the main window's commands.
+void RegisterLedgerCommands();

@@ -1,0 +1,10 @@
+#include "organiser/OrganiserCommands.h"
+#include "core/InOutMain.h"
+#include "core/MainCommands.h"
+#include "core/platform/Clock.h"
+#include "organiser/SpeakTime.h"
+
+void RegisterOrganiserCommands()
+{
+    SetMainCommandRun(QStringLiteral("mpPlayTime"), [](TfrmInOutMain &) { SpeakTime(AppClock().now()); });
+}

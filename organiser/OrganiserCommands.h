@@ -1,0 +1,4 @@
+#pragma once
+
+// Plugs the organiser into the main window's commands.
+void RegisterOrganiserCommands();
