@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+class QWidget;
+
+// Printed reports (the gift receipt, the gift book) come from templates in the
+// PReport folder of the program folder: HTML with Mustache fields, e.g.
+// {{EnterName}} or a section {{#rows}}...{{/rows}}.
+enum class ReportAction { Print, Preview, Design };
+
+// Runs a report by template name (without extension, e.g. "收礼收据") on the
+// given fields. Print goes to the default printer without a dialog (a PDF next
+// to the data when no printer is installed, and the user is told where);
+// Preview opens the print preview; Design opens the template editor with a live
+// preview. A missing template gives the "打印提示" message for the action.
+// Returns false when nothing was printed, shown or opened.
+bool RunReport(QWidget *parent, const QString &templateName, const QVariantMap &fields, ReportAction action);
+
+// The receipt of one gift received; the fields are the InMoney columns of the
+// gift by name (InID, EnterName, InClientName, InClientStye, InDate, InMoney,
+// SLP, LPJZ, SLMan, InNote).
+bool PrintInMoneyReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action);
