@@ -1,0 +1,119 @@
+#include "TestSupport.h"
+#include "accounts/CategoryStore.h"
+#include "accounts/InOutClassSet.h"
+#include "core/PickLists.h"
+#include "core/db/RecordSet.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+class CategoryTest : public DbTest
+{
+protected:
+    RecordSet row(qint64 id)
+    {
+        return db().query("SELECT * FROM InOutClass WHERE IOCID = ?", {id});
+    }
+};
+
+TEST_F(CategoryTest, PathsLevelsAndTypesFollowTheParent)
+{
+    CategoryStore store(db());
+    CategoryStore::Node food, fruit, salary;
+    ASSERT_EQ(store.add(2, QStringLiteral(" 餐饮 "), &food), CategoryStore::Result::Ok);
+    ASSERT_EQ(store.add(food.id, QStringLiteral("水果"), &fruit), CategoryStore::Result::Ok);
+    ASSERT_EQ(store.add(1, QStringLiteral("工资"), &salary), CategoryStore::Result::Ok);
+    RecordSet f = row(food.id);
+    EXPECT_EQ(f.integer("Type"), 1);
+    EXPECT_EQ(f.integer("ParentID"), 2);
+    EXPECT_EQ(f.integer("Leve"), 1);
+    EXPECT_EQ(f.text("Name"), QStringLiteral("餐饮"));
+    EXPECT_EQ(f.text("Path"), QStringLiteral(",2,%1,").arg(food.id));
+    EXPECT_EQ(row(fruit.id).text("Path"), QStringLiteral(",2,%1,%2,").arg(food.id).arg(fruit.id));
+    EXPECT_EQ(row(fruit.id).integer("Leve"), 2);
+    EXPECT_EQ(row(salary.id).integer("Type"), 0);
+    // Two categories of one name under one parent are both kept.
+    EXPECT_EQ(store.add(food.id, QStringLiteral("水果")), CategoryStore::Result::Ok);
+    // Pick lists list each category before its children, roots left out.
+    EXPECT_EQ(PickTexts(CategoryItems(db(), 1)),
+              (QStringList{QStringLiteral("餐饮"), QStringLiteral("水果"), QStringLiteral("水果")}));
+    EXPECT_EQ(PickTexts(CategoryItems(db(), 0)), QStringList{QStringLiteral("工资")});
+    EXPECT_EQ(store.add(999, "x"), CategoryStore::Result::NoParent);
+    EXPECT_EQ(store.add(1, "  "), CategoryStore::Result::EmptyName);
+}
+
+TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
+{
+    PromptRecorder prompt;
+    TfrmInOutClassSet w;
+    QTreeWidgetItem *expense = w.findNode(2);
+    ASSERT_TRUE(expense);
+    w.tvInOutClass->setCurrentItem(expense);
+
+    // 保存新增 keeps the dialog open for the next name under the same parent.
+    {
+        TfrmInOutClassValue dlg(&w, 0);
+        dlg.edName->setText("");
+        QTest::mouseClick(dlg.rBtnAdd, Qt::LeftButton);
+        EXPECT_EQ(recorder.last(), QStringLiteral("类别名称不能为空"));
+        dlg.edName->insert(QStringLiteral("交通 'bus' 100%"));
+        QTest::mouseClick(dlg.rBtnAdd, Qt::LeftButton);
+        EXPECT_EQ(dlg.edName->text(), "");
+        dlg.edName->insert(QStringLiteral("通讯"));
+        QTest::keyClick(dlg.edName, Qt::Key_Return);
+    }
+    EXPECT_EQ(expense->childCount(), 2);
+    const qint64 bus = db().scalar("SELECT IOCID FROM InOutClass WHERE Name = ?", {QStringLiteral("交通 'bus' 100%")}).toLongLong();
+    ASSERT_GT(bus, 0);
+
+    // Renaming: the roots cannot be renamed; records keep the old name.
+    db().exec("INSERT INTO OutMoneyAccount (OutType) VALUES (?)", {QStringLiteral("交通 'bus' 100%")});
+    w.tvInOutClass->setCurrentItem(w.findNode(bus));
+    {
+        TfrmInOutClassValue dlg(&w, bus);
+        EXPECT_FALSE(dlg.rBtnAdd->isVisibleTo(&dlg));
+        EXPECT_EQ(dlg.edName->text(), QStringLiteral("交通 'bus' 100%"));
+        dlg.edName->setText(QStringLiteral(" 交通 "));
+        QTest::mouseClick(dlg.rBtnEdit, Qt::LeftButton);
+        EXPECT_TRUE(dlg.saved());
+    }
+    EXPECT_EQ(w.findNode(bus)->text(0), QStringLiteral("交通"));
+    EXPECT_EQ(db().scalar("SELECT OutType FROM OutMoneyAccount").toString(), QStringLiteral("交通 'bus' 100%"));
+    EXPECT_EQ(CategoryStore(db()).rename(2, "x"), CategoryStore::Result::IsRoot);
+
+    // A category with children is not deleted; a leaf goes without a question.
+    db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (1, ?, ?, ?, 2)",
+              {QStringLiteral("地铁"), bus, QStringLiteral(",2,%1,999,").arg(bus)});
+    TfrmInOutClassSet fresh;
+    fresh.tvInOutClass->setCurrentItem(fresh.findNode(bus));
+    recorder.clear();
+    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("子项不为空，不能进行删除操作！")});
+    EXPECT_TRUE(fresh.findNode(bus));
+    const qint64 metro = db().scalar("SELECT IOCID FROM InOutClass WHERE Name = ?", {QStringLiteral("地铁")}).toLongLong();
+    fresh.tvInOutClass->setCurrentItem(fresh.findNode(metro));
+    recorder.clear();
+    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_FALSE(fresh.findNode(metro));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM InOutClass WHERE IOCID = ?", {metro}).toInt(), 0);
+
+    // Roots: delete does nothing.
+    fresh.tvInOutClass->setCurrentItem(fresh.findNode(1));
+    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    QTest::mouseClick(fresh.rBtnEdit, Qt::LeftButton);
+    EXPECT_TRUE(fresh.findNode(1));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(CategoryTest, OrphanRowsAreNotShown)
+{
+    db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, 'lost', 777, ',777,800,', 1)");
+    TfrmInOutClassSet w;
+    int count = 0;
+    for (QTreeWidgetItemIterator it(w.tvInOutClass); *it; ++it)
+        ++count;
+    EXPECT_EQ(count, 2);
+}

@@ -1,0 +1,264 @@
+#include "TestSupport.h"
+#include "core/PickLists.h"
+#include "core/Pinyin.h"
+#include "core/db/RecordSet.h"
+#include "ledger/BaseClientSelect.h"
+#include "ledger/BaseClientSet.h"
+#include "ledger/BaseClientStore.h"
+#include "ledger/EnumStore.h"
+#include "ledger/SetEnumValues.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+class EnumEditorTest : public DbTest
+{
+protected:
+    QStringList lines(TfrmSetEnumValues &w)
+    {
+        QStringList l;
+        for (int i = 0; i < w.lbEnumValue->count(); ++i)
+            l << w.lbEnumValue->item(i)->text();
+        return l;
+    }
+    bool selectLine(TfrmSetEnumValues &w, const QString &text)
+    {
+        const auto found = w.lbEnumValue->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        w.lbEnumValue->setCurrentItem(found.first());
+        return true;
+    }
+    int orderOf(const QString &name)
+    {
+        return db().scalar("SELECT EnumValueOrder FROM EnumValues WHERE ValuesName = ?", {name}).toInt();
+    }
+    PromptRecorder prompt;
+};
+
+TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
+{
+    TfrmSetEnumValues w;
+    ASSERT_TRUE(w.selectEnumeration(EnumRelation));
+    const int builtIn = w.lbEnumValue->count();
+
+    prompt.answers = {QStringLiteral("表亲"), QStringLiteral("朋友"), QStringLiteral("O'Neil 100%"), "   ", "Boss", "BOSS"};
+    for (int i = 0; i < 6; ++i)
+        QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+    EXPECT_EQ(prompt.asked.first(), (QStringList{QStringLiteral("新增往来关系"), QStringLiteral("请输入往来关系"), ""}));
+    // Duplicates, also in another letter case, are refused; a blank answer adds nothing.
+    EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("往来关系值重复，请重新输入!"),
+                                             QStringLiteral("往来关系值重复，请重新输入!")}));
+    EXPECT_EQ(recorder.messages.first().caption, QStringLiteral("提示"));
+    EXPECT_EQ(recorder.messages.first().icon, MsgIcon::Critical);
+    EXPECT_EQ(lines(w).mid(builtIn), (QStringList{QStringLiteral("表亲"), QStringLiteral("O'Neil 100%"), "Boss"}));
+    EXPECT_EQ(orderOf(QStringLiteral("表亲")), builtIn + 1);
+    EXPECT_EQ(orderOf("Boss"), builtIn + 3);
+    EXPECT_EQ(db().scalar("SELECT Flag FROM EnumValues WHERE ValuesName = ?", {"Boss"}).toInt(), 1);
+
+    // Deleting in the middle leaves a gap; the next value still gets the largest order plus one.
+    ASSERT_TRUE(selectLine(w, QStringLiteral("O'Neil 100%")));
+    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(lines(w).mid(builtIn), (QStringList{QStringLiteral("表亲"), "Boss"}));
+    prompt.answers = {"Neighbour"};
+    QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+    EXPECT_EQ(orderOf("Neighbour"), builtIn + 4);
+
+    // The first value of an empty enumeration gets order 1.
+    db().exec("INSERT INTO EnumItem (ItemID, ENumber, EName, Flag) VALUES (7, 7, ?, 0)", {QStringLiteral("测试")});
+    EXPECT_EQ(EnumStore(db()).add(7, "first"), EnumStore::Result::Ok);
+    EXPECT_EQ(orderOf("first"), 1);
+}
+
+TEST_F(EnumEditorTest, RenamingAndDeletingRespectLockedValues)
+{
+    TfrmSetEnumValues w;
+    ASSERT_TRUE(w.selectEnumeration(EnumOccasion));
+    // A built-in value: rename refused at once; delete asks first, then refuses.
+    ASSERT_TRUE(selectLine(w, QStringLiteral("婚宴")));
+    QTest::mouseClick(w.BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("系统默认的数据不能修改！")});
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    recorder.clear();
+    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("确认要删除吗？"), QStringLiteral("系统默认的数据不能删除！")}));
+    EXPECT_TRUE(lines(w).contains(QStringLiteral("婚宴")));
+
+    // A user's value: renamed in place; a change of letter case only is a duplicate.
+    prompt.answers = {"Party"};
+    QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+    db().exec("INSERT INTO InMoney (EnterName, InClientName) VALUES (?, ?)", {QStringLiteral("张三"), "Party"});
+    ASSERT_TRUE(selectLine(w, "Party"));
+    recorder.clear();
+    prompt.answers = {"PARTY", "Party", QStringLiteral("婚宴"), QStringLiteral("聚会")};
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(w.BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("酒席类型值重复，请重新输入"),
+                                             QStringLiteral("酒席类型值重复，请重新输入")}));
+    EXPECT_EQ(prompt.asked.last().at(2), "Party"); // the current text is offered
+    EXPECT_TRUE(lines(w).contains(QStringLiteral("聚会")));
+    EXPECT_FALSE(lines(w).contains("Party"));
+    // Gifts keep the text they were stored with.
+    EXPECT_EQ(db().scalar("SELECT InClientName FROM InMoney").toString(), "Party");
+
+    // No on the question deletes nothing; Yes deletes.
+    ASSERT_TRUE(selectLine(w, QStringLiteral("聚会")));
+    recorder.answers = {MsgResult::No};
+    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    EXPECT_TRUE(lines(w).contains(QStringLiteral("聚会")));
+    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    EXPECT_FALSE(lines(w).contains(QStringLiteral("聚会")));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM EnumValues WHERE ValuesName = ?", {QStringLiteral("聚会")}).toInt(), 0);
+}
+
+class RelationsTest : public DbTest
+{
+protected:
+    qint64 relation(const QString &name)
+    {
+        for (const PickItem &i : EnumValueItems(db(), EnumRelation))
+            if (i.text == name)
+                return i.id;
+        return 0;
+    }
+    void addPerson(const QString &name, const QString &rel)
+    {
+        ASSERT_EQ(BaseClientStore(db()).save(-1, name, relation(rel)), BaseClientStore::SaveStatus::Ok);
+    }
+};
+
+TEST(Pinyin, InitialsOfNames)
+{
+    struct { const char *name, *initials; } cases[] = {
+        {"张三丰", "ZSF"}, {"李四", "LS"}, {"Tom 王", "TOMW"}, {"欧阳 娜娜", "OYNN"}, {"王2号", "W2H"}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PinyinInitials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+TEST_F(RelationsTest, SavingChecksInOrderAndStoresTrimmedNamesWithInitials)
+{
+    TfrmBaseClientSet w;
+    auto save = [&](const QString &name, int relationIndex) {
+        recorder.clear();
+        w.edUserName->setText(name);
+        w.cmbClientStye->setCurrentIndex(relationIndex);
+        QTest::mouseClick(w.rBtnSave, Qt::LeftButton);
+        return recorder.last();
+    };
+    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    ASSERT_TRUE(w.editing());
+    EXPECT_EQ(w.cmbClientStye->currentIndex(), 0); // the first relation is preselected
+    EXPECT_EQ(save("  ", -1), QStringLiteral("人员名称不能为空！"));
+    EXPECT_EQ(save(QStringLiteral("张三丰"), -1), QStringLiteral("往来关系不能为空！"));
+    EXPECT_EQ(save(QStringLiteral("  张三丰 "), 1), "");
+    EXPECT_FALSE(w.editing());
+    RecordSet rs = db().query("SELECT * FROM BaseClient");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("ClientName"), QStringLiteral("张三丰"));
+    EXPECT_EQ(rs.text("ClientNamePY"), "ZSF");
+    EXPECT_EQ(rs.integer("BaseClass"), relation(QStringLiteral("朋友")));
+    EXPECT_EQ(w.DBAdvGrid1->model()->index(0, 1).data().toString(), QStringLiteral("朋友"));
+
+    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    EXPECT_EQ(save(QStringLiteral("张三丰"), 0), QStringLiteral("人员名称重复！"));
+    EXPECT_EQ(save("O'Brien \"Bob\" 100%", 0), "");
+    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    EXPECT_EQ(save("o'brien \"bob\" 100%", 0), QStringLiteral("人员名称重复！")); // the database ignores case
+    QTest::mouseClick(w.rBtnCancel, Qt::LeftButton);
+
+    // Editing without changing the name is accepted; the relation shown is selected.
+    ASSERT_TRUE(w.selectPerson(QStringLiteral("张三丰")));
+    QTest::mouseClick(w.rBtnEdit, Qt::LeftButton);
+    EXPECT_EQ(w.edUserName->text(), QStringLiteral("张三丰"));
+    EXPECT_EQ(w.cmbClientStye->currentText(), QStringLiteral("朋友"));
+    EXPECT_EQ(save(QStringLiteral("张三丰"), 2), "");
+    EXPECT_EQ(db().scalar("SELECT BaseClass FROM BaseClient WHERE ClientName = ?", {QStringLiteral("张三丰")}).toLongLong(),
+              relation(QStringLiteral("同事")));
+
+    ASSERT_TRUE(w.selectPerson(QStringLiteral("张三丰")));
+    QTest::mouseClick(w.rBtnDel, Qt::LeftButton);
+    EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BaseClient").toInt(), 1);
+}
+
+TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
+{
+    addPerson(QStringLiteral("张三丰"), QStringLiteral("朋友"));
+    addPerson(QStringLiteral("李四"), QStringLiteral("亲戚"));
+    addPerson(QStringLiteral("王五"), QStringLiteral("朋友"));
+    addPerson(QStringLiteral("100%纯"), QStringLiteral("同事"));
+    addPerson(QStringLiteral("1000元"), QStringLiteral("同事"));
+
+    QComboBox target;
+    target.setEditable(true);
+    TfrmBaseClientSelect picker(&target);
+    EXPECT_EQ(picker.names().size(), 5);
+    struct { const char *filter; QStringList expected; } cases[] = {
+        {"zsf", {QStringLiteral("张三丰")}},
+        {"ZS", {QStringLiteral("张三丰")}},
+        {"三", {QStringLiteral("张三丰")}},
+        {"100%", {QStringLiteral("100%纯")}}, // the percent sign is literal
+        {"'", {}},
+        {"", {QStringLiteral("张三丰"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("100%纯"),
+              QStringLiteral("1000元")}},
+    };
+    for (const auto &c : cases) {
+        picker.edEnterName->setText(QString::fromUtf8(c.filter));
+        EXPECT_EQ(picker.names(), c.expected) << c.filter;
+    }
+
+    picker.selectRelation(QStringLiteral("朋友"));
+    EXPECT_EQ(picker.names(), (QStringList{QStringLiteral("张三丰"), QStringLiteral("王五")}));
+    // Typing a filter and then clicking the header sorts the tree selection, without the filter.
+    picker.edEnterName->setText("ls");
+    EXPECT_EQ(picker.names(), QStringList{QStringLiteral("李四")});
+    picker.sortByColumn(0); // first click: descending
+    QStringList friends = {QStringLiteral("张三丰"), QStringLiteral("王五")};
+    std::sort(friends.begin(), friends.end(), std::greater<QString>());
+    EXPECT_EQ(picker.names(), friends);
+    EXPECT_EQ(picker.DBAdvGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    picker.sortByColumn(0);
+    std::sort(friends.begin(), friends.end());
+    EXPECT_EQ(picker.names(), friends);
+
+    // Choosing writes the name into the combo box.
+    picker.DBAdvGrid1->selectRow(1);
+    picker.chooseCurrent();
+    EXPECT_EQ(target.currentText(), friends.at(1));
+}
+
+TEST_F(RelationsTest, PickerWidthAndPlacement)
+{
+    struct { int target, requested, width; } cases[] = {{200, -1, 370}, {450, -1, 450}, {200, 300, 300}, {200, 0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(PickerWidth(c.target, c.requested), c.width);
+
+    QWidget host;
+    auto *combo = new QComboBox(&host);
+    combo->setEditable(true);
+    combo->setGeometry(20, 30, 200, 24);
+    host.show();
+    TfrmBaseClientSelect *p = ShowBaseClientSelect(combo, -1);
+    EXPECT_EQ(p->width(), 370);
+    EXPECT_EQ(p->pos(), combo->mapToGlobal(QPoint(0, combo->height())));
+    QTest::mouseClick(p->rBtnExit, Qt::LeftButton); // closes without a choice
+    EXPECT_EQ(combo->currentText(), "");
+}
+
+TEST_F(RelationsTest, QueriesBindEveryValue)
+{
+    const SqlQuery q = BaseClientQuery::filtered("x' OR 1=1 --", 0);
+    EXPECT_FALSE(q.sql.contains("OR 1=1"));
+    EXPECT_EQ(q.params.size(), 2);
+    // Only the list's own column sorts; anything else leaves the query as it was.
+    const SqlQuery base = BaseClientQuery::base(3);
+    EXPECT_EQ(BaseClientQuery::sorted(base, "ClientName; DROP TABLE x", true).sql, base.sql);
+    EXPECT_TRUE(BaseClientQuery::sorted(base, "clientname", true).sql.endsWith("ORDER BY \"ClientName\" DESC"));
+}
