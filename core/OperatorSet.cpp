@@ -40,6 +40,8 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setSortingEnabled(true);
+    // Rows come in key order until the user clicks a header.
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     DBGrid1->verticalHeader()->hide();

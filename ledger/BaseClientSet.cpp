@@ -48,6 +48,8 @@ TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
     DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid1->setSortingEnabled(true);
+    // Rows come in key order until the user clicks a header.
+    DBAdvGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
     DBAdvGrid1->verticalHeader()->hide();
     DBAdvGrid1->setColumnWidth(0, 220);
