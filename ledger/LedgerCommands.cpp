@@ -2,10 +2,14 @@
 #include "core/InOutMain.h"
 #include "core/MainCommands.h"
 #include "ledger/BaseClientSet.h"
+#include "ledger/InMoney.h"
+#include "ledger/InMoneyCard.h"
 #include "ledger/SetEnumValues.h"
 
 void RegisterLedgerCommands()
 {
     SetMainCommandRun(QStringLiteral("N6"), [](TfrmInOutMain &w) { ShowSetEnumValues(&w); });
+    SetMainCommandRun(QStringLiteral("N2"), [](TfrmInOutMain &) { ShowInMoney(); });
+    SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

@@ -1,0 +1,113 @@
+#include "core/widgets/AmountEdit.h"
+
+#include "core/CommonRoutines.h"
+#include "core/db/Money.h"
+#include "core/platform/MessageBox.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+AmountEdit::PadOpener g_padOpener = nullptr;
+
+QIcon padIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 80, 80));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.drawRect(2 + c * 5, 2 + r * 5, 3, 3);
+    return QIcon(pm);
+}
+
+} // namespace
+
+AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Backspace)
+        return AmountKey::Accept;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return AmountKey::Pass;
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return AmountKey::Pass;
+    if (text.size() == 1) {
+        const QChar c = text.at(0);
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
+            return AmountKey::Accept;
+    }
+    return AmountKey::Drop;
+}
+
+AmountLineEdit::AmountLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
+}
+
+void AmountLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (ClassifyAmountKey(event->key(), event->text(), event->modifiers())) {
+    case AmountKey::Drop:
+        event->accept();
+        return;
+    case AmountKey::Accept:
+        if (m_echo && event->key() != Qt::Key_Backspace)
+            SpeakKey(event->text().at(0));
+        break;
+    case AmountKey::Pass:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void AmountLineEdit::focusInEvent(QFocusEvent *event)
+{
+    if (m_imeOff)
+        SwitchImeOff(this);
+    QLineEdit::focusInEvent(event);
+}
+
+AmountEdit::AmountEdit(QWidget *parent)
+    : AmountLineEdit(parent)
+{
+    m_pad = addAction(padIcon(), QLineEdit::TrailingPosition);
+    m_pad->setObjectName(QStringLiteral("padAction"));
+    m_pad->setToolTip(QStringLiteral("数字录入"));
+    connect(m_pad, &QAction::triggered, this, [this] {
+        if (g_padOpener)
+            g_padOpener(this);
+    });
+}
+
+void AmountEdit::setPadOpener(PadOpener opener)
+{
+    g_padOpener = opener;
+}
+
+bool AmountEdit::isValidAmount() const
+{
+    const QString t = text().trimmed();
+    return t.isEmpty() || Money::parse(t).has_value();
+}
+
+void AmountEdit::focusOutEvent(QFocusEvent *event)
+{
+    AmountLineEdit::focusOutEvent(event);
+    // The pad taking the activation is not leaving the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (m_complaining || m_error.isEmpty() || isValidAmount() || !isVisible())
+        return;
+    m_complaining = true;
+    ShowNotice(window(), m_error);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    m_complaining = false;
+}

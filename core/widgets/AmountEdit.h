@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QAction;
+
+// Keys an amount field takes: the digits, the decimal point and Backspace.
+// Other keys that would type a character are dropped; keys that type nothing
+// (Enter, Tab, arrows, Delete, shortcuts such as paste) pass.
+enum class AmountKey { Accept, Drop, Pass };
+AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers modifiers);
+
+// A line edit that filters its keys as above and speaks every digit and point
+// it takes (SpeakKey). Entering it switches the input method off.
+class AmountLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit AmountLineEdit(QWidget *parent = nullptr);
+
+    // The grid drives echo and input method per column itself.
+    void setEcho(bool on) { m_echo = on; }
+    void setImeOffOnFocus(bool on) { m_imeOff = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    bool m_echo = true;
+    bool m_imeOff = true;
+};
+
+// The amount field of the cards: an AmountLineEdit with a pad button inside its
+// right edge that opens the number pad below the field. When it loses the focus
+// with a text that is not a number, it shows its error message, takes the
+// focus back and selects the text.
+class AmountEdit : public AmountLineEdit
+{
+    Q_OBJECT
+public:
+    explicit AmountEdit(QWidget *parent = nullptr);
+
+    void setErrorMessage(const QString &message) { m_error = message; }
+    QString errorMessage() const { return m_error; }
+    // True for an empty (blank) text or a plain decimal number.
+    bool isValidAmount() const;
+    QAction *padAction() const { return m_pad; }
+
+    // Opens the pad; the hook lets the ledger supply its pad window without
+    // core depending on it.
+    using PadOpener = void (*)(QLineEdit *field);
+    static void setPadOpener(PadOpener opener);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QAction *m_pad;
+    QString m_error;
+    bool m_complaining = false;
+};

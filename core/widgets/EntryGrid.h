@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVector>
+
+// One column of an entry grid.
+struct EntryColumn
+{
+    enum Kind { Text, Pick, Date, Amount };
+    // What entering a cell (or a key pressed in it) does to the input method.
+    enum Ime { ImeKeep, ImeOn, ImeOff };
+
+    QString field;             // the record's column name
+    QString header;
+    Kind kind = Text;
+    int width = 80;
+    int maxLength = 0;         // text columns: longest text the editor takes
+    Ime enterIme = ImeKeep;
+    Ime keyIme = ImeKeep;
+    bool echo = false;         // amount columns: speak typed digits and points
+    bool hideZero = false;     // amount columns: a 0 is drawn invisible
+    bool emptyToZeroOnEnter = false; // amount columns: Enter on an empty cell puts 0
+    QStringList pickItems;
+};
+
+// The rows of an entry grid: values by column (QString for text and pick
+// columns, QDate for dates, Money for amounts, an invalid QVariant for an empty
+// cell) and a key per row (0 for a row not stored yet).
+class EntryGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit EntryGridModel(const QVector<EntryColumn> &columns, QObject *parent = nullptr);
+
+    const QVector<EntryColumn> &columns() const { return m_columns; }
+    EntryColumn &column(int c) { return m_columns[c]; }
+    int columnOf(const QString &field) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void setEditable(bool on);
+    bool editable() const { return m_editable; }
+
+    // Row access by field name.
+    QVariant value(int row, const QString &field) const;
+    void setValue(int row, const QString &field, const QVariant &value);
+    QVector<QVariant> rowValues(int row) const { return m_rows.value(row); }
+    void setRowValues(int row, const QVector<QVariant> &values);
+    qint64 rowKey(int row) const { return m_keys.value(row); }
+    void setRowKey(int row, qint64 key) { m_keys[row] = key; }
+
+    int appendRow(const QVector<QVariant> &values = {}, qint64 key = 0);
+    void removeRowAt(int row);
+
+    // Marks in the row indicator: the current row and the row being added.
+    void setMarks(int currentRow, int newRow);
+
+    // The cell's value as the editor shows it.
+    QString editText(const QModelIndex &index) const;
+    // Turns an editor's text into the column's value; false when the text is
+    // not a value of the column (an impossible date, a malformed amount).
+    static bool parseText(const EntryColumn &column, const QString &text, QVariant *value);
+
+signals:
+    // A cell was changed by the user (through an editor).
+    void rowEdited(int row);
+
+private:
+    QVector<EntryColumn> m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<qint64> m_keys;
+    bool m_editable = false;
+    int m_currentMark = -1;
+    int m_newMark = -1;
+};
+
+class EntryGrid;
+
+class EntryGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit EntryGridDelegate(EntryGrid *grid);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    EntryGrid *m_grid;
+};
+
+// The shared entry grid: read-only while browsing, editable while entering,
+// where a click starts editing at once, Enter and Tab move to the next cell,
+// amount cells filter their keys and speak them, each column switches the
+// input method as configured and Enter in the last column is handed to the
+// window (lastColumnEnter).
+class EntryGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit EntryGrid(EntryGridModel *model, QWidget *parent = nullptr);
+
+    EntryGridModel *gridModel() const { return m_model; }
+    void setEntering(bool on);
+    bool entering() const { return m_model->editable(); }
+
+    // Puts the cursor on a cell (and opens its editor while entering).
+    void goToCell(int row, int column);
+    void goToCell(int row, const QString &field) { goToCell(row, m_model->columnOf(field)); }
+    // Commits an open editor into the model.
+    void commitEditor();
+
+    // Enter or Tab on the current cell.
+    void enterPressed();
+    // A key pressed on a data row: the column's key policy for the input method.
+    void keyOnDataRow();
+
+signals:
+    void lastColumnEnter(int row);
+    void currentRowChanged(int current, int previous);
+
+protected:
+    bool event(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyIme(EntryColumn::Ime ime);
+    EntryGridModel *m_model;
+    EntryGridDelegate *m_delegate;
+};
