@@ -326,8 +326,8 @@ void CalcEngine::clear()
     m_expression.clear();
     m_signFlag = 0;
     m_pending.clear();
-    m_first = EmptyOperand;
-    m_second = EmptyOperand;
+    emptyFirst();
+    emptySecond();
     m_entry.clear();
 }
 
@@ -336,9 +336,9 @@ void CalcEngine::StoreEntry()
     if (blank(m_entry))
         return;
     if (firstEmpty())
-        m_first = read(m_entry);
+        setFirst(read(m_entry));
     else if (secondEmpty())
-        m_second = read(m_entry);
+        setSecond(read(m_entry));
     else
         return;
     m_entry.clear();
@@ -367,8 +367,8 @@ void CalcEngine::clearCalculation()
 {
     m_display = QStringLiteral("0");
     m_entry.clear();
-    m_first = EmptyOperand;
-    m_second = EmptyOperand;
+    emptyFirst();
+    emptySecond();
     m_expression.clear();
     m_pending.clear();
 }
@@ -391,7 +391,7 @@ void CalcEngine::operatorKey(const QString &op)
         clearCalculation();
     m_pending = op;
     m_expression += typed + op;
-    m_second = EmptyOperand;
+    emptySecond();
     m_entry.clear();
 }
 
@@ -407,15 +407,15 @@ void CalcEngine::equals()
             m_display = FormatNumber(m_first);
             m_expression.clear();
             m_pending.clear();
-            m_first = EmptyOperand;
-            m_second = EmptyOperand;
+            emptyFirst();
+            emptySecond();
             return;
         }
-        m_second = read(m_entry);
+        setSecond(read(m_entry));
         m_entry.clear();
     }
     if (firstEmpty()) {
-        m_first = read(m_entry);
+        setFirst(read(m_entry));
         m_entry.clear();
     }
     m_display = ApplyOperator(m_pending.isEmpty() ? QStringLiteral("+") : m_pending);
@@ -424,8 +424,8 @@ void CalcEngine::equals()
     else
         m_expression.clear();
     m_pending.clear();
-    m_first = EmptyOperand;
-    m_second = EmptyOperand;
+    emptyFirst();
+    emptySecond();
     m_entry.clear();
 }
 

@@ -24,7 +24,8 @@ enum class CalcKey {
 class CalcEngine
 {
 public:
-    // An operand slot holding this value counts as empty (so does a typed 10241024).
+    // The value an empty operand slot holds. Emptiness is kept apart from the
+    // value, so a typed 10241024 is a number like any other.
     static constexpr double EmptyOperand = 10241024.0;
     // The first operand after a division by zero.
     static constexpr double DivZeroMarker = 10241024.10241023;
@@ -67,8 +68,8 @@ public:
     const QString &pendingOperator() const { return m_pending; }
     double firstOperand() const { return m_first; }
     double secondOperand() const { return m_second; }
-    bool firstEmpty() const { return m_first == EmptyOperand; }
-    bool secondEmpty() const { return m_second == EmptyOperand; }
+    bool firstEmpty() const { return m_firstEmpty; }
+    bool secondEmpty() const { return m_secondEmpty; }
     int signFlag() const { return m_signFlag; }
     const QString &memory() const { return m_memory; }
     const QString &memoryMark() const { return m_memoryMark; }
@@ -91,6 +92,10 @@ private:
     void StoreEntry();
     QString ApplyOperator(const QString &op);
     void clearCalculation();
+    void setFirst(double v) { m_first = v; m_firstEmpty = false; }
+    void setSecond(double v) { m_second = v; m_secondEmpty = false; }
+    void emptyFirst() { m_first = EmptyOperand; m_firstEmpty = true; }
+    void emptySecond() { m_second = EmptyOperand; m_secondEmpty = true; }
     double read(const QString &text) const;
 
     QString m_entry;
@@ -99,6 +104,8 @@ private:
     QString m_pending;
     double m_first = EmptyOperand;
     double m_second = EmptyOperand;
+    bool m_firstEmpty = true;
+    bool m_secondEmpty = true;
     int m_signFlag = 0;
     QString m_memory;
     QString m_memoryMark;

@@ -159,8 +159,8 @@ const KeyCase keyCases[] = {
     {"MemoryAddWithEmptyMemory", {"5", "M+"}, "5", ""},
     {"MemoryAddAfterClearFails", {"5", "MS", "MC", "M+"}, "5", "", "", 1},
     {"MemorySurvivesClear", {"5", "MS", "C", "MR"}, "5", "", "M"},
-    // Operand markers: a typed 10241024 counts as an empty slot.
-    {"TypedMarkerIsEmptySlot", {"10241024", "+", "5", "="}, "5", ""},
+    // The empty slot's marker value typed by the user is an ordinary number.
+    {"TypedMarkerIsANumber", {"10241024", "+", "5", "="}, "10241029", ""},
     // Paste and grouping.
     {"PasteKeepsDigits", {"paste:1,234.5"}, "12345", ""},
     {"PasteTrimsAndDropsSign", {"paste:  -3.7  "}, "37", ""},
