@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class QWidget;
+class Money;
 
 // Printed reports (the gift receipt, the gift book) come from templates in the
 // PReport folder of the program folder: HTML with Mustache fields, e.g.
@@ -22,3 +23,16 @@ bool RunReport(QWidget *parent, const QString &templateName, const QVariantMap &
 // gift by name (InID, EnterName, InClientName, InClientStye, InDate, InMoney,
 // SLP, LPJZ, SLMan, InNote).
 bool PrintInMoneyReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action);
+
+// The fields of a gift received as its report shows them: every column by name,
+// InDate as the day (yyyy-MM-dd), InMoney and LPJZ with two decimals,
+// InMoneyCapital the amount in capital numerals (壹佰元整), PrintDate today.
+QVariantMap InMoneyReportFields(const QVariantMap &gift);
+
+// An amount in the capital numerals of receipts and cheques, to the fen:
+// 1234.5 -> "壹仟贰佰叁拾肆元伍角", 1001 -> "壹仟零壹元整".
+QString MoneyInCapitals(const Money &amount);
+
+// Where a report goes as PDF when no printer is installed: the data folder,
+// "<template>-yyyyMMdd-HHmmss.pdf", numbered when that name is taken.
+QString ReportPdfPath(const QString &templateName);

@@ -1,0 +1,161 @@
+#include "ledger/TemplateEditor.h"
+
+#include "core/platform/MessageBox.h"
+#include "core/platform/Printer.h"
+#include "ledger/ReportTemplate.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TemplateEditor::TemplateEditor(const QString &path, const QVariantMap &fields, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_path(path), m_fields(fields)
+{
+    setObjectName(QStringLiteral("TemplateEditor"));
+    setWindowTitle(QStringLiteral("设计模板 - ") + QFileInfo(path).completeBaseName());
+    resize(1200, 760);
+
+    ReportTemplate t;
+    t.load(path);
+
+    edSource = new QPlainTextEdit(this);
+    edSource->setObjectName(QStringLiteral("edSource"));
+    edSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edSource->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edSource->setPlainText(t.source());
+
+    // Previewing goes to a PDF printer object: it never touches an installed printer.
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    Preview = new QPrintPreviewWidget(m_printer.get(), this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    Preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        ReportTemplate t;
+        t.setSource(edSource->toPlainText());
+        const QString error = t.error();
+        lblError->setText(error.isEmpty() ? QString() : QStringLiteral("模板错误：") + error);
+        lblError->setVisible(!error.isEmpty());
+        if (!error.isEmpty())
+            return;
+        auto doc = t.render(m_fields);
+        if (!m_path.isEmpty())
+            doc->setBaseUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath() + QLatin1Char('/')));
+        PrintDocument(*doc, printer);
+    });
+
+    lblError = new QLabel(this);
+    lblError->setObjectName(QStringLiteral("lblError"));
+    lblError->setStyleSheet(QStringLiteral("color: #b00020;"));
+    lblError->setWordWrap(true);
+    lblError->hide();
+
+    BtnSave = new QPushButton(QStringLiteral("保存"), this);
+    BtnSave->setObjectName(QStringLiteral("BtnSave"));
+    BtnExit = new QPushButton(QStringLiteral("退出"), this);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    connect(BtnSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(edSource);
+    splitter->addWidget(Preview);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    auto *hint = new QLabel(QStringLiteral("字段写作 {{字段名}}，如 {{EnterName}}；重复的行写作 {{#rows}}…{{/rows}}。"), this);
+    buttons->addWidget(hint, 1);
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnExit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(lblError);
+    layout->addLayout(buttons);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(400);
+    connect(m_timer, &QTimer::timeout, this, &TemplateEditor::refreshPreview);
+    connect(edSource, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
+
+    edSource->document()->setModified(false);
+    refreshPreview();
+}
+
+TemplateEditor::~TemplateEditor() = default;
+
+void TemplateEditor::refreshPreview()
+{
+    m_timer->stop();
+    ReportTemplate t;
+    t.setSource(edSource->toPlainText());
+    // The page of the template may have changed with the typing.
+    m_printer->setPageLayout(t.pageLayout());
+    Preview->updatePreview();
+}
+
+bool TemplateEditor::isModified() const
+{
+    return edSource->document()->isModified();
+}
+
+bool TemplateEditor::save()
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(edSource->toPlainText().toUtf8()) < 0
+        || !file.commit()) {
+        ShowNotice(this, QStringLiteral("保存失败！"), MsgIcon::Critical);
+        return false;
+    }
+    edSource->document()->setModified(false);
+    return true;
+}
+
+void TemplateEditor::closeEvent(QCloseEvent *event)
+{
+    if (isModified()) {
+        MessageRequest ask;
+        ask.text = QStringLiteral("模板已修改，是否保存？");
+        ask.caption = SystemCaption;
+        ask.icon = MsgIcon::Question;
+        ask.buttons = MsgButtons::YesNoCancel;
+        ask.defaultButton = MsgResult::Yes;
+        switch (ShowMessage(this, ask)) {
+        case MsgResult::Yes:
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MsgResult::No:
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+TemplateEditor *ShowTemplateEditor(QWidget *parent, const QString &path, const QVariantMap &fields)
+{
+    auto *editor = new TemplateEditor(path, fields, parent);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    return editor;
+}
