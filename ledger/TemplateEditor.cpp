@@ -75,6 +75,7 @@ TemplateEditor::TemplateEditor(const QString &path, const QVariantMap &fields, Q
     splitter->addWidget(Preview);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({600, 600});
 
     auto *buttons = new QHBoxLayout;
     auto *hint = new QLabel(QStringLiteral("字段写作 {{字段名}}，如 {{EnterName}}；重复的行写作 {{#rows}}…{{/rows}}。"), this);
