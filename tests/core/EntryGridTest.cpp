@@ -1,0 +1,214 @@
+#include "core/CommonRoutines.h"
+#include "core/db/Money.h"
+#include "core/platform/InputMethod.h"
+#include "core/platform/MessageBox.h"
+#include "core/platform/SoundPlayer.h"
+#include "core/widgets/AmountEdit.h"
+#include "core/widgets/EntryGrid.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVector<EntryColumn> sampleColumns()
+{
+    using C = EntryColumn;
+    QVector<EntryColumn> cols(4);
+    cols[0] = {QStringLiteral("Name"), QStringLiteral("姓名"), C::Text, 80, 5, C::ImeOn, C::ImeOn};
+    cols[1] = {QStringLiteral("Day"), QStringLiteral("日期"), C::Date};
+    cols[2] = {QStringLiteral("Amount"), QStringLiteral("金额"), C::Amount, 80, 0, C::ImeOff, C::ImeOff, true, false, true};
+    cols[3] = {QStringLiteral("Value"), QStringLiteral("价值"), C::Amount, 80, 0, C::ImeKeep, C::ImeKeep, false, true};
+    return cols;
+}
+
+QStringList spokenNames(const RecordingSoundPlayer &sound)
+{
+    QStringList names;
+    for (const QString &f : sound.played)
+        names << QFileInfo(f).completeBaseName();
+    return names;
+}
+
+} // namespace
+
+TEST(EntryGridModel, PassesTheModelTesterAndParsesCells)
+{
+    EntryGridModel model(sampleColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setEditable(true);
+    const int r0 = model.appendRow();
+    model.appendRow({QStringLiteral("x")}, 7);
+    EXPECT_EQ(model.rowKey(1), 7);
+
+    struct Case
+    {
+        int column;
+        QString text;
+        bool accepted;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {1, QStringLiteral("2026-5-1"), true, QStringLiteral("2026-05-01")},
+        {1, QStringLiteral("20260502"), true, QStringLiteral("2026-05-02")},
+        {1, QStringLiteral("2026-13-40"), false, QStringLiteral("2026-05-02")},
+        {1, QString(), true, QString()},
+        {2, QStringLiteral("12.5"), true, QStringLiteral("12.50")},
+        {2, QStringLiteral("1.2.3"), false, QStringLiteral("12.50")},
+        {2, QStringLiteral("12a"), false, QStringLiteral("12.50")},
+        {2, QStringLiteral(" "), true, QString()},
+    };
+    for (const Case &c : cases) {
+        const QModelIndex idx = model.index(r0, c.column);
+        EXPECT_EQ(model.setData(idx, c.text), c.accepted) << c.text.toStdString();
+        EXPECT_EQ(model.data(idx).toString(), c.shown) << c.text.toStdString();
+    }
+    EXPECT_FALSE(model.value(r0, QStringLiteral("Amount")).isValid());
+
+    // A hidden zero: value 0 is drawn in no colour, other values normally.
+    model.setValue(r0, QStringLiteral("Value"), Money().toVariant());
+    EXPECT_EQ(model.data(model.index(r0, 3), Qt::ForegroundRole).value<QBrush>().color().alpha(), 0);
+    model.setValue(r0, QStringLiteral("Value"), Money::fromUnits(10000).toVariant());
+    EXPECT_FALSE(model.data(model.index(r0, 3), Qt::ForegroundRole).isValid());
+    model.removeRowAt(0);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.flags(model.index(0, 0)) & Qt::ItemIsEditable, Qt::ItemIsEditable);
+    model.setEditable(false);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+class EntryGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetAppSound(&sound);
+        im.names = {QStringLiteral("pinyin")};
+        SetAppInputMethod(&im);
+        DefaultImeName() = QStringLiteral("pinyin");
+        model = new EntryGridModel(sampleColumns());
+        grid = new EntryGrid(model);
+        model->setParent(grid);
+        grid->show();
+        grid->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+        model->appendRow();
+        grid->setEntering(true);
+        grid->setFocus();
+        grid->goToCell(0, 0);
+    }
+    void TearDown() override
+    {
+        delete grid;
+        SetAppSound(nullptr);
+        SetAppInputMethod(nullptr);
+        DefaultImeName().clear();
+    }
+    QWidget *focus() { return QApplication::focusWidget(); }
+
+    RecordingSoundPlayer sound;
+    FakeInputMethod im;
+    EntryGridModel *model;
+    EntryGrid *grid;
+};
+
+TEST_F(EntryGridTest, EnterAndTabWalkTheRowAndTheLastCellIsHandedOver)
+{
+    QSignalSpy last(grid, &EntryGrid::lastColumnEnter);
+    QTest::keyClicks(focus(), QStringLiteral("abcdefg")); // the column takes 5
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(model->value(0, QStringLiteral("Name")).toString(), QStringLiteral("abcde"));
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QTest::keyClick(focus(), Qt::Key_Enter, Qt::KeypadModifier); // empty amount becomes 0
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).value<Money>(), Money());
+    EXPECT_TRUE(model->value(0, QStringLiteral("Amount")).isValid());
+    EXPECT_FALSE(model->value(0, QStringLiteral("Day")).isValid());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(last.count(), 1);
+    EXPECT_EQ(last.at(0).at(0).toInt(), 0);
+    // Browsing: the grid takes no typing.
+    grid->setEntering(false);
+    grid->setCurrentIndex(model->index(0, 0));
+    QTest::keyClicks(grid, QStringLiteral("zz"));
+    EXPECT_EQ(model->value(0, QStringLiteral("Name")).toString(), QStringLiteral("abcde"));
+}
+
+TEST_F(EntryGridTest, AmountCellsFilterKeysEchoAndRefuseMalformedPaste)
+{
+    grid->goToCell(0, 2);
+    EXPECT_FALSE(im.on);
+    QTest::keyClicks(focus(), QStringLiteral("1x2.5-"));
+    auto *edit = qobject_cast<QLineEdit *>(focus());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(spokenNames(sound), (QStringList{"1", "2", "点", "5"}));
+    QApplication::clipboard()->setText(QStringLiteral("3a.4.5"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).value<Money>(), Money::fromUnits(125000));
+
+    // The other amount column does not speak.
+    sound.played.clear();
+    QTest::keyClicks(focus(), QStringLiteral("7"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(model->value(0, QStringLiteral("Value")).value<Money>(), Money::fromUnits(70000));
+}
+
+TEST(AmountEdit, KeyFilter)
+{
+    struct Case
+    {
+        int key;
+        QString text;
+        Qt::KeyboardModifiers mods;
+        AmountKey expected;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_5, QStringLiteral("5"), Qt::NoModifier, AmountKey::Accept},
+        {Qt::Key_5, QStringLiteral("5"), Qt::KeypadModifier, AmountKey::Accept},
+        {Qt::Key_Period, QStringLiteral("."), Qt::NoModifier, AmountKey::Accept},
+        {Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier, AmountKey::Accept},
+        {Qt::Key_A, QStringLiteral("a"), Qt::NoModifier, AmountKey::Drop},
+        {Qt::Key_Minus, QStringLiteral("-"), Qt::NoModifier, AmountKey::Drop},
+        {Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier, AmountKey::Drop},
+        {0, QStringLiteral("五"), Qt::NoModifier, AmountKey::Drop},
+        {Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier, AmountKey::Pass},
+        {Qt::Key_Left, QString(), Qt::NoModifier, AmountKey::Pass},
+        {Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, AmountKey::Pass},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClassifyAmountKey(c.key, c.text, c.mods), c.expected) << c.text.toStdString();
+}
+
+TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
+{
+    MessageRecorder recorder;
+    QWidget window;
+    auto *amount = new AmountEdit(&window);
+    amount->setErrorMessage(QStringLiteral("礼金录入有误！"));
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QString &text : {QStringLiteral("12a"), QStringLiteral("1..2"), QStringLiteral(" 8 "), QString()}) {
+        recorder.clear();
+        amount->setFocus();
+        amount->setText(text);
+        other->setFocus();
+        const bool bad = !Money::parse(text.trimmed()) && !text.trimmed().isEmpty();
+        EXPECT_EQ(recorder.texts(), bad ? QStringList{QStringLiteral("礼金录入有误！")} : QStringList()) << text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget() == amount, bad);
+        if (bad)
+            EXPECT_EQ(amount->selectedText(), text);
+    }
+}
