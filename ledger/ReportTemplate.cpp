@@ -134,9 +134,18 @@ void SetReportTemplateFolder(const QString &folder)
     g_folder = folder;
 }
 
+QString UserTemplateFolder()
+{
+    return QDir(DataFolder()).filePath(QStringLiteral("PReport"));
+}
+
 QString ReportTemplatePath(const QString &name)
 {
-    return QDir(ReportTemplateFolder()).filePath(name + QStringLiteral(".html"));
+    const QString file = name + QStringLiteral(".html");
+    const QString user = QDir(UserTemplateFolder()).filePath(file);
+    if (QFileInfo(user).isFile())
+        return user;
+    return QDir(ReportTemplateFolder()).filePath(file);
 }
 
 bool ReportTemplate::load(const QString &path)

@@ -7,10 +7,14 @@
 
 class QTextDocument;
 
-// Folder of the report templates: PReport in the program folder.
+// Folder of the shipped report templates: PReport in the program folder.
 QString ReportTemplateFolder();
 void SetReportTemplateFolder(const QString &folder); // tests; empty restores the default
-// File of a template by name ("收礼收据" -> <folder>/收礼收据.html).
+// Folder of templates the user changed when the program folder is not writable
+// (an installed program): PReport in the data folder.
+QString UserTemplateFolder();
+// File of a template by name ("收礼收据" -> <folder>/收礼收据.html): the user's
+// changed copy when there is one, else the shipped file.
 QString ReportTemplatePath(const QString &name);
 
 // A report template: HTML with Mustache fields. {{Name}} inserts a field with

@@ -5,6 +5,7 @@
 #include "ledger/ReportTemplate.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -117,12 +118,23 @@ bool TemplateEditor::isModified() const
 
 bool TemplateEditor::save()
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(edSource->toPlainText().toUtf8()) < 0
-        || !file.commit()) {
-        ShowNotice(this, QStringLiteral("保存失败！"), MsgIcon::Critical);
-        return false;
+    const QByteArray bytes = edSource->toPlainText().toUtf8();
+    auto write = [&bytes](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    };
+    QString target = m_path;
+    if (!write(target)) {
+        // An installed program folder is read-only: the changed template goes to
+        // the user's folder, where it is looked for first from now on.
+        target = QDir(UserTemplateFolder()).filePath(QFileInfo(m_path).fileName());
+        if (target == m_path || !write(target)) {
+            ShowNotice(this, QStringLiteral("保存失败！"), MsgIcon::Critical);
+            return false;
+        }
     }
+    m_path = target;
     edSource->document()->setModified(false);
     return true;
 }
@@ -155,7 +167,9 @@ void TemplateEditor::closeEvent(QCloseEvent *event)
 
 TemplateEditor *ShowTemplateEditor(QWidget *parent, const QString &path, const QVariantMap &fields)
 {
-    auto *editor = new TemplateEditor(path, fields, parent);
+    // Owned by the main window rather than the task window that asked, so that
+    // closing a list does not take unsaved template changes with it.
+    auto *editor = new TemplateEditor(path, fields, parent ? parent->window() : nullptr);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->show();
     return editor;

@@ -29,7 +29,10 @@ public:
 
     // Renders the source now instead of after the typing pause.
     void refreshPreview();
+    // Writes the source back (to the user's template folder when the file
+    // itself cannot be written); false after telling the user it failed.
     bool save();
+    const QString &path() const { return m_path; }
     bool isModified() const;
 
 protected:

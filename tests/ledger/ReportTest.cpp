@@ -46,14 +46,14 @@ QVariantMap sampleGift()
             {QStringLiteral("InNote"), QStringLiteral("第一行\n第二行")}};
 }
 
-// Templates in a folder of the test; the printer is a fake; the clock stands still.
+// Shipped templates in a program folder of the test, apart from the data folder; the printer is a fake; the clock stands still.
 class ReportTest : public DbTest
 {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        templates = dataPath(QStringLiteral("PReport"));
+        templates = dataPath(QStringLiteral("program/PReport"));
         QDir().mkpath(templates);
         SetReportTemplateFolder(templates);
         SetAppPrinter(&printer);
@@ -321,4 +321,42 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
     EXPECT_EQ(recorder.messages[0].text, QStringLiteral("模板已修改，是否保存？"));
     EXPECT_EQ(readFile(path), QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
     delete editor;
+}
+
+TEST_F(ReportTest, UserCopyOfATemplateComesFirst)
+{
+    addTemplate(QStringLiteral("收礼收据"), QStringLiteral("<p>shipped {{EnterName}}</p>"));
+    ASSERT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    QDir().mkpath(UserTemplateFolder());
+    writeFile(QDir(UserTemplateFolder()).filePath(QStringLiteral("收礼收据.html")),
+              QStringLiteral("<p>mine {{EnterName}}</p>"));
+    ASSERT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    ASSERT_EQ(printer.printed.size(), 2);
+    EXPECT_EQ(printer.printed[0].text, QStringLiteral("shipped 张<三>&李"));
+    EXPECT_EQ(printer.printed[1].text, QStringLiteral("mine 张<三>&李"));
+}
+
+TEST_F(ReportTest, DesignerSavesToTheUserFolderWhenTheProgramFolderIsReadOnly)
+{
+    addTemplate(QStringLiteral("收礼收据"), QStringLiteral("<p>{{EnterName}}</p>"));
+    const QString shipped = ReportTemplatePath(QStringLiteral("收礼收据"));
+    QFile::setPermissions(shipped, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(templates, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(QDir(templates).filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(templates, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "this user writes into read-only folders";
+    }
+
+    TemplateEditor editor(shipped, sampleGift());
+    QTest::keyClicks(editor.edSource, QStringLiteral("<hr>"));
+    EXPECT_TRUE(editor.save());
+    QFile::setPermissions(templates, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString mine = QDir(UserTemplateFolder()).filePath(QStringLiteral("收礼收据.html"));
+    EXPECT_EQ(editor.path(), mine);
+    EXPECT_EQ(readFile(mine), QStringLiteral("<hr><p>{{EnterName}}</p>"));
+    EXPECT_EQ(readFile(shipped), QStringLiteral("<p>{{EnterName}}</p>"));
+    EXPECT_EQ(ReportTemplatePath(QStringLiteral("收礼收据")), mine);
+    EXPECT_TRUE(recorder.messages.isEmpty());
 }
