@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 // Writes the shipped receipt and gift book as PDF files and a picture of the
 // template editor into HB_SCREENSHOT_DIR, to be looked at; skipped without it.
@@ -65,4 +66,17 @@ TEST(ReportScreenshotTest, ReceiptGiftBookAndEditor)
     editor.refreshPreview();
     QApplication::processEvents();
     ASSERT_TRUE(editor.grab().save(QDir(out).filePath(QStringLiteral("template-editor.png"))));
+    editor.hide();
+
+    // The system preview window, grabbed and closed once it shows.
+    bool grabbed = false;
+    QTimer::singleShot(800, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            grabbed = w->grab().save(QDir(out).filePath(QStringLiteral("preview.png")));
+            w->close();
+        }
+    });
+    auto previewDoc = receipt.render(fields);
+    AppPrinter().preview(nullptr, *previewDoc, receipt.pageLayout(), receipt.title());
+    EXPECT_TRUE(grabbed);
 }
