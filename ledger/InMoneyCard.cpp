@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,6 +58,7 @@ TfrmInMoneyCard::TfrmInMoneyCard(qint64 inId, const QString &defaultName, const 
     DateBegin = new QDateTimeEdit(this);
     DateBegin->setObjectName(QStringLiteral("DateBegin"));
     DateBegin->setCalendarPopup(true);
+    DateBegin->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     DateBegin->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
     cmbClientName = pickOnly(this, QStringLiteral("cmbClientName"));
     cmbClientStye = pickOnly(this, QStringLiteral("cmbClientStye"));

@@ -1,0 +1,196 @@
+#include "TestSupport.h"
+
+#include "core/db/RecordSet.h"
+#include "core/platform/Clock.h"
+#include "core/platform/SoundPlayer.h"
+#include "core/widgets/AmountEdit.h"
+#include "ledger/InMoneyCard.h"
+#include "ledger/NumberInput.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class InMoneyCardTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, '礼金收入', 1, ',1,3,', 1)"));
+        SetAppClock(&clock);
+        SetAppSound(&sound);
+    }
+    void TearDown() override
+    {
+        SetAppClock(nullptr);
+        SetAppSound(nullptr);
+        DbTest::TearDown();
+    }
+    qint64 count(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15))};
+    RecordingSoundPlayer sound;
+};
+
+} // namespace
+
+TEST_F(InMoneyCardTest, NewGiftStartsFromTheDefaultsAndStoresThePresentValueAsNull)
+{
+    TfrmInMoneyCard card(0, QStringLiteral("王五"), QStringLiteral("同学"));
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("新增收礼"));
+    EXPECT_EQ(card.edEnterName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(card.cmbClientStye->currentText(), QStringLiteral("同学"));
+    EXPECT_EQ(card.cmbClientName->currentIndex(), 0);
+    EXPECT_EQ(card.SLMan->currentText(), QStringLiteral("admin"));
+    EXPECT_FALSE(card.cmbInType->isEnabled());
+    EXPECT_EQ(TfrmInMoneyCard(0, {}, QStringLiteral("陌生")).cmbClientStye->currentIndex(), -1);
+
+    card.edMoney1->setText(QStringLiteral("300"));
+    card.edNote->setText(QStringLiteral("说明 'quoted' 100%"));
+    card.BtnSaveClose->click();
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(card.result(), QDialog::Accepted);
+    RecordSet rs = db().query(QStringLiteral("SELECT * FROM InMoney"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("EnterName")), QStringLiteral("王五"));
+    EXPECT_EQ(rs.text(QStringLiteral("InClientStye")), QStringLiteral("同学"));
+    EXPECT_EQ(rs.text(QStringLiteral("InDate")), QStringLiteral("2026-03-04 09:30:15"));
+    EXPECT_EQ(rs.text(QStringLiteral("InNote")), QStringLiteral("说明 'quoted' 100%"));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("LPJZ")));
+    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
+}
+
+TEST_F(InMoneyCardTest, ChecksRefuseInOrderAndStoreNothing)
+{
+    TfrmInMoneyCard card(0, {}, {});
+    const std::vector<std::pair<std::function<void()>, QString>> steps = {
+        {[] {}, QStringLiteral("请输入姓名！")},
+        {[&] { card.edEnterName->setText(QStringLiteral("钱 八")); card.SLP->setText(QStringLiteral("花")); }, QStringLiteral("请输入礼金！")},
+        {[&] { card.LPJZ->setText(QStringLiteral("50")); card.CDSCSR->setChecked(true); },
+         QStringLiteral("你选择了自动生成收入，但没有录入礼金，请输入礼金！")},
+        {[&] { card.edMoney1->setText(QStringLiteral("1a")); }, QStringLiteral("请选择收入类别！")},
+        {[&] { card.cmbInType->setCurrentIndex(0); }, QStringLiteral("礼金录入有误！")},
+        {[&] { card.edMoney1->setText(QStringLiteral("100")); card.SLP->clear(); },
+         QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！")},
+    };
+    for (const auto &[change, message] : steps) {
+        change();
+        recorder.clear();
+        card.rBtnSaveNew->click();
+        EXPECT_EQ(recorder.texts(), QStringList{message});
+        EXPECT_EQ(count(QStringLiteral("InMoney")), 0);
+    }
+    card.SLP->setText(QStringLiteral("花"));
+    recorder.clear();
+    card.BtnSaveClose->click();
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EnterName FROM InMoney")).toString(), QStringLiteral("钱八"));
+    RecordSet income = db().query(QStringLiteral("SELECT * FROM InMoneyAccount"));
+    ASSERT_EQ(income.recordCount(), 1);
+    EXPECT_EQ(income.text(QStringLiteral("InNote")), QStringLiteral("收礼生成收入，收：钱八"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SZInID FROM InMoney")).toLongLong(), income.integer(QStringLiteral("InID")));
+}
+
+TEST_F(InMoneyCardTest, SaveNewKeepsThePresentAndAppendsTheNextGift)
+{
+    TfrmInMoneyCard card(0, QStringLiteral("孙七"), QStringLiteral("邻居"));
+    card.edMoney1->setText(QStringLiteral("100"));
+    card.SLP->setText(QStringLiteral("茶叶"));
+    card.LPJZ->setText(QStringLiteral("40"));
+    card.CDSCSR->setChecked(true);
+    card.cmbInType->setCurrentIndex(0);
+    card.rBtnSaveNew->click();
+    EXPECT_EQ(card.inId(), 0);
+    EXPECT_EQ(card.edEnterName->text(), QStringLiteral("孙七"));
+    EXPECT_EQ(card.cmbClientStye->currentIndex(), 0); // the first relation, not the given one
+    EXPECT_TRUE(card.edMoney1->text().isEmpty());
+    EXPECT_EQ(card.SLP->text(), QStringLiteral("茶叶"));
+    EXPECT_EQ(card.LPJZ->text(), QStringLiteral("40"));
+    EXPECT_FALSE(card.CDSCSR->isChecked());
+    EXPECT_FALSE(card.cmbInType->isEnabled());
+    card.edMoney1->setText(QStringLiteral("20"));
+    card.rBtnSaveNew->click();
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoney WHERE SLP = '茶叶' AND LPJZ = 40")).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
+}
+
+TEST_F(InMoneyCardTest, ExistingGiftWithIncomeLocksTheOptionAndUpdatesTheIncome)
+{
+    qint64 id = 0;
+    {
+        TfrmInMoneyCard card(0, QStringLiteral("周八"), {});
+        card.edMoney1->setText(QStringLiteral("500"));
+        card.CDSCSR->setChecked(true);
+        card.cmbInType->setCurrentIndex(0);
+        card.BtnSaveClose->click();
+        id = card.inId();
+    }
+    ASSERT_GT(id, 0);
+    TfrmInMoneyCard card(id, {}, {});
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("收礼修改"));
+    EXPECT_EQ(card.edEnterName->text(), QStringLiteral("周八"));
+    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(card.DateBegin->time(), QTime(0, 0));
+    EXPECT_TRUE(card.CDSCSR->isChecked());
+    EXPECT_FALSE(card.CDSCSR->isEnabled());
+    EXPECT_EQ(card.cmbInType->currentText(), QStringLiteral("礼金收入"));
+    card.edMoney1->setText(QStringLiteral("520"));
+    card.DateBegin->setDate(QDate(2026, 4, 1));
+    card.BtnSaveClose->click();
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+    RecordSet income = db().query(QStringLiteral("SELECT * FROM InMoneyAccount"));
+    ASSERT_EQ(income.recordCount(), 1);
+    EXPECT_EQ(income.money(QStringLiteral("InMoney")), Money::fromUnits(5200000));
+    EXPECT_EQ(income.text(QStringLiteral("InDate")).left(10), QStringLiteral("2026-04-01"));
+    EXPECT_EQ(income.text(QStringLiteral("InNote")), QStringLiteral("收礼生成收入，收：周八"));
+}
+
+TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
+{
+    TfrmInMoneyCard card(0, {}, {});
+    card.show();
+    card.edMoney1->setFocus();
+    card.edMoney1->padAction()->trigger();
+    TfrmNumberInput *pad = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmNumberInput *>(w); p && p->isVisible())
+            pad = p;
+    ASSERT_TRUE(pad);
+    QPointer<TfrmNumberInput> guard(pad);
+    EXPECT_TRUE(pad->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(pad->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(pad->pos(), card.edMoney1->mapToGlobal(QPoint(0, card.edMoney1->height())));
+    EXPECT_EQ(pad->btnClear->text(), QStringLiteral("清\n除"));
+    EXPECT_EQ(pad->btnClose->text(), QStringLiteral("关\n闭"));
+
+    pad->digitButton(1)->click();
+    pad->digitButton(2)->click();
+    pad->btnDot->click();
+    QTest::keyClick(pad, Qt::Key_E);        // "e" stands for 5
+    QTest::keyClick(pad, Qt::Key_QuoteLeft); // "`" stands for 0
+    QTest::keyClick(pad, Qt::Key_X);         // nothing
+    pad->btnClear->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("12.5"));
+    QStringList spoken;
+    for (const QString &f : sound.played)
+        spoken << QFileInfo(f).completeBaseName();
+    EXPECT_EQ(spoken, (QStringList{"1", "2", "点", "5", "0"}));
+
+    // A letter typed straight into the field is dropped.
+    QTest::keyClick(card.edMoney1, Qt::Key_A);
+    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("12.5"));
+
+    QTest::keyClick(pad, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
