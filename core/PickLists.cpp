@@ -25,7 +25,7 @@ QList<PickItem> EnumValueItems(Database &db, int number)
 
 QList<PickItem> OperatorItems(Database &db)
 {
-    return read(db, QStringLiteral("SELECT ID, UserName FROM Operator ORDER BY ID"), {}, "UserName", "ID");
+    return read(db, QStringLiteral("SELECT ID, UserName FROM Operator ORDER BY UserName"), {}, "UserName", "ID");
 }
 
 QList<PickItem> CategoryItems(Database &db, int type)

@@ -19,7 +19,7 @@ enum EnumNumber { EnumOccasion = 1, EnumRelation = 2, EnumNotebook = 5, EnumCurr
 
 // The values of an enumeration in their display order.
 QList<PickItem> EnumValueItems(Database &db, int number);
-// Family members' names, in key order.
+// Family members' names, in name order.
 QList<PickItem> OperatorItems(Database &db);
 // Income (type 0) or expense (type 1) categories below the root, in tree order.
 QList<PickItem> CategoryItems(Database &db, int type);
