@@ -243,14 +243,7 @@ void ShowInOutClassSet(QWidget *parent, bool modal)
         ShowTaskWindow(new TfrmInOutClassSet);
         return;
     }
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("收支类别设置"));
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *w = new TfrmInOutClassSet(&dlg);
-    layout->addWidget(w);
-    dlg.resize(w->size());
-    dlg.exec();
+    ExecTaskWindowModal(parent, new TfrmInOutClassSet);
 }
 
 bool ShowInOutClassValue(TfrmInOutClassSet *tree, qint64 id)

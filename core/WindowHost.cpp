@@ -1,6 +1,8 @@
 #include "core/WindowHost.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -56,4 +58,17 @@ QWidget *ShowTaskWindow(QWidget *window)
     window->setWindowFlag(Qt::Window, true);
     window->show();
     return window;
+}
+
+void ExecTaskWindowModal(QWidget *parent, QWidget *window)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(window->objectName() + QStringLiteral("Dialog"));
+    dlg.setWindowTitle(window->windowTitle());
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window->setParent(&dlg);
+    layout->addWidget(window);
+    dlg.resize(window->size());
+    dlg.exec();
 }

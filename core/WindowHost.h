@@ -15,3 +15,7 @@ bool TaskWindowsAsMdiChildren();
 
 // Shows a newly created task window by the rule above; it frees itself when closed.
 QWidget *ShowTaskWindow(QWidget *window);
+
+// Shows a task window modally inside a dialog of its own caption and frees it on
+// return; for windows that some callers open modally and others as task windows.
+void ExecTaskWindowModal(QWidget *parent, QWidget *window);

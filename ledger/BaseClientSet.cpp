@@ -224,12 +224,5 @@ void ShowBaseClientSet(QWidget *parent, bool modal)
         ShowTaskWindow(new TfrmBaseClientSet);
         return;
     }
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("往来人员设置"));
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *w = new TfrmBaseClientSet(&dlg);
-    layout->addWidget(w);
-    dlg.resize(w->size());
-    dlg.exec();
+    ExecTaskWindowModal(parent, new TfrmBaseClientSet);
 }
