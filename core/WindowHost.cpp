@@ -47,11 +47,15 @@ QWidget *ShowTaskWindow(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (TaskWindowsAsMdiChildren()) {
+        // The size the window gave itself, not its smaller size hint, within the area.
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
         QMdiSubWindow *sub = g_area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         sub->show();
         window->show();
+        const QSize frame = sub->size() - window->size();
+        sub->resize((wanted + frame).boundedTo(g_area->viewport()->size()));
         return window;
     }
     window->setParent(nullptr);
