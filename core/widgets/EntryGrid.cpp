@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDate>
 #include <QHeaderView>
@@ -253,6 +254,11 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
         combo->completer()->setFilterMode(Qt::MatchContains);
+        // Enter in the open completion list takes the highlighted value and goes
+        // on to the next cell at once, as Enter in the cell does.
+        QAbstractItemView *popup = combo->completer()->popup();
+        popup->setProperty("hbPickEditor", QVariant::fromValue(static_cast<QObject *>(combo)));
+        popup->installEventFilter(const_cast<EntryGridDelegate *>(this));
         editor = combo;
         break;
     }
@@ -329,6 +335,24 @@ void EntryGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property("hbPickEditor").isValid()) {
+        // The completion list is no editor of the view: only its Enter is ours.
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *combo = qobject_cast<QComboBox *>(watched->property("hbPickEditor").value<QObject *>());
+        auto *popup = qobject_cast<QAbstractItemView *>(watched);
+        if (!combo || !popup || !isEnterKey(key))
+            return false;
+        const QModelIndex current = popup->currentIndex();
+        if (current.isValid())
+            combo->setEditText(current.data(combo->completer()->completionRole()).toString());
+        popup->hide();
+        emit commitData(combo);
+        emit closeEditor(combo, QAbstractItemDelegate::NoHint);
+        m_grid->enterPressed();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *editor = qobject_cast<QWidget *>(watched);

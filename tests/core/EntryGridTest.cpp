@@ -10,6 +10,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -211,4 +214,35 @@ TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
         if (bad)
             EXPECT_EQ(amount->selectedText(), text);
     }
+}
+
+// Typing into a pick cell opens the completion list; Enter there takes the
+// highlighted value and goes on to the next cell in one stroke, as fast typists expect.
+TEST(EntryGridPick, EnterInTheCompletionListTakesTheValueAndMovesOn)
+{
+    using C = EntryColumn;
+    QVector<EntryColumn> cols(2);
+    cols[0] = {QStringLiteral("Kind"), QStringLiteral("类型"), C::Pick};
+    cols[0].pickItems = {QStringLiteral("Wedding"), QStringLiteral("Party"), QStringLiteral("Parade")};
+    cols[1] = {QStringLiteral("Note"), QStringLiteral("说明"), C::Text};
+    auto *model = new EntryGridModel(cols);
+    EntryGrid grid(model);
+    model->setParent(&grid);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    model->appendRow();
+    grid.setEntering(true);
+    grid.setFocus();
+    grid.goToCell(0, 0);
+    auto *combo = grid.findChild<QComboBox *>(QStringLiteral("editor_Kind"));
+    ASSERT_TRUE(combo);
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("ara"));
+    QAbstractItemView *popup = combo->completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(model->value(0, QStringLiteral("Kind")).toString(), QStringLiteral("Parade"));
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    EXPECT_FALSE(popup->isVisible());
 }
