@@ -1,6 +1,8 @@
 #include "core/EnterNavigation.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -26,6 +28,26 @@ void EnterNavigation::pressOnEnter(QWidget *field, QAbstractButton *button)
     m_press.insert(field, button);
 }
 
+// The next control in the tab chain after the one that has the key. Walked by
+// hand rather than by sending Tab: a date editor takes Tab for its own sections.
+void EnterNavigation::moveFocusOn(QWidget *from)
+{
+    // Keys of a combo box's or a date editor's inner line edit belong to the control.
+    QWidget *owner = from;
+    for (QWidget *p = from->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (p->focusPolicy() != Qt::NoFocus && (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p)))
+            owner = p;
+    for (QWidget *next = owner->nextInFocusChain(); next && next != owner; next = next->nextInFocusChain()) {
+        if (owner->isAncestorOf(next) || !m_window->isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !next->isVisibleTo(m_window)
+            || !next->isEnabled() || next->focusProxy())
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -45,11 +67,12 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
         b->click();
         return true;
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+    // Enter presses a push button; a check box or radio button is toggled with
+    // Space and Enter goes on past it.
+    if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->isCheckable()) {
         button->click();
         return true;
     }
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(w, &tab);
+    moveFocusOn(w);
     return true;
 }

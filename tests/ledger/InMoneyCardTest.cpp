@@ -194,3 +194,25 @@ TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }
+
+// The whole card is filled from the keyboard: Enter walks from field to field,
+// through the date picker and the pick lists, to the amount.
+TEST_F(InMoneyCardTest, EnterWalksTheFieldsInOrder)
+{
+    TfrmInMoneyCard card(0, {}, {});
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    card.edEnterName->setFocus();
+    QTest::keyClicks(card.edEnterName, QStringLiteral("Sun"));
+    const QList<QWidget *> order = {card.DateBegin, card.cmbClientName, card.cmbClientStye, card.edMoney1,
+                                    card.SLMan,     card.SLP,           card.LPJZ,          card.CDSCSR,
+                                    card.edNote,    card.rBtnSaveNew};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString() << " <- "
+                                                     << QApplication::focusWidget()->objectName().toStdString();
+    }
+    // Enter passed over the check box without switching it.
+    EXPECT_FALSE(card.CDSCSR->isChecked());
+}
