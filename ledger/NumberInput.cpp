@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 TfrmNumberInput::TfrmNumberInput(QLineEdit *field)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_field(field)
+    // A window of the field's own window: a modal card would otherwise block its clicks.
+    : QWidget(field ? field->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_field(field)
 {
     setObjectName(QStringLiteral("frmNumberInput"));
     setWindowTitle(QStringLiteral("数字录入"));
