@@ -167,7 +167,7 @@ TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
     ASSERT_TRUE(pad);
     QPointer<TfrmNumberInput> guard(pad);
     // The card runs modally: only a window of its own takes clicks while it is open.
-    EXPECT_TRUE(card.isAncestorOf(pad));
+    EXPECT_EQ(pad->parentWidget(), &card);
     EXPECT_TRUE(pad->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(pad->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(pad->pos(), card.edMoney1->mapToGlobal(QPoint(0, card.edMoney1->height())));
