@@ -33,8 +33,12 @@ void RecordSet::open(const QString &sql, const QVariantList &params)
         static const QRegularExpression single(
             QStringLiteral("^\\s*select\\b.*?\\bfrom\\s+\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\s*(where\\b.*|order\\b.*|limit\\b.*)?$"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        // Only a plain statement on one table: a second FROM (a sub-query) or a join
+        // leaves the result read-only rather than guessing the table.
+        static const QRegularExpression from(QStringLiteral("\\bfrom\\b|\\bjoin\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
         const auto m = single.match(sql);
-        if (m.hasMatch() && m_db.hasTable(m.captured(1))) {
+        if (m.hasMatch() && sql.count(from) == 1 && m_db.hasTable(m.captured(1))) {
             m_table = m.captured(1);
             m_key = m_db.primaryKey(m_table);
         }

@@ -232,3 +232,22 @@ TEST_F(DbFileTest, ExportWritesAnEncryptedCopy)
     EXPECT_TRUE(MissingSchemaItems(c).isEmpty());
     EXPECT_EQ(c.integrityCheck(), QStringList{"ok"});
 }
+
+TEST_F(DbTest, OnlyPlainSingleTableResultsCanBeChanged)
+{
+    struct { const char *sql; const char *table; } cases[] = {
+        {"SELECT * FROM InMoney WHERE 1 = 0", "InMoney"},
+        {"select EnterName, InID from inmoney order by InID", "inmoney"},
+        {"SELECT *, (SELECT ValuesName FROM EnumValues WHERE ValueID = BaseClass) AS N FROM BaseClient", ""},
+        {"SELECT * FROM InMoney JOIN InMoneyAccount ON LSInID = InMoney.InID", ""},
+        {"SELECT * FROM InMoney, OutMoney", ""},
+    };
+    for (const auto &c : cases) {
+        RecordSet rs(db());
+        rs.open(QString::fromLatin1(c.sql));
+        EXPECT_EQ(rs.table(), QString::fromLatin1(c.table)) << c.sql;
+    }
+    RecordSet joined(db());
+    joined.open("SELECT *, (SELECT ValuesName FROM EnumValues WHERE ValueID = BaseClass) AS N FROM BaseClient");
+    EXPECT_THROW(joined.append(), DbError);
+}
