@@ -1,6 +1,9 @@
 #include "core/BrowseEdit.h"
 
+#include <QHeaderView>
 #include <QPalette>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QPushButton>
 #include <QWidget>
 
@@ -22,4 +25,92 @@ QPushButton *NewButton(QWidget *parent, const QString &text, const QString &obje
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
+}
+
+namespace {
+constexpr int KeyRole = Qt::UserRole + 1;
+}
+
+KeyedRows::KeyedRows(QTableView *view, const QStringList &headers)
+    : m_view(view), m_model(new QStandardItemModel(0, int(headers.size()), view))
+{
+    m_model->setHorizontalHeaderLabels(headers);
+    view->setModel(m_model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSortingEnabled(true);
+    // Rows come in key order until the user clicks a header.
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+}
+
+void KeyedRows::clear()
+{
+    m_model->removeRows(0, m_model->rowCount());
+}
+
+void KeyedRows::append(qint64 key, const QStringList &texts)
+{
+    QList<QStandardItem *> items;
+    for (const QString &t : texts)
+        items << new QStandardItem(t);
+    items.first()->setData(key, KeyRole);
+    m_model->appendRow(items);
+}
+
+void KeyedRows::finish(qint64 selectKey)
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    if (column >= 0 && column < m_model->columnCount())
+        m_model->sort(column, header->sortIndicatorOrder());
+    int row = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->item(r, 0)->data(KeyRole).toLongLong() == selectKey)
+            row = r;
+    if (m_model->rowCount() > 0)
+        m_view->selectRow(row);
+}
+
+int KeyedRows::count() const
+{
+    return m_model->rowCount();
+}
+
+int KeyedRows::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+qint64 KeyedRows::currentKey() const
+{
+    const int row = currentRow();
+    return row < 0 ? -1 : m_model->item(row, 0)->data(KeyRole).toLongLong();
+}
+
+QString KeyedRows::text(int row, int column) const
+{
+    const QStandardItem *item = m_model->item(row, column);
+    return item ? item->text() : QString();
+}
+
+bool KeyedRows::selectText(const QString &firstColumnText)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->item(r, 0)->text() == firstColumnText) {
+            m_view->selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void KeyedRows::selectNear(int row)
+{
+    if (m_model->rowCount() > 0)
+        m_view->selectRow(qBound(0, row, m_model->rowCount() - 1));
 }

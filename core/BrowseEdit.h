@@ -12,3 +12,30 @@ void SetBrowseEditState(bool editing, const QList<QWidget *> &browseButtons, QWi
 
 // A push button that Enter does not press by default (Enter moves between fields).
 QPushButton *NewButton(QWidget *parent, const QString &text, const QString &objectName);
+
+class QTableView;
+class QStandardItemModel;
+
+// The read-only list of such a window: rows of texts, each carrying its record's
+// key, in key order until the user sorts by a header.
+class KeyedRows
+{
+public:
+    KeyedRows(QTableView *view, const QStringList &headers);
+
+    void clear();
+    void append(qint64 key, const QStringList &texts);
+    // After loading: keeps the user's header sort and selects the row of the key
+    // (the first row when it is not there).
+    void finish(qint64 selectKey = -1);
+    int count() const;
+    int currentRow() const;
+    qint64 currentKey() const; // -1 when no row is current
+    QString text(int row, int column) const;
+    bool selectText(const QString &firstColumnText);
+    void selectNear(int row);
+
+private:
+    QTableView *m_view;
+    QStandardItemModel *m_model;
+};

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int IdRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -31,20 +30,9 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     setWindowTitle(QStringLiteral("家庭人员设置"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("人员名称"), QStringLiteral("登录密码")});
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setSortingEnabled(true);
-    // Rows come in key order until the user clicks a header.
-    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->verticalHeader()->hide();
+    m_rows = std::make_unique<KeyedRows>(DBGrid1, QStringList{QStringLiteral("人员名称"), QStringLiteral("登录密码")});
     DBGrid1->setColumnWidth(0, 180);
 
     btnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
@@ -98,49 +86,29 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
 
 void TfrmOperatorSet::reload(qint64 selectId)
 {
-    m_model->removeRows(0, m_model->rowCount());
+    m_rows->clear();
     try {
         RecordSet rs = MainDb().query(QStringLiteral("SELECT ID, UserName, UserPw FROM Operator ORDER BY ID"));
         for (; !rs.eof(); rs.next()) {
-            auto *name = new QStandardItem(rs.text(QStringLiteral("UserName")));
-            name->setData(rs.integer(QStringLiteral("ID")), IdRole);
             // A stored password is never shown; the column tells whether one is set.
-            auto *pw = new QStandardItem(rs.text(QStringLiteral("UserPw")).trimmed().isEmpty() ? QString()
-                                                                                                : QStringLiteral("******"));
-            m_model->appendRow({name, pw});
+            const bool hasPassword = !rs.text(QStringLiteral("UserPw")).trimmed().isEmpty();
+            m_rows->append(rs.integer(QStringLiteral("ID")),
+                           {rs.text(QStringLiteral("UserName")), hasPassword ? QStringLiteral("******") : QString()});
         }
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    const int sortColumn = DBGrid1->horizontalHeader()->sortIndicatorSection();
-    if (DBGrid1->isSortingEnabled() && sortColumn >= 0 && sortColumn < 2 && m_model->rowCount() > 0
-        && DBGrid1->horizontalHeader()->isSortIndicatorShown())
-        m_model->sort(sortColumn, DBGrid1->horizontalHeader()->sortIndicatorOrder());
-    int row = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->item(r, 0)->data(IdRole).toLongLong() == selectId)
-            row = r;
-    if (m_model->rowCount() > 0)
-        DBGrid1->selectRow(row);
+    m_rows->finish(selectId);
 }
 
 qint64 TfrmOperatorSet::currentId() const
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (!i.isValid())
-        return -1;
-    return m_model->item(i.row(), 0)->data(IdRole).toLongLong();
+    return m_rows->currentKey();
 }
 
 bool TfrmOperatorSet::selectOperator(const QString &name)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, 0)->text() == name) {
-            DBGrid1->selectRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_rows->selectText(name);
 }
 
 void TfrmOperatorSet::setEditing(bool on)
@@ -167,7 +135,7 @@ void TfrmOperatorSet::btnEditClick()
         return;
     m_mode = Mode::Edit;
     m_editId = currentId();
-    edName->setText(m_model->item(DBGrid1->currentIndex().row(), 0)->text());
+    edName->setText(m_rows->text(m_rows->currentRow(), 0));
     // The stored password cannot be shown; an empty box keeps it.
     edPw->clear();
     setEditing(true);
@@ -210,13 +178,13 @@ void TfrmOperatorSet::btnDeleteClick()
     if (editing() || currentId() < 0)
         return;
     OperatorStore store(MainDb());
-    if (m_model->rowCount() == 1) {
+    if (m_rows->count() == 1) {
         ShowNotice(this, QStringLiteral("只少保留一个人员，否则将无法登录系统！"));
         return;
     }
     if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
         return;
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_rows->currentRow();
     switch (store.remove(currentId())) {
     case OperatorStore::DeleteStatus::LastOne:
         ShowNotice(this, QStringLiteral("只少保留一个人员，否则将无法登录系统！"));
@@ -228,8 +196,7 @@ void TfrmOperatorSet::btnDeleteClick()
         break;
     }
     reload();
-    if (m_model->rowCount() > 0)
-        DBGrid1->selectRow(qMin(row, m_model->rowCount() - 1));
+    m_rows->selectNear(row);
 }
 
 QWidget *ShowOperatorSet(QWidget *parent)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/BrowseEdit.h"
+
 #include <QWidget>
+#include <memory>
 
 class QTableView;
-class QStandardItemModel;
 class QPushButton;
 class QLineEdit;
 class QFrame;
@@ -42,7 +44,7 @@ private:
     void reload(qint64 selectId = -1);
     void setEditing(bool on);
 
-    QStandardItemModel *m_model;
+    std::unique_ptr<KeyedRows> m_rows;
     Mode m_mode = Mode::Browse;
     qint64 m_editId = -1;
 };

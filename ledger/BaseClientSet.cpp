@@ -20,10 +20,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int IdRole = Qt::UserRole + 1;
-}
-
 TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
     : QWidget(parent)
 {
@@ -39,19 +35,9 @@ TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
         bar->addWidget(b);
     bar->addStretch();
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("往来关系")});
     DBAdvGrid1 = new QTableView(this);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
-    DBAdvGrid1->setModel(m_model);
-    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBAdvGrid1->setSortingEnabled(true);
-    // Rows come in key order until the user clicks a header.
-    DBAdvGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBAdvGrid1->verticalHeader()->hide();
+    m_rows = std::make_unique<KeyedRows>(DBAdvGrid1, QStringList{QStringLiteral("名称"), QStringLiteral("往来关系")});
     DBAdvGrid1->setColumnWidth(0, 220);
 
     pnlEdit = new QFrame(this);
@@ -99,42 +85,28 @@ TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
 
 void TfrmBaseClientSet::reload(qint64 selectId)
 {
-    m_model->removeRows(0, m_model->rowCount());
+    m_rows->clear();
     try {
         RecordSet rs = MainDb().query(QStringLiteral(
             "SELECT BaseClient.*, (SELECT ValuesName FROM EnumValues WHERE ValueID = BaseClass AND ItemID = 2 "
             "LIMIT 1) AS BaseClassName FROM BaseClient ORDER BY BCID"));
-        for (; !rs.eof(); rs.next()) {
-            auto *name = new QStandardItem(rs.text(QStringLiteral("ClientName")));
-            name->setData(rs.integer(QStringLiteral("BCID")), IdRole);
-            m_model->appendRow({name, new QStandardItem(rs.text(QStringLiteral("BaseClassName")))});
-        }
+        for (; !rs.eof(); rs.next())
+            m_rows->append(rs.integer(QStringLiteral("BCID")),
+                           {rs.text(QStringLiteral("ClientName")), rs.text(QStringLiteral("BaseClassName"))});
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    int row = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->item(r, 0)->data(IdRole).toLongLong() == selectId)
-            row = r;
-    if (m_model->rowCount() > 0)
-        DBAdvGrid1->selectRow(row);
+    m_rows->finish(selectId);
 }
 
 qint64 TfrmBaseClientSet::currentId() const
 {
-    const QModelIndex i = DBAdvGrid1->currentIndex();
-    return i.isValid() ? m_model->item(i.row(), 0)->data(IdRole).toLongLong() : -1;
+    return m_rows->currentKey();
 }
 
 bool TfrmBaseClientSet::selectPerson(const QString &name)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, 0)->text() == name) {
-            DBAdvGrid1->selectRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_rows->selectText(name);
 }
 
 void TfrmBaseClientSet::setEditing(bool on)
@@ -161,10 +133,10 @@ void TfrmBaseClientSet::rBtnEditClick()
         return;
     m_mode = Mode::Edit;
     m_editId = currentId();
-    const int row = DBAdvGrid1->currentIndex().row();
-    edUserName->setText(m_model->item(row, 0)->text());
+    const int row = m_rows->currentRow();
+    edUserName->setText(m_rows->text(row, 0));
     cmbClientStye->setCurrentIndex(
-        cmbClientStye->findText(m_model->item(row, 1)->text(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        cmbClientStye->findText(m_rows->text(row, 1), Qt::MatchExactly | Qt::MatchCaseSensitive));
     setEditing(true);
 }
 
@@ -174,14 +146,13 @@ void TfrmBaseClientSet::rBtnDelClick()
         return;
     if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
         return;
-    const int row = DBAdvGrid1->currentIndex().row();
+    const int row = m_rows->currentRow();
     if (!BaseClientStore(MainDb()).remove(currentId())) {
         ShowNotice(this, QStringLiteral("删除失败！"));
         return;
     }
     reload();
-    if (m_model->rowCount() > 0)
-        DBAdvGrid1->selectRow(qMin(row, m_model->rowCount() - 1));
+    m_rows->selectNear(row);
 }
 
 void TfrmBaseClientSet::rBtnSaveClick()

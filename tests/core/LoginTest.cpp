@@ -233,3 +233,23 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
     db().exec("UPDATE Operator SET ID = 99 WHERE UserName = 'admin'");
     EXPECT_EQ(change("", "a", "a"), QStringList{QStringLiteral("密码修改失败！")});
 }
+
+TEST_F(LoginTest, OperatorListKeepsTheHeaderSortAcrossSaves)
+{
+    addOperator("bob", "");
+    TfrmOperatorSet w;
+    auto names = [&] {
+        QStringList n;
+        for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r)
+            n << w.DBGrid1->model()->index(r, 0).data().toString();
+        return n;
+    };
+    EXPECT_EQ(names(), (QStringList{"admin", "bob"})); // key order at first
+    w.DBGrid1->sortByColumn(0, Qt::DescendingOrder);  // as a header click does
+    EXPECT_EQ(names(), (QStringList{"bob", "admin"}));
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    w.edName->setText("carol");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(names(), (QStringList{"carol", "bob", "admin"}));
+    EXPECT_EQ(w.currentId(), idOf("carol")); // the stored row is the current one
+}
