@@ -47,17 +47,23 @@ CategoryStore::Result CategoryStore::add(qint64 parentId, const QString &nameIn,
     }
 }
 
+// A category the user may rename or delete: it exists and is no root.
+CategoryStore::Result CategoryStore::changeable(qint64 id)
+{
+    const QVariant parent = m_db.scalar(QStringLiteral("SELECT ParentID FROM InOutClass WHERE IOCID = ?"), {id});
+    if (!parent.isValid())
+        return Result::Failed;
+    return parent.toLongLong() == 0 ? Result::IsRoot : Result::Ok;
+}
+
 CategoryStore::Result CategoryStore::rename(qint64 id, const QString &nameIn)
 {
     const QString name = nameIn.trimmed();
     if (name.isEmpty())
         return Result::EmptyName;
     try {
-        const QVariant parent = m_db.scalar(QStringLiteral("SELECT ParentID FROM InOutClass WHERE IOCID = ?"), {id});
-        if (!parent.isValid())
-            return Result::Failed;
-        if (parent.toLongLong() == 0)
-            return Result::IsRoot;
+        if (const Result r = changeable(id); r != Result::Ok)
+            return r;
         m_db.exec(QStringLiteral("UPDATE InOutClass SET Name = ? WHERE IOCID = ?"), {name, id});
         return Result::Ok;
     } catch (const DbError &) {
@@ -68,11 +74,8 @@ CategoryStore::Result CategoryStore::rename(qint64 id, const QString &nameIn)
 CategoryStore::Result CategoryStore::remove(qint64 id)
 {
     try {
-        const QVariant parent = m_db.scalar(QStringLiteral("SELECT ParentID FROM InOutClass WHERE IOCID = ?"), {id});
-        if (!parent.isValid())
-            return Result::Failed;
-        if (parent.toLongLong() == 0)
-            return Result::IsRoot;
+        if (const Result r = changeable(id); r != Result::Ok)
+            return r;
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM InOutClass WHERE ParentID = ?"), {id}).toInt() > 0)
             return Result::HasChildren;
         m_db.exec(QStringLiteral("DELETE FROM InOutClass WHERE IOCID = ?"), {id});

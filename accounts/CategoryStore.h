@@ -33,5 +33,6 @@ public:
     Result remove(qint64 id);
 
 private:
+    Result changeable(qint64 id);
     Database &m_db;
 };

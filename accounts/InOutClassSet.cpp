@@ -35,10 +35,7 @@ TfrmInOutClassSet::TfrmInOutClassSet(QWidget *parent)
     rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
     rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    auto *bar = new QHBoxLayout;
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit})
-        bar->addWidget(b);
-    bar->addStretch();
+    QHBoxLayout *bar = ButtonRow({rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

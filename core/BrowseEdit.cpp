@@ -1,5 +1,6 @@
 #include "core/BrowseEdit.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPalette>
 #include <QStandardItemModel>
@@ -17,6 +18,15 @@ void SetBrowseEditState(bool editing, const QList<QWidget *> &browseButtons, QWi
     panel->setVisible(editing);
     if (editing && focusWhenEditing)
         focusWhenEditing->setFocus();
+}
+
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
+{
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : buttons)
+        bar->addWidget(b);
+    bar->addStretch();
+    return bar;
 }
 
 QPushButton *NewButton(QWidget *parent, const QString &text, const QString &objectName)

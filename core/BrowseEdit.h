@@ -10,6 +10,11 @@ class QPushButton;
 void SetBrowseEditState(bool editing, const QList<QWidget *> &browseButtons, QWidget *list, QWidget *panel,
                         QWidget *focusWhenEditing);
 
+class QHBoxLayout;
+
+// The row of a list window's buttons, left-aligned.
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
+
 // A push button that Enter does not press by default (Enter moves between fields).
 QPushButton *NewButton(QWidget *parent, const QString &text, const QString &objectName);
 

@@ -30,10 +30,7 @@ TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
     rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
     rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    auto *bar = new QHBoxLayout;
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit})
-        bar->addWidget(b);
-    bar->addStretch();
+    QHBoxLayout *bar = ButtonRow({rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
 
     DBAdvGrid1 = new QTableView(this);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));

@@ -30,10 +30,7 @@ TfrmSetEnumValues::TfrmSetEnumValues(QWidget *parent)
     BtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
     BtnCancel = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnCancel"));
     BtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("BtnExit"));
-    auto *bar = new QHBoxLayout;
-    for (QPushButton *b : {BtnNew, BtnEdit, BtnCancel, BtnExit})
-        bar->addWidget(b);
-    bar->addStretch();
+    QHBoxLayout *bar = ButtonRow({BtnNew, BtnEdit, BtnCancel, BtnExit});
 
     tvEnumItem = new QTreeWidget(this);
     tvEnumItem->setObjectName(QStringLiteral("tvEnumItem"));
