@@ -187,8 +187,14 @@ IncomeOutcome GiftStore::applyIncome(const GiftRecord &gift, bool isNew, const I
         return IncomeOutcome::None;
     if (GiftRules::isBlank(income.category))
         return IncomeOutcome::NoCategory;
-    if (!gift.amount)
+    if (!gift.amount) {
+        // A gift edited down to a present alone keeps no income of its old amount.
+        if (!isNew) {
+            m_db.exec(QStringLiteral("DELETE FROM InMoneyAccount WHERE LSInID = ?"), {gift.inId});
+            m_db.exec(QStringLiteral("UPDATE InMoney SET SZInID = NULL WHERE InID = ?"), {gift.inId});
+        }
         return IncomeOutcome::NoAmount;
+    }
     const QString category = income.category.trimmed();
     if (!isNew) {
         const QVariant existing = m_db.scalar(

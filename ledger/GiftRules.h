@@ -93,7 +93,8 @@ public:
     // and then applies the income rule. A new gift (mode 0) always gets a new
     // income record; an existing one (mode 1) gets its record updated, or one
     // created when it has none. Without a category or an amount no income is
-    // generated and the gift is still stored. Raises DbError and leaves nothing
+    // generated and the gift is still stored; an existing gift without an amount
+    // loses the income it had, and its link. Raises DbError and leaves nothing
     // behind when any step fails.
     IncomeOutcome store(GiftRecord &gift, const IncomeOption &income);
 

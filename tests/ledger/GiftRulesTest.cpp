@@ -169,6 +169,54 @@ TEST_F(GiftStoreTest, EditedGiftWithoutIncomeGetsOneAndMissingPartsGenerateNone)
     EXPECT_EQ(incomeOf(present.inId).recordCount(), 0);
 }
 
+TEST_F(GiftStoreTest, AnEditBringsTheIncomeToTheGiftsNewState)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<Money> amount;
+        QString present;
+        IncomeOutcome outcome;
+        std::optional<Money> income; // none: no income record and no link left
+    };
+    const std::vector<Case> cases = {
+        {"present instead of money", std::nullopt, QStringLiteral("毛毯"), IncomeOutcome::NoAmount, std::nullopt},
+        {"other amount", yuan(350), QString(), IncomeOutcome::Updated, yuan(350)},
+        {"zero with a present", Money(), QStringLiteral("花瓶"), IncomeOutcome::Updated, Money()},
+    };
+    for (const Case &c : cases) {
+        GiftRecord g = goodGift();
+        ASSERT_EQ(GiftStore(db()).store(g, {true, QStringLiteral("礼金")}), IncomeOutcome::Created) << c.what;
+        GiftRecord other = goodGift();
+        ASSERT_EQ(GiftStore(db()).store(other, {true, QStringLiteral("礼金")}), IncomeOutcome::Created) << c.what;
+
+        g.amount = c.amount;
+        g.present = c.present;
+        EXPECT_EQ(GiftStore(db()).store(g, {true, QStringLiteral("礼金")}), c.outcome) << c.what;
+        RecordSet income = incomeOf(g.inId);
+        const QVariant link = db().scalar(QStringLiteral("SELECT SZInID FROM InMoney WHERE InID = ?"), {g.inId});
+        if (c.income) {
+            ASSERT_EQ(income.recordCount(), 1) << c.what;
+            EXPECT_EQ(income.money(QStringLiteral("InMoney")), *c.income) << c.what;
+            EXPECT_EQ(link.toLongLong(), income.integer(QStringLiteral("InID"))) << c.what;
+        } else {
+            EXPECT_EQ(income.recordCount(), 0) << c.what;
+            EXPECT_TRUE(link.isNull()) << c.what;
+        }
+        // The other gift's income is not touched.
+        EXPECT_EQ(incomeOf(other.inId).money(QStringLiteral("InMoney")), yuan(200)) << c.what;
+
+        // A later edit with money again generates a fresh, linked income.
+        g.amount = yuan(120);
+        GiftStore(db()).store(g, {true, QStringLiteral("礼金")});
+        RecordSet again = incomeOf(g.inId);
+        ASSERT_EQ(again.recordCount(), 1) << c.what;
+        EXPECT_EQ(again.money(QStringLiteral("InMoney")), yuan(120)) << c.what;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT SZInID FROM InMoney WHERE InID = ?"), {g.inId}).toLongLong(),
+                  again.integer(QStringLiteral("InID"))) << c.what;
+    }
+}
+
 TEST_F(GiftStoreTest, AFailedIncomeLeavesNoGiftBehind)
 {
     db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON InMoneyAccount BEGIN SELECT RAISE(ABORT, 'full'); END"));

@@ -260,6 +260,40 @@ TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
     EXPECT_EQ(w->model()->rowCount(), 1);
 }
 
+TEST_F(InMoneyWindowTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
+{
+    w->CDSCSR->setChecked(true);
+    typeCells({QStringLiteral("孙七"), QStringLiteral("婚宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
+               QStringLiteral("200"), {}, {}, QStringLiteral("admin"), {}});
+    w->rBtnCancel->click();
+    const qint64 gift = w->model()->rowKey(0);
+    ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
+
+    w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("InMoney")));
+    w->rBtnEdit->click();
+    ASSERT_TRUE(w->rBtnSave->isEnabled());
+    w->DBAdvGrid1->goToCell(0, col("InMoney"));
+    QTest::keyClick(focus(), Qt::Key_Backspace);
+    w->DBAdvGrid1->goToCell(0, col("SLP"));
+    type(QStringLiteral("花瓶"));
+    recorder.clear();
+    w->rBtnSave->click();
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("您选择了自动生成收入，但没有输入礼金，无法生成收入！")});
+    EXPECT_FALSE(w->rBtnSave->isEnabled());
+
+    RecordSet stored = db().query(QStringLiteral("SELECT * FROM InMoney WHERE InID = ?"), {gift});
+    EXPECT_TRUE(stored.isNull(QStringLiteral("InMoney")));
+    EXPECT_EQ(stored.text(QStringLiteral("SLP")), QStringLiteral("花瓶"));
+    EXPECT_TRUE(stored.isNull(QStringLiteral("SZInID")));
+    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
+    // With no income left, the gift may be changed with the option off.
+    w->CDSCSR->setChecked(false);
+    recorder.clear();
+    w->rBtnEdit->click();
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(w->rBtnSave->isEnabled());
+}
+
 TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
 {
     typeCells({QStringLiteral("甲"), QStringLiteral("婚宴"), {}, {}, QStringLiteral("100"), {}, {}, QStringLiteral("admin"), {}});
