@@ -6,6 +6,8 @@
 
 namespace {
 
+const char *const WrongKeyText = "Wrong key or damaged cipher text";
+
 int hexDigit(QChar c)
 {
     const ushort u = c.unicode();
@@ -18,9 +20,13 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Two characters per byte from the start; a last single character is ignored.
-QByteArray fromHex(const QString &hex)
+} // namespace
+
+QByteArray HexBytes(const QString &hex)
 {
+    // A half byte at the end would be lost without a word: refuse it.
+    if (hex.size() % 2)
+        throw CipherError("Error: not a Hex String");
     QByteArray out;
     out.reserve(hex.size() / 2);
     for (int i = 0; i + 1 < hex.size(); i += 2) {
@@ -32,6 +38,8 @@ QByteArray fromHex(const QString &hex)
     }
     return out;
 }
+
+namespace {
 
 QByteArray aesKey(const QByteArray &key)
 {
@@ -74,6 +82,14 @@ QByteArray AesDecryptBytes(const QByteArray &bytes, const QByteArray &key)
     if (bytes.size() < 4 || (bytes.size() - 4) % 16 != 0)
         throw CipherError("Invalid buffer size for decryption");
     const QByteArray body = bytes.mid(4);
+    // The length field must account for the blocks exactly: a cut text or
+    // blocks added after it are not a cipher text of this layout.
+    qint64 length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | quint8(bytes[i]);
+    length = qint32(quint32(length));
+    if (length < 0 || (length + 15) / 16 * 16 != body.size())
+        throw CipherError("Invalid length field for decryption");
     aes128_ctx ctx;
     const QByteArray k = aesKey(key);
     aes128_set_decrypt_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
@@ -81,6 +97,10 @@ QByteArray AesDecryptBytes(const QByteArray &bytes, const QByteArray &key)
     if (!body.isEmpty())
         aes128_decrypt(&ctx, size_t(body.size()), reinterpret_cast<uint8_t *>(plain.data()),
                        reinterpret_cast<const uint8_t *>(body.constData()));
+    // The filling after the text was zero when it was enciphered.
+    for (qint64 i = length; i < plain.size(); ++i)
+        if (plain[i] != '\0')
+            throw CipherError(WrongKeyText);
     return plain;
 }
 
@@ -91,7 +111,32 @@ QString AesEncryptText(const QString &plain, const QString &key)
 
 QByteArray AesDecryptText(const QString &hex, const QString &key)
 {
-    return AesDecryptBytes(fromHex(hex), ToGbk(key));
+    return AesDecryptBytes(HexBytes(hex), ToGbk(key));
+}
+
+QString DecipheredText(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    while (!text.isEmpty() && text.back() == '\0')
+        text.chop(1);
+    const QString decoded = FromGbk(text);
+    if (ToGbk(decoded) != text)
+        throw CipherError(WrongKeyText);
+    for (QChar c : decoded) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                throw CipherError(WrongKeyText);
+            break;
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_Surrogate:
+            throw CipherError(WrongKeyText);
+        default:
+            break;
+        }
+    }
+    return decoded;
 }
 
 QString TrimDecrypted(const QByteArray &bytes)
@@ -125,8 +170,9 @@ QByteArray DesEncryptBytes(const QByteArray &plain, const QByteArray &key)
 
 QByteArray DesDecryptBytes(const QByteArray &cipher, const QByteArray &key)
 {
-    QByteArray bytes = cipher;
-    bytes.truncate(bytes.size() - bytes.size() % 8);
+    if (cipher.size() % 8)
+        throw CipherError("Invalid buffer size for decryption");
+    const QByteArray &bytes = cipher;
     des_ctx ctx;
     const QByteArray k = desKey(key);
     des_set_key(&ctx, reinterpret_cast<const uint8_t *>(k.constData()));
@@ -146,5 +192,5 @@ QString DesEncryptHex(const QString &plain, const QString &key)
 
 QString DesDecryptHex(const QString &hex, const QString &key)
 {
-    return FromGbk(DesDecryptBytes(fromHex(hex), ToGbk(key)));
+    return FromGbk(DesDecryptBytes(HexBytes(hex), ToGbk(key)));
 }

@@ -107,10 +107,69 @@ TEST(Ciphers, MalformedInputRaisesTheExpectedTexts)
             EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
         }
     }
-    // A last single hex digit and an incomplete last block are ignored.
-    const QString enc = DesEncryptHex(QStringLiteral("secret"), QStringLiteral("k"));
-    EXPECT_EQ(DesDecryptHex(enc + QStringLiteral("a"), QStringLiteral("k")), QStringLiteral("secret"));
-    EXPECT_EQ(DesDecryptHex(enc + QStringLiteral("abcd"), QStringLiteral("k")), QStringLiteral("secret"));
+}
+
+TEST(Ciphers, DamagedOrCutCipherTextIsRefusedNotMisread)
+{
+    const QString k = QStringLiteral("k");
+    const QString des = DesEncryptHex(QStringLiteral("secret"), k);
+    const QString aes = AesEncryptText(QStringLiteral("abc"), k);        // 03000000 + one block
+    const QString aes16 = AesEncryptText(QString(16, QLatin1Char('x')), k); // no filling
+    const QString body = aes.mid(8);
+    QString damaged = aes;
+    damaged[20] = damaged[20] == u'0' ? u'1' : u'0';
+    struct { const char *what; std::function<void()> call; const char *text; } cases[] = {
+        {"des, odd digit count", [&] { DesDecryptHex(des + QStringLiteral("a"), k); }, "Error: not a Hex String"},
+        {"des, half a block more", [&] { DesDecryptHex(des + QStringLiteral("abcd"), k); }, "Invalid buffer size for decryption"},
+        {"des, cut", [&] { DesDecryptHex(des.left(14), k); }, "Invalid buffer size for decryption"},
+        {"aes, odd digit count", [&] { AesDecryptText(aes + QStringLiteral("0"), k); }, "Error: not a Hex String"},
+        {"aes, cut by a byte", [&] { AesDecryptText(aes.left(aes.size() - 2), k); }, "Invalid buffer size for decryption"},
+        {"aes, length beyond the data", [&] { AesDecryptText(QStringLiteral("20000000") + body, k); }, "Invalid length field for decryption"},
+        {"aes, negative length", [&] { AesDecryptText(QStringLiteral("FDFFFFFF") + body, k); }, "Invalid length field for decryption"},
+        {"aes, a block added", [&] { AesDecryptText(aes + body, k); }, "Invalid length field for decryption"},
+        {"aes, length without blocks", [&] { AesDecryptText(QStringLiteral("01000000"), k); }, "Invalid length field for decryption"},
+        {"aes, wrong key", [&] { AesDecryptText(aes, QStringLiteral("other")); }, "Wrong key or damaged cipher text"},
+        {"aes, damaged block", [&] { AesDecryptText(damaged, k); }, "Wrong key or damaged cipher text"},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error for " << c.what;
+        } catch (const CipherError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.text)) << c.what;
+        }
+    }
+    // Text without filling still reads back; a wrong key there is only caught
+    // by what the bytes decode to.
+    EXPECT_EQ(TrimDecrypted(AesDecryptText(aes16, k)), QString(16, QLatin1Char('x')));
+    EXPECT_THROW(DecipheredText(AesDecryptText(aes16, QStringLiteral("other"))), CipherError);
+    EXPECT_THROW(DecipheredText(DesDecryptBytes(HexBytes(des), QByteArrayLiteral("qorn072"))), CipherError);
+}
+
+TEST(Ciphers, DecipheredTextAcceptsTextOnly)
+{
+    struct { QByteArray bytes; bool text; } cases[] = {
+        {QByteArray(), true},
+        {QByteArray("abc\0\0\0", 6), true},               // zero filling left off
+        {ToGbk(QStringLiteral("张三丰 pw")), true},
+        {QByteArray("Select *\r\n  From X\twhere 1 = 1"), true},
+        {QByteArray("a\x01" "b"), false},                   // control character
+        {QByteArray("ab\0cd", 5), false},                   // zero inside the text
+        {QByteArray("ab\x80"), false},                      // not GBK
+        {QByteArray("\xff\xfe"), false},
+        {QByteArray("\xaa\xa1"), false},                     // a private-use code point
+    };
+    for (const auto &c : cases) {
+        bool ok = true;
+        try {
+            DecipheredText(c.bytes);
+        } catch (const CipherError &e) {
+            ok = false;
+            EXPECT_EQ(e.text(), QStringLiteral("Wrong key or damaged cipher text"));
+        }
+        EXPECT_EQ(ok, c.text) << c.bytes.toHex().constData();
+    }
+    EXPECT_EQ(DecipheredText(QByteArray("pw  \0\0", 6)), QStringLiteral("pw  "));
 }
 
 TEST(Gbk, CountsBytesInTheChineseCodePage)
