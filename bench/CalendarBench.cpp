@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-// Gregorian to lunar for every day 1900-01-31..2100-12-31.
+// Gregorian to lunar for every day 1900-01-31..2101-01-28.
 static void BM_GregorianToLunarEveryDay(benchmark::State &state)
 {
     const QDate first = FirstLunarDay();

@@ -155,7 +155,8 @@ QDate FirstLunarDay()
 
 QDate LastLunarDay()
 {
-    return QDate(2100, 12, 31);
+    // The eve of the new year after the table's last year.
+    return QDate::fromJulianDay(yearStarts().julian[kYearCount] - 1);
 }
 
 std::optional<LunarDate> GregorianToLunar(const QDate &date)

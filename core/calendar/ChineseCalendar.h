@@ -32,7 +32,8 @@ int LunarLeapMonthDays(int year);         // 0 when the year has none
 int LunarMonthDays(int year, int month, bool leap = false); // 0 for no such month
 int LunarYearDays(int year);
 
-// The first and last Gregorian days with a lunar date: 1900-01-31 and 2100-12-31.
+// The first and last Gregorian days with a lunar date: 1900-01-31 and 2101-01-28,
+// the first and last days of the lunar years 1900 and 2100.
 QDate FirstLunarDay();
 QDate LastLunarDay();
 

@@ -121,6 +121,8 @@ TEST(ChineseCalendarConversion, BoundariesOfYearsAndLeapMonths)
         {D(2017, 8, 22), L(2017, 7, 1)},
         {D(2033, 12, 22), L(2033, 11, 1, true)}, // 闰十一月
         {D(2100, 12, 31), L(2100, 12, 1)},
+        {D(2101, 1, 1), L(2100, 12, 2)},        // the last lunar year runs on past the Gregorian one
+        {D(2101, 1, 28), L(2100, 12, 29)},      // its last day
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
@@ -130,7 +132,10 @@ TEST(ChineseCalendarConversion, BoundariesOfYearsAndLeapMonths)
         EXPECT_EQ(LunarToGregorian(c.lunar), c.day);
     }
     EXPECT_FALSE(GregorianToLunar(D(1900, 1, 30)));
-    EXPECT_FALSE(GregorianToLunar(D(2101, 1, 1)));
+    EXPECT_FALSE(GregorianToLunar(D(2101, 1, 29)));
+    EXPECT_EQ(FirstLunarDay(), D(1900, 1, 31));
+    EXPECT_EQ(LastLunarDay(), D(2101, 1, 28));
+    EXPECT_EQ(ConvertLunarDate(0, D(2101, 1, 15)), D(2100, 12, 16));
     EXPECT_FALSE(GregorianToLunar(QDate()));
 }
 
