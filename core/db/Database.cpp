@@ -139,6 +139,9 @@ void Database::open(const QString &path, const QString &key)
 void Database::create(const QString &path, const QString &key)
 {
     close();
+    // SQLite takes an empty name for a temporary database that is never written.
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("no file name given"));
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("file already exists: %1").arg(path));
     const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();

@@ -112,3 +112,46 @@ TEST_F(StartUpTest, HbtoolCiphersAndDatabaseCommands)
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.out.contains("missing: TelNote")) << missing.out.toStdString();
 }
+
+TEST_F(StartUpTest, HbtoolRefusesMalformedInputAndRanges)
+{
+    const QString des = DesEncryptHex(QStringLiteral("household2024"), "qorn071");
+    const QString aes = AesEncryptText("abc", "k");
+    struct Case
+    {
+        QStringList args;
+        int code;
+        QString err; // the first line of stderr
+        QString out;
+    };
+    const Case cases[] = {
+        {{"des-decrypt", "qorn071", des}, 0, "", "household2024"},
+        {{"des-decrypt", "qorn071", des + "a"}, 1, "Error: not a Hex String", ""},
+        {{"des-decrypt", "qorn071", des.left(des.size() - 2)}, 1, "Invalid buffer size for decryption", ""},
+        {{"des-decrypt", "qorn072", des}, 1, "Wrong key or damaged cipher text", ""},
+        {{"des-decrypt", "qorn071"}, 2, "usage: hbtool des-decrypt KEY HEX", ""},
+        {{"aes-decrypt", "k", aes + "0"}, 1, "Error: not a Hex String", ""},
+        {{"aes-decrypt", "k", aes.left(aes.size() - 2)}, 1, "Invalid buffer size for decryption", ""},
+        {{"aes-decrypt", "k", "20000000" + aes.mid(8)}, 1, "Invalid length field for decryption", ""},
+        {{"aes-decrypt", "other", aes}, 1, "Wrong key or damaged cipher text", ""},
+        {{"aes-decrypt", "k"}, 2, "usage: hbtool aes-decrypt KEY HEX", ""},
+        {{"aes-encrypt", "k"}, 2, "usage: hbtool aes-encrypt KEY TEXT", ""},
+        {{"init-db", ""}, 1, "init-db: no file name given", ""},
+        {{"lunar", "2024-02-10", "2024-02-09"}, 1, "hbtool lunar: 2024-02-10 is after 2024-02-09", ""},
+        {{"lunar", "1900-01-30", "1900-02-01"}, 1, "hbtool lunar: the calendar covers 1900-01-31 to 2101-01-28 only", ""},
+        {{"lunar", "2101-01-28", "2101-01-29"}, 1, "hbtool lunar: the calendar covers 1900-01-31 to 2101-01-28 only", ""},
+        {{"lunar", "1700-01-01", "1700-01-01"}, 1, "hbtool lunar: the calendar covers 1900-01-31 to 2101-01-28 only", ""},
+        {{"lunar", "2101-01-28", "2101-01-28"}, 0, "", "2101-01-28|2100|12|29|-|庚申|己丑|乙亥"},
+    };
+    for (const Case &c : cases) {
+        const ToolResult r = hbtool(c.args);
+        const QString what = c.args.join(' ');
+        EXPECT_EQ(r.code, c.code) << what.toStdString();
+        EXPECT_EQ(r.err.section('\n', 0, 0), c.err) << what.toStdString();
+        EXPECT_EQ(r.out, c.out) << what.toStdString();
+    }
+    // The whole range runs.
+    const ToolResult all = hbtool({"lunar", "1900-01-31", "2101-01-28"});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out.count('\n') + 1, QDate(1900, 1, 31).daysTo(QDate(2101, 1, 28)) + 1);
+}

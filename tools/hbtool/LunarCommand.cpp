@@ -9,6 +9,11 @@ QDate parseDay(const QString &text)
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
+QString dayText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 // One line per day: date|lunar year|lunar month (negative when leap)|lunar day|
 // solar term or -|year, month and day stem-branch.
 int lunar(const QStringList &args)
@@ -16,12 +21,24 @@ int lunar(const QStringList &args)
     const QDate from = args.size() == 2 ? parseDay(args[0]) : QDate();
     const QDate to = args.size() == 2 ? parseDay(args[1]) : QDate();
     if (!from.isValid() || !to.isValid()) {
-        HbErr(QStringLiteral("usage: hbtool lunar FROM TO   (dates as yyyy-mm-dd)"));
+        HbErr(QStringLiteral("usage: hbtool lunar FROM TO   (dates as yyyy-mm-dd, from %1 to %2)")
+                  .arg(dayText(FirstLunarDay()), dayText(LastLunarDay())));
         return 2;
+    }
+    if (from > to) {
+        HbErr(QStringLiteral("hbtool lunar: %1 is after %2").arg(args[0], args[1]));
+        return 1;
+    }
+    // Outside the lunar table there is no lunar date, and solar terms far from
+    // it are worked out afresh for every day.
+    if (from < FirstLunarDay() || to > LastLunarDay()) {
+        HbErr(QStringLiteral("hbtool lunar: the calendar covers %1 to %2 only")
+                  .arg(dayText(FirstLunarDay()), dayText(LastLunarDay())));
+        return 1;
     }
     const QString none = QStringLiteral("-");
     for (QDate d = from; d <= to; d = d.addDays(1)) {
-        QStringList fields{d.toString(QStringLiteral("yyyy-MM-dd"))};
+        QStringList fields{dayText(d)};
         if (const auto l = GregorianToLunar(d))
             fields << QString::number(l->year) << QString::number(l->leap ? -l->month : l->month)
                    << QString::number(l->day);
@@ -51,7 +68,8 @@ int lunarTable(const QStringList &args)
     return 0;
 }
 
-HbCommandRegistrar r1("lunar", "FROM TO          lunar date, solar term and stem-branch of each day", lunar);
+HbCommandRegistrar r1("lunar", "FROM TO          lunar date, solar term and stem-branch of each day "
+                              "(1900-01-31 to 2101-01-28)", lunar);
 HbCommandRegistrar r2("lunar-table", "FIRST LAST  lunar year words worked out from new moons and terms", lunarTable);
 
 } // namespace
