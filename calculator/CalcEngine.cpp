@@ -346,6 +346,7 @@ void CalcEngine::StoreEntry()
 
 QString CalcEngine::ApplyOperator(const QString &op)
 {
+    m_divisionByZero = false;
     if (op == u'+') {
         m_first = m_first + m_second;
     } else if (op == u'-') {
@@ -355,6 +356,7 @@ QString CalcEngine::ApplyOperator(const QString &op)
     } else if (op == u'/') {
         if (m_second == 0) {
             m_first = DivZeroMarker;
+            m_divisionByZero = true;
             return DivZeroText;
         }
         m_first = m_first / m_second;
@@ -365,6 +367,7 @@ QString CalcEngine::ApplyOperator(const QString &op)
 // After a division by zero: the display shows 0 and the calculation starts afresh.
 void CalcEngine::clearCalculation()
 {
+    m_divisionByZero = false;
     m_display = QStringLiteral("0");
     m_entry.clear();
     emptyFirst();
@@ -387,7 +390,7 @@ void CalcEngine::operatorKey(const QString &op)
         return;
     }
     m_display = ApplyOperator(m_pending);
-    if (m_first == DivZeroMarker)
+    if (m_divisionByZero)
         clearCalculation();
     m_pending = op;
     m_expression += typed + op;
@@ -419,7 +422,7 @@ void CalcEngine::equals()
         m_entry.clear();
     }
     m_display = ApplyOperator(m_pending.isEmpty() ? QStringLiteral("+") : m_pending);
-    if (m_first == DivZeroMarker)
+    if (m_divisionByZero)
         clearCalculation();
     else
         m_expression.clear();

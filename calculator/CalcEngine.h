@@ -27,7 +27,9 @@ public:
     // The value an empty operand slot holds. Emptiness is kept apart from the
     // value, so a typed 10241024 is a number like any other.
     static constexpr double EmptyOperand = 10241024.0;
-    // The first operand after a division by zero.
+    // The first operand after a division by zero. The division itself is told
+    // by a state of its own, so a result that happens to equal this value is
+    // a number like any other.
     static constexpr double DivZeroMarker = 10241024.10241023;
     static inline const QString DivZeroText = QStringLiteral("10241024.10241023");
 
@@ -70,6 +72,7 @@ public:
     double secondOperand() const { return m_second; }
     bool firstEmpty() const { return m_firstEmpty; }
     bool secondEmpty() const { return m_secondEmpty; }
+    bool divisionByZero() const { return m_divisionByZero; }
     int signFlag() const { return m_signFlag; }
     const QString &memory() const { return m_memory; }
     const QString &memoryMark() const { return m_memoryMark; }
@@ -106,6 +109,7 @@ private:
     double m_second = EmptyOperand;
     bool m_firstEmpty = true;
     bool m_secondEmpty = true;
+    bool m_divisionByZero = false; // the last ApplyOperator divided by zero
     int m_signFlag = 0;
     QString m_memory;
     QString m_memoryMark;

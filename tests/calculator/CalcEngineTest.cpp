@@ -90,6 +90,11 @@ const KeyCase keyCases[] = {
     {"DivisionByZeroClears", {"12", "/", "0", "="}, "0", "", "", 0, "", ""},
     {"DivisionByZeroByOperatorKey", {"12", "/", "0", "+"}, "0", "0+", "", 0, "", "+"},
     {"AfterDivisionByZeroGoesOn", {"12", "/", "0", "+", "5", "+", "3", "="}, "8", ""},
+    // The marker's value is a number a user can type or reach; only a division
+    // by zero clears.
+    {"MarkerValueTypedAndEquals", {"10241024.10241023", "+", "0", "="}, "10241024.1024102", ""},
+    {"MarkerValueTypedByOperatorKey", {"10241024.10241023", "+", "0", "+"}, "10241024.1024102", "10241024.10241023+0+", "", 0, "", "+"},
+    {"MarkerValueAsQuotient", {"20482048.20482046", "/", "2", "="}, "10241024.1024102", ""},
     {"OperatorTwiceTakesDisplay", {"7", "+", "+"}, "14", "7+7+", "", 0, "", "+"},
     {"EqualsAfterOperatorDoesNothing", {"1", "+", "="}, "1", "1+", "", 0, "", "+"},
     {"OperatorAfterResultTakesDisplay", {"2", "+", "3", "=", "+", "4", "="}, "9", ""},
