@@ -74,10 +74,12 @@ SqlQuery BaseClientQuery::filtered(const QString &filter, qint64 relationId)
     const QString f = filter.trimmed();
     if (f.isEmpty())
         return base(relationId);
+    // The filter narrows the relation the picker was opened for, never widens it.
+    SqlQuery q = base(relationId);
     const QString pattern = containsPattern(f);
-    return {QStringLiteral("SELECT * FROM BaseClient WHERE 1 = 1 AND (ClientName LIKE ? ESCAPE '\\' "
-                           "OR ClientNamePY LIKE ? ESCAPE '\\')"),
-            {pattern, pattern}};
+    q.sql += QStringLiteral(" AND (ClientName LIKE ? ESCAPE '\\' OR ClientNamePY LIKE ? ESCAPE '\\')");
+    q.params << pattern << pattern;
+    return q;
 }
 
 SqlQuery BaseClientQuery::sorted(const SqlQuery &base, const QString &column, bool descending)

@@ -29,7 +29,8 @@ struct SqlQuery
 };
 
 // The picker's list: every person, or those of one relation (relationId > 0),
-// filtered by name or initials, sorted by one of the list's columns.
+// filtered by name or initials within that relation, sorted by one of the
+// list's columns.
 class BaseClientQuery
 {
 public:

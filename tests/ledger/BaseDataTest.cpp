@@ -216,9 +216,20 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
 
     picker.selectRelation(QStringLiteral("朋友"));
     EXPECT_EQ(picker.names(), (QStringList{QStringLiteral("张三丰"), QStringLiteral("王五")}));
+    // The filter keeps to the relation chosen in the tree.
+    struct { const char *filter; QStringList expected; } friendCases[] = {
+        {"ls", {}},
+        {"100", {}},
+        {"w", {QStringLiteral("王五")}},
+        {" ", {QStringLiteral("张三丰"), QStringLiteral("王五")}},
+    };
+    for (const auto &c : friendCases) {
+        picker.edEnterName->setText(QString::fromUtf8(c.filter));
+        EXPECT_EQ(picker.names(), c.expected) << c.filter;
+    }
     // Typing a filter and then clicking the header sorts the tree selection, without the filter.
-    picker.edEnterName->setText("ls");
-    EXPECT_EQ(picker.names(), QStringList{QStringLiteral("李四")});
+    picker.edEnterName->setText("w");
+    EXPECT_EQ(picker.names(), QStringList{QStringLiteral("王五")});
     picker.sortByColumn(0); // first click: descending
     QStringList friends = {QStringLiteral("张三丰"), QStringLiteral("王五")};
     std::sort(friends.begin(), friends.end(), std::greater<QString>());
@@ -257,6 +268,7 @@ TEST_F(RelationsTest, QueriesBindEveryValue)
     const SqlQuery q = BaseClientQuery::filtered("x' OR 1=1 --", 0);
     EXPECT_FALSE(q.sql.contains("OR 1=1"));
     EXPECT_EQ(q.params.size(), 2);
+    EXPECT_EQ(BaseClientQuery::filtered("x", 7).params, (QVariantList{7, "%x%", "%x%"}));
     // Only the list's own column sorts; anything else leaves the query as it was.
     const SqlQuery base = BaseClientQuery::base(3);
     EXPECT_EQ(BaseClientQuery::sorted(base, "ClientName; DROP TABLE x", true).sql, base.sql);
