@@ -18,6 +18,20 @@ TLogin &CurrentLogin()
     return login;
 }
 
+void RefreshCurrentLogin(Database &db, qint64 savedId)
+{
+    TLogin &login = CurrentLogin();
+    if (login.ID.isEmpty() || login.ID.toLongLong() != savedId)
+        return;
+    try {
+        RecordSet rs = db.query(QStringLiteral("SELECT UserPw FROM Operator WHERE ID = ?"), {savedId});
+        if (!rs.eof())
+            login.UserPw = rs.text(QStringLiteral("UserPw")).trimmed();
+    } catch (const DbError &) {
+        // The row was just written; a failed read leaves the login as it was.
+    }
+}
+
 namespace Passwords {
 
 QString Hash(const QString &typed)

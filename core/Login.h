@@ -17,6 +17,10 @@ public:
 
 TLogin &CurrentLogin();
 
+// After an operator row was saved: when it is the logged-in member's, the
+// password they now have is read back, so the note lock asks for that one.
+void RefreshCurrentLogin(Database &db, qint64 savedId);
+
 // Stored passwords: an Argon2id hash, or empty for an empty password. A value
 // from older databases that is neither is a DES hex text under the password
 // key; it is accepted once and replaced with a hash at that login.

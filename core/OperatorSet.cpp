@@ -164,6 +164,7 @@ void TfrmOperatorSet::btnSaveClick()
         break;
     }
     const qint64 select = m_mode == Mode::Add ? newId : m_editId;
+    RefreshCurrentLogin(MainDb(), select);
     setEditing(false);
     reload(select);
 }

@@ -234,6 +234,44 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
     EXPECT_EQ(change("", "a", "a"), QStringList{QStringLiteral("密码修改失败！")});
 }
 
+TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
+{
+    addOperator("mum", "mumpw");
+    CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
+    auto lock = [&](const QString &pw) {
+        TfrmLookPW dlg;
+        dlg.edPw->setText(pw);
+        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        return dlg.result();
+    };
+    struct Case
+    {
+        const char *what;
+        QString row, newPw;
+        QStringList accepted, refused;
+    };
+    const Case cases[] = {
+        {"own password set", "admin", "first", {"first", " first "}, {""}},
+        {"another member's", "mum", "other", {"first"}, {"other", "mumpw"}},
+        {"own row, empty box keeps it", "admin", "", {"first"}, {""}},
+        {"own password changed again", "admin", "second", {"second"}, {"first", ""}},
+    };
+    TfrmOperatorSet w;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(w.selectOperator(c.row)) << c.what;
+        QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+        w.edPw->setText(c.newPw);
+        recorder.clear();
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        ASSERT_FALSE(w.editing()) << c.what;
+        for (const QString &pw : c.accepted)
+            EXPECT_TRUE(lock(pw)) << c.what << " " << pw.toStdString();
+        for (const QString &pw : c.refused)
+            EXPECT_FALSE(lock(pw)) << c.what << " " << pw.toStdString();
+    }
+    EXPECT_EQ(CurrentLogin().UserName, "admin");
+}
+
 TEST_F(LoginTest, OperatorListKeepsTheHeaderSortAcrossSaves)
 {
     addOperator("bob", "");
