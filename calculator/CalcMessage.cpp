@@ -1,7 +1,5 @@
 #include "calculator/CalcMessage.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace numdeck {
@@ -9,13 +7,10 @@ namespace numdeck {
 namespace {
 
 MessageSink *g_sink = nullptr;
+MessageSink *g_default = nullptr;
 
-void showDefault(QWidget *parent, const ErrorMessage &message)
+void printToStderr(const ErrorMessage &message)
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QMessageBox::critical(parent, message.caption, message.text);
-        return;
-    }
     const QByteArray line = (message.caption + QStringLiteral(": ") + message.text).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
 }
@@ -27,13 +22,20 @@ void SetMessageSink(MessageSink *sink)
     g_sink = sink;
 }
 
+void SetDefaultMessageSink(MessageSink *sink)
+{
+    g_default = sink;
+}
+
 void ShowError(QWidget *parent, const QString &text)
 {
     const ErrorMessage message{QStringLiteral("Orvelle"), text};
     if (g_sink)
         g_sink->showError(parent, message);
+    else if (g_default)
+        g_default->showError(parent, message);
     else
-        showDefault(parent, message);
+        printToStderr(message);
 }
 
 } // namespace numdeck

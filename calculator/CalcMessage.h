@@ -6,7 +6,7 @@
 class QWidget;
 
 // Numdeck's own message-box seam (it links nothing of Tallyhouse). The
-// calculator reports its errors through here; by default they appear in a
+// calculator reports its errors through here; in the program they appear in a
 // QMessageBox, and tests install a recorder instead.
 namespace numdeck {
 
@@ -23,9 +23,12 @@ public:
     virtual void showError(QWidget *parent, const ErrorMessage &message) = 0;
 };
 
-// Installs a sink; nullptr restores the default (a critical QMessageBox, or a
-// line on stderr when the process has no widgets).
+// Installs a sink; nullptr restores the default.
 void SetMessageSink(MessageSink *sink);
+
+// The default sink: a line on stderr until the window library installs its
+// message box (a process without widgets, such as hbtool, keeps stderr).
+void SetDefaultMessageSink(MessageSink *sink);
 
 // Shows an error with the program's caption "Orvelle".
 void ShowError(QWidget *parent, const QString &text);

@@ -1,5 +1,6 @@
 #include "calculator/Main.h"
 
+#include "calculator/CalcMessageBox.h"
 #include "calculator/NumdeckAbout.h"
 #include "calculator/NumdeckIcon.h"
 
@@ -54,6 +55,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    numdeck::InstallMessageBoxSink();
     setWindowTitle(QStringLiteral("Orvelle"));
     setWindowIcon(NumdeckIcon());
     setFocusPolicy(Qt::StrongFocus);

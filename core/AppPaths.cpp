@@ -34,6 +34,17 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString ResourceFolder()
+{
+    const QString program = ProgramFolder();
+    if (QFileInfo(QDir(program).filePath(QStringLiteral("wave"))).isDir())
+        return program;
+    const QString installed = QDir::cleanPath(program + QStringLiteral("/../share/hearthbook"));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return program;
+}
+
 QString DataFolder()
 {
     if (!g_override.isEmpty())
@@ -49,7 +60,7 @@ QString DataFolder()
     const QString user = QDir::homePath() + QStringLiteral("/.local/share/Hearthbook");
     QDir().mkpath(user);
     const QString db = QDir(user).filePath(QStringLiteral("sysdb.dll"));
-    const QString seed = QDir(program).filePath(QStringLiteral("sysdb.dll"));
+    const QString seed = QDir(ResourceFolder()).filePath(QStringLiteral("sysdb.dll"));
     if (!QFileInfo::exists(db) && QFileInfo::exists(seed)) {
         // The shipped initial database is not open anywhere: a file copy is safe.
         QFile::copy(seed, db);

@@ -2,9 +2,13 @@
 
 #include <QString>
 
-// Folder of the running programs: recordings, report templates, help and the
-// initial database lie here.
+// Folder of the running programs (tallyhouse, numdeck, hbtool).
 QString ProgramFolder();
+
+// Folder of the shipped resources (wave/, PReport/, help/) and the initial
+// database: the program folder itself in a build or portable folder, the
+// share/hearthbook folder beside bin/ in an installed program.
+QString ResourceFolder();
 
 // Folder of sysdb.dll and qorn.ini: HEARTHBOOK_HOME when set; the program
 // folder when it is writable; otherwise ~/.local/share/Hearthbook, seeded with

@@ -67,7 +67,7 @@ SqlCondition MatchCondition(const QAbstractButton *exactButton, const QString &v
 
 QString WaveFolder()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("wave"));
+    return QDir(ResourceFolder()).filePath(QStringLiteral("wave"));
 }
 
 void PlayWaveFile(const QString &path)

@@ -505,7 +505,7 @@ void TfrmInOutMain::N20Click()
 
 void TfrmInOutMain::N7Click()
 {
-    AppShell().openUrl(QUrl::fromLocalFile(HelpFile(ProgramFolder())));
+    AppShell().openUrl(QUrl::fromLocalFile(HelpFile(ResourceFolder())));
 }
 
 void TfrmInOutMain::N76Click()

@@ -1,12 +1,21 @@
 #include "accounts/AccountsCommands.h"
+#include "core/InstallCheck.h"
 #include "core/StartUp.h"
 #include "ledger/LedgerCommands.h"
 #include "organiser/OrganiserCommands.h"
 
 #include <QApplication>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // The installation check needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) {
+            QCoreApplication app(argc, argv);
+            return CheckInstallation();
+        }
+    }
     QApplication app(argc, argv);
     RegisterLedgerCommands();
     RegisterAccountsCommands();

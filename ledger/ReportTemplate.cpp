@@ -126,7 +126,7 @@ QString ReportTemplateFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QDir(ProgramFolder()).filePath(QStringLiteral("PReport"));
+    return QDir(ResourceFolder()).filePath(QStringLiteral("PReport"));
 }
 
 void SetReportTemplateFolder(const QString &folder)

@@ -102,7 +102,7 @@ TimeAnnouncer &AppTimeAnnouncer()
 {
     static QPointer<TimeAnnouncer> announcer;
     if (!announcer)
-        announcer = new TimeAnnouncer(QDir(ProgramFolder()).filePath(QStringLiteral("wave/VoiceTime")),
+        announcer = new TimeAnnouncer(QDir(ResourceFolder()).filePath(QStringLiteral("wave/VoiceTime")),
                                       QCoreApplication::instance());
     return *announcer;
 }

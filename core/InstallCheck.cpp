@@ -1,0 +1,55 @@
+#include "core/InstallCheck.h"
+
+#include "core/AppPaths.h"
+#include "core/DataModule.h"
+#include "core/Settings.h"
+#include "core/db/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+bool report(const char *item, const QString &value, bool ok)
+{
+    std::printf("%s|%s|%s\n", item, value.toUtf8().constData(), ok ? "ok" : "missing");
+    return ok;
+}
+
+bool hasFiles(const QString &folder, const QStringList &patterns)
+{
+    return !QDir(folder).entryList(patterns, QDir::Files).isEmpty();
+}
+
+} // namespace
+
+int CheckInstallation()
+{
+    bool ok = true;
+    const QString resources = ResourceFolder();
+    ok &= report("program", ProgramFolder(), QFileInfo(ProgramFolder()).isDir());
+    ok &= report("resources", resources, QFileInfo(resources).isDir());
+    ok &= report("recordings", QDir(resources).filePath(QStringLiteral("wave")),
+                 hasFiles(QDir(resources).filePath(QStringLiteral("wave")), {QStringLiteral("*.wav")}));
+    ok &= report("templates", QDir(resources).filePath(QStringLiteral("PReport")),
+                 hasFiles(QDir(resources).filePath(QStringLiteral("PReport")), {QStringLiteral("*.html")}));
+    ok &= report("help", QDir(resources).filePath(QStringLiteral("help/index.html")),
+                 QFileInfo::exists(QDir(resources).filePath(QStringLiteral("help/index.html"))));
+
+    const QString path = DatabasePath();
+    bool dbOk = false;
+    if (QFileInfo::exists(path)) {
+        try {
+            TDataModule1 module;
+            module.Connect(path, DatabaseKey());
+            dbOk = MissingSchemaItems(module.ADOConnectionMain).isEmpty();
+            module.ADOConnectionMain.close();
+        } catch (const DbError &) {
+            dbOk = false;
+        }
+    }
+    ok &= report("data", DataFolder(), QFileInfo(DataFolder()).isDir());
+    ok &= report("database", path, dbOk);
+    return ok ? 0 : 1;
+}
