@@ -1,5 +1,6 @@
 #include "accounts/AccountsCommands.h"
 #include "core/StartUp.h"
+#include "core/platform/QtTranslations.h"
 #include "ledger/LedgerCommands.h"
 #include "organiser/OrganiserCommands.h"
 
@@ -8,6 +9,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QTranslator qtTexts;
+    LoadQtTranslations(qtTexts);
     RegisterLedgerCommands();
     RegisterAccountsCommands();
     RegisterOrganiserCommands();
