@@ -580,7 +580,7 @@ void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &pr
         QWidget *editor = m_heldEditor;
         m_heldEditor = nullptr;
         m_reverting = true;
-        selectionModel()->setCurrentIndex(editorIndex(editor), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
         m_reverting = false;
         refuseEditor(editor);
         return;
