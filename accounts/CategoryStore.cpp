@@ -4,7 +4,7 @@
 QList<CategoryStore::Node> CategoryStore::all()
 {
     QList<Node> nodes;
-    RecordSet rs = m_db.query(QStringLiteral("SELECT * FROM InOutClass ORDER BY ParentID, Name"));
+    RecordSet rs = m_db.query(QStringLiteral("SELECT * FROM InOutClass ORDER BY ParentID, Type, Name"));
     for (; !rs.eof(); rs.next()) {
         Node n;
         n.id = rs.integer(QStringLiteral("IOCID"));

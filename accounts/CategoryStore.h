@@ -22,7 +22,8 @@ public:
         int level = 0;
     };
 
-    // Every row, parents before children (by parent, then name).
+    // Every row, parents before children (by parent, then name); the income
+    // root before the expense root.
     QList<Node> all();
 
     enum class Result { Ok, EmptyName, IsRoot, HasChildren, NoParent, Failed };

@@ -157,6 +157,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     PaneRow5 = newRow("PaneRow5", {gBtnMS, gBtn1, gBtn2, gBtn3, gBtnJH, gBtnFZ, gBtnCos}, m_rows[3]);
     PaneRow6 = newRow("PaneRow6", {gBtnM, gBtn0, gBtnd, gBtnZF, gBtnJiaH, gBtnDY, gBtnQY}, m_rows[4]);
 
+    // Below this size the captions no longer fit their keys readably.
+    setMinimumSize(MinimumWidth, MinimumHeight);
     resize(446, 395);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -309,9 +311,19 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Backspace) {
+    switch (event->key()) {
+    case Qt::Key_Backspace:
         pressKey(CalcKey::Back);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: // also the keypad's
+        pressKey(CalcKey::Equals);
+        return;
+    case Qt::Key_Escape:
+        pressKey(CalcKey::C);
+        return;
+    default:
+        break;
     }
     const QString text = event->text();
     if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -21,6 +21,9 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
     CalcEngine engine;
+    // The smallest window: every caption fits its key at a readable size.
+    static constexpr int MinimumWidth = 360;
+    static constexpr int MinimumHeight = 300;
 
     QWidget *client;
     QFrame *PaneRow1;

@@ -46,7 +46,6 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     edName = new QLineEdit(pnlEdit);
     edName->setObjectName(QStringLiteral("edName"));
     edPw = NewPasswordBox(pnlEdit, QStringLiteral("edPw"));
-    edPw->setPlaceholderText(QStringLiteral("不修改请留空"));
     btnSave = NewButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("btnSave"));
     btnCancel = NewButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("btnCancel"));
     auto *form = new QFormLayout;
@@ -126,6 +125,8 @@ void TfrmOperatorSet::btnAddClick()
     m_editId = -1;
     edName->clear();
     edPw->clear();
+    // A new member has no password to keep.
+    edPw->setPlaceholderText(QString());
     setEditing(true);
 }
 
@@ -138,6 +139,7 @@ void TfrmOperatorSet::btnEditClick()
     edName->setText(m_rows->text(m_rows->currentRow(), 0));
     // The stored password cannot be shown; an empty box keeps it.
     edPw->clear();
+    edPw->setPlaceholderText(QStringLiteral("不修改请留空"));
     setEditing(true);
 }
 

@@ -63,7 +63,7 @@ void TfrmEditPw::btnSaveClick()
         ShowNotice(this, QStringLiteral("原密码错误！"), MsgIcon::Information);
         return;
     case OperatorStore::ChangeStatus::Mismatch:
-        ShowNotice(this, QStringLiteral("两次新密码不一至！"), MsgIcon::Information);
+        ShowNotice(this, QStringLiteral("两次新密码不一致！"), MsgIcon::Information);
         return;
     case OperatorStore::ChangeStatus::Ok:
         break;

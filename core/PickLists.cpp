@@ -30,9 +30,16 @@ QList<PickItem> OperatorItems(Database &db)
 
 QList<PickItem> CategoryItems(Database &db, int type)
 {
-    return read(db, QStringLiteral("SELECT IOCID, Name FROM InOutClass WHERE Type = ? AND ParentID <> 0 "
-                                   "ORDER BY Path, Name"),
-                {type}, "Name", "IOCID");
+    QList<PickItem> items;
+    RecordSet rs = db.query(QStringLiteral("SELECT IOCID, Name, Path FROM InOutClass WHERE Type = ? AND ParentID <> 0 "
+                                           "ORDER BY Path, Name"),
+                            {type});
+    for (; !rs.eof(); rs.next()) {
+        // ",1,5," is a child of the root; every further key is a level below it.
+        const int depth = int(rs.text(QStringLiteral("Path")).count(QLatin1Char(','))) - 3;
+        items.append({rs.text(QStringLiteral("Name")), rs.integer(QStringLiteral("IOCID")), qMax(0, depth)});
+    }
+    return items;
 }
 
 QStringList PickTexts(const QList<PickItem> &items)
@@ -47,8 +54,26 @@ void FillCombo(QComboBox *combo, const QList<PickItem> &items)
 {
     const QString current = combo->currentText();
     combo->clear();
-    for (const PickItem &i : items)
+    bool nested = false;
+    for (const PickItem &i : items) {
         combo->addItem(i.text, i.id);
+        combo->setItemData(combo->count() - 1, i.depth, PickIndentDelegate::PickDepthRole);
+        nested = nested || i.depth > 0;
+    }
+    if (nested && !qobject_cast<PickIndentDelegate *>(combo->itemDelegate()))
+        combo->setItemDelegate(new PickIndentDelegate(combo));
     if (combo->isEditable())
         combo->setEditText(current);
+}
+
+QString PickIndentDelegate::shownText(const QModelIndex &index)
+{
+    const int depth = index.data(PickDepthRole).toInt();
+    return QString(qMax(0, depth) * 2, QChar(0x3000)) + index.data(Qt::DisplayRole).toString();
+}
+
+void PickIndentDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = shownText(index);
 }

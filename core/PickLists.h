@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 class Database;
 class QComboBox;
@@ -12,6 +13,7 @@ struct PickItem
 {
     QString text;
     qint64 id = 0;
+    int depth = 0; // categories: how far below the root's children it hangs
 };
 
 // Enumeration numbers the windows read.
@@ -25,5 +27,21 @@ QList<PickItem> OperatorItems(Database &db);
 QList<PickItem> CategoryItems(Database &db, int type);
 
 QStringList PickTexts(const QList<PickItem> &items);
-// Replaces the combo box's entries; each carries its key as item data.
+// Replaces the combo box's entries; each carries its key as item data. Entries
+// with a depth are shown indented under their parent in the open list, while
+// the chosen entry's text stays the plain name.
 void FillCombo(QComboBox *combo, const QList<PickItem> &items);
+
+// Draws a pick list's entries indented by their depth (PickDepthRole).
+class PickIndentDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int PickDepthRole = Qt::UserRole + 1;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text an entry is drawn with.
+    static QString shownText(const QModelIndex &index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};

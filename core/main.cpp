@@ -1,6 +1,7 @@
 #include "accounts/AccountsCommands.h"
 #include "core/InstallCheck.h"
 #include "core/StartUp.h"
+#include "core/platform/QtTranslations.h"
 #include "ledger/LedgerCommands.h"
 #include "organiser/OrganiserCommands.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
         }
     }
     QApplication app(argc, argv);
+    QTranslator qtTexts;
+    LoadQtTranslations(qtTexts);
     RegisterLedgerCommands();
     RegisterAccountsCommands();
     RegisterOrganiserCommands();

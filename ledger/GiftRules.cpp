@@ -94,20 +94,27 @@ QString lockedEditMessage()
     return QStringLiteral("你此条收礼已自动生成了收入，你在修改前，必须先选中“自动生成收入”，才能进行修改。");
 }
 
-QString checkCard(const CardFields &f)
+QString checkCard(const CardFields &f, CardField *field)
 {
+    auto refuse = [field](CardField which, const char16_t *message) {
+        if (field)
+            *field = which;
+        return QString::fromUtf16(message);
+    };
+    if (field)
+        *field = CardField::None;
     if (isBlank(f.name))
-        return QStringLiteral("请输入姓名！");
+        return refuse(CardField::Name, u"请输入姓名！");
     if (isBlank(f.amountText) && isBlank(f.presentValueText))
-        return QStringLiteral("请输入礼金！");
+        return refuse(CardField::Amount, u"请输入礼金！");
     if (f.generate && isBlank(f.amountText))
-        return QStringLiteral("你选择了自动生成收入，但没有录入礼金，请输入礼金！");
+        return refuse(CardField::Amount, u"你选择了自动生成收入，但没有录入礼金，请输入礼金！");
     if (isBlank(f.receiver))
-        return QStringLiteral("请选择收礼人！");
+        return refuse(CardField::Receiver, u"请选择收礼人！");
     if (f.generate && isBlank(f.category))
-        return QStringLiteral("请选择收入类别！");
+        return refuse(CardField::Category, u"请选择收入类别！");
     if (!isBlank(f.presentValueText) && isBlank(f.present))
-        return QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！");
+        return refuse(CardField::Present, u"您录入了礼品价值，但没有录入礼品，请录入礼品！");
     return {};
 }
 

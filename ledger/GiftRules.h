@@ -68,7 +68,9 @@ struct CardFields
     bool generate = false;
     QString category;
 };
-QString checkCard(const CardFields &fields);
+// The field each check is about, so that the card can put the focus there.
+enum class CardField { None, Name, Amount, Receiver, Category, Present };
+QString checkCard(const CardFields &fields, CardField *field = nullptr);
 
 // The income summary written into a generated income record.
 QString incomeNote(const QString &enterName);

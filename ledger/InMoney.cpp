@@ -229,7 +229,10 @@ QVariantMap TfrmInMoney::receiptFields(int row) const
 
 bool TfrmInMoney::storePending()
 {
-    DBAdvGrid1->commitEditor();
+    // A cell that holds no value (an impossible date, too many decimals) is
+    // refused before anything is stored.
+    if (!DBAdvGrid1->commitEditor())
+        return false;
     if (m_pendingRow < 0)
         return true;
     const int row = m_pendingRow;
@@ -413,6 +416,8 @@ void TfrmInMoney::rBtnDelClick()
 
 void TfrmInMoney::rBtnSaveClick()
 {
+    if (!DBAdvGrid1->commitEditor())
+        return;
     if (m_pendingRow >= 0 && !storePending())
         return;
     setEntering(false);
@@ -420,6 +425,7 @@ void TfrmInMoney::rBtnSaveClick()
 
 void TfrmInMoney::rBtnCancelClick()
 {
+    DBAdvGrid1->dropEditor();
     DBAdvGrid1->setEntering(false);
     m_moving = true;
     if (m_pendingRow >= 0) {

@@ -85,7 +85,7 @@ TfrmInMoneyCard::TfrmInMoneyCard(qint64 inId, const QString &defaultName, const 
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("姓    名"), edEnterName);
-    form->addRow(QStringLiteral("送礼日期"), DateBegin);
+    form->addRow(QStringLiteral("收礼日期"), DateBegin);
     form->addRow(QStringLiteral("酒席类型"), cmbClientName);
     form->addRow(QStringLiteral("往来关系"), cmbClientStye);
     form->addRow(QStringLiteral("礼    金"), edMoney1);
@@ -199,14 +199,33 @@ bool TfrmInMoneyCard::save()
     f.present = SLP->text();
     f.generate = CDSCSR->isChecked();
     f.category = cmbInType->currentIndex() >= 0 ? cmbInType->currentText() : QString();
-    QString refused = GiftRules::checkCard(f);
-    // A pasted amount that is not a number never reaches the table.
-    if (refused.isEmpty() && !edMoney1->isValidAmount())
-        refused = edMoney1->errorMessage();
-    if (refused.isEmpty() && !LPJZ->isValidAmount())
-        refused = LPJZ->errorMessage();
+    GiftRules::CardField field = GiftRules::CardField::None;
+    QString refused = GiftRules::checkCard(f, &field);
+    QWidget *focus = nullptr;
+    switch (field) {
+    case GiftRules::CardField::Name: focus = edEnterName; break;
+    case GiftRules::CardField::Amount: focus = edMoney1; break;
+    case GiftRules::CardField::Receiver: focus = SLMan; break;
+    case GiftRules::CardField::Category: focus = cmbInType; break;
+    case GiftRules::CardField::Present: focus = SLP; break;
+    case GiftRules::CardField::None: break;
+    }
+    // A pasted amount that is not a number, or one beyond the limits, never
+    // reaches the table.
+    for (AmountEdit *amount : {edMoney1, LPJZ}) {
+        if (refused.isEmpty() && !amount->isValidAmount()) {
+            refused = amount->problem();
+            focus = amount;
+        }
+    }
     if (!refused.isEmpty()) {
         ShowNotice(this, refused);
+        // The next keys go into the field the message is about.
+        if (focus) {
+            focus->setFocus(Qt::OtherFocusReason);
+            if (auto *edit = qobject_cast<QLineEdit *>(focus))
+                edit->selectAll();
+        }
         return false;
     }
 

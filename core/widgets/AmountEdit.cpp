@@ -45,6 +45,48 @@ AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers 
     return AmountKey::Drop;
 }
 
+AmountText CheckAmountText(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return AmountText::Empty;
+    if (!Money::parse(text))
+        return AmountText::NotNumber;
+    QString digits = text;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
+        digits.remove(0, 1);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const qsizetype decimals = point < 0 ? 0 : digits.size() - point - 1;
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() > AmountIntegerDigits || decimals > AmountDecimals)
+        return AmountText::OutOfRange;
+    return AmountText::Ok;
+}
+
+QString LargestAmountText()
+{
+    return QString(AmountIntegerDigits, QLatin1Char('9')) + QLatin1Char('.') + QString(AmountDecimals, QLatin1Char('9'));
+}
+
+QString AmountLimitMessage()
+{
+    return QStringLiteral("金额最多两位小数，最大 %1！").arg(LargestAmountText());
+}
+
+QString AmountProblem(const QString &text, const QString &notNumberMessage)
+{
+    switch (CheckAmountText(text)) {
+    case AmountText::NotNumber:
+        return notNumberMessage;
+    case AmountText::OutOfRange:
+        return AmountLimitMessage();
+    default:
+        return {};
+    }
+}
+
 AmountLineEdit::AmountLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {
@@ -58,13 +100,40 @@ void AmountLineEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case AmountKey::Accept:
-        if (m_echo && event->key() != Qt::Key_Backspace)
-            SpeakKey(event->text().at(0));
+        if (event->key() != Qt::Key_Backspace) {
+            // The text as it would be with the key typed over the selection.
+            QString after = text();
+            const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+            after.replace(from, selectedText().size(), event->text());
+            if (CheckAmountText(after) == AmountText::OutOfRange) {
+                event->accept();
+                // Typing goes on where it was.
+                complain(AmountLimitMessage(), false);
+                return;
+            }
+            if (m_echo)
+                SpeakKey(event->text().at(0));
+        }
         break;
     case AmountKey::Pass:
         break;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void AmountLineEdit::complain(const QString &message, bool selectText)
+{
+    if (m_complaining)
+        return;
+    const int cursor = cursorPosition();
+    m_complaining = true;
+    ShowNotice(window(), message);
+    setFocus(Qt::OtherFocusReason);
+    if (selectText)
+        selectAll();
+    else
+        setCursorPosition(cursor);
+    m_complaining = false;
 }
 
 void AmountLineEdit::focusInEvent(QFocusEvent *event)
@@ -93,8 +162,12 @@ void AmountEdit::setPadOpener(PadOpener opener)
 
 bool AmountEdit::isValidAmount() const
 {
-    const QString t = text().trimmed();
-    return t.isEmpty() || Money::parse(t).has_value();
+    return problem().isEmpty();
+}
+
+QString AmountEdit::problem() const
+{
+    return AmountProblem(text(), m_error.isEmpty() ? AmountLimitMessage() : m_error);
 }
 
 void AmountEdit::focusOutEvent(QFocusEvent *event)
@@ -103,11 +176,7 @@ void AmountEdit::focusOutEvent(QFocusEvent *event)
     // The pad taking the activation is not leaving the field.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (m_complaining || m_error.isEmpty() || isValidAmount() || !isVisible())
+    if (complaining() || m_error.isEmpty() || isValidAmount() || !isVisible())
         return;
-    m_complaining = true;
-    ShowNotice(window(), m_error);
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
-    m_complaining = false;
+    complain(problem());
 }

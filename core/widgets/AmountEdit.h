@@ -10,8 +10,25 @@ class QAction;
 enum class AmountKey { Accept, Drop, Pass };
 AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers modifiers);
 
+// What an amount field's text is as an amount. Amounts take at most two
+// decimals and at most AmountIntegerDigits digits before the point, which the
+// NUMERIC columns and the totals of Money hold with room to spare.
+enum class AmountText { Empty, Ok, NotNumber, OutOfRange };
+inline constexpr int AmountIntegerDigits = 12;
+inline constexpr int AmountDecimals = 2;
+AmountText CheckAmountText(const QString &text);
+// "999999999999.99": the largest amount a field takes.
+QString LargestAmountText();
+// The message that tells the limits.
+QString AmountLimitMessage();
+// The message for a text that is no amount: the field's own message when it is
+// not a number at all, the limits when it is one beyond them; empty when fine.
+QString AmountProblem(const QString &text, const QString &notNumberMessage);
+
 // A line edit that filters its keys as above and speaks every digit and point
-// it takes (SpeakKey). Entering it switches the input method off.
+// it takes (SpeakKey). A key that would put a third decimal or a digit too many
+// into the text is refused with the limits' message. Entering it switches the
+// input method off.
 class AmountLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -21,14 +38,21 @@ public:
     // The grid drives echo and input method per column itself.
     void setEcho(bool on) { m_echo = on; }
     void setImeOffOnFocus(bool on) { m_imeOff = on; }
+    // True while it shows a message (its focus leaves for the message box).
+    bool complaining() const { return m_complaining; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
+    // Shows the message and puts the focus back, with the text selected or
+    // with the cursor where it was.
+    void complain(const QString &message, bool selectText = true);
+
 private:
     bool m_echo = true;
     bool m_imeOff = true;
+    bool m_complaining = false;
 };
 
 // The amount field of the cards: an AmountLineEdit with a pad button inside its
@@ -43,8 +67,10 @@ public:
 
     void setErrorMessage(const QString &message) { m_error = message; }
     QString errorMessage() const { return m_error; }
-    // True for an empty (blank) text or a plain decimal number.
+    // True for an empty (blank) text or a plain decimal number within the limits.
     bool isValidAmount() const;
+    // Why the text is no amount (the error message or the limits), empty when it is one.
+    QString problem() const;
     QAction *padAction() const { return m_pad; }
 
     // Opens the pad; the hook lets the ledger supply its pad window without
@@ -58,5 +84,4 @@ protected:
 private:
     QAction *m_pad;
     QString m_error;
-    bool m_complaining = false;
 };

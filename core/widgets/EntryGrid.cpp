@@ -2,6 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/db/Money.h"
+#include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QApplication>
@@ -112,23 +113,43 @@ bool EntryGridModel::parseText(const EntryColumn &column, const QString &text, Q
                 return true;
             }
         }
+        // A two-digit year: 24-10-03 is 2024-10-03 (the toolkit reads 1924).
+        for (const QString &f : {QStringLiteral("yy-M-d"), QStringLiteral("yy/M/d"), QStringLiteral("yy.M.d")}) {
+            const QDate d = QDate::fromString(t, f);
+            if (d.isValid()) {
+                const QDate century(2000 + d.year() % 100, d.month(), d.day());
+                if (!century.isValid())
+                    return false;
+                *value = century;
+                return true;
+            }
+        }
         return false;
     }
     case EntryColumn::Amount: {
-        if (t.isEmpty()) {
+        if (CheckAmountText(t) == AmountText::Empty) {
             *value = QVariant();
             return true;
         }
-        const auto m = Money::parse(t);
-        if (!m)
+        if (CheckAmountText(t) != AmountText::Ok)
             return false;
-        *value = m->toVariant();
+        *value = Money::parse(t)->toVariant();
         return true;
     }
     default:
         *value = text;
         return true;
     }
+}
+
+QString EntryGridModel::textProblem(const EntryColumn &column, const QString &text)
+{
+    QVariant ignored;
+    if (parseText(column, text, &ignored))
+        return {};
+    if (column.kind == EntryColumn::Amount)
+        return AmountProblem(text, column.header + QStringLiteral("录入有误！"));
+    return column.header + QStringLiteral("录入有误！请按“年-月-日”录入，如 2024-10-03。");
 }
 
 bool EntryGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -277,7 +298,8 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         edit->setImeOffOnFocus(false);
         // Pasted text must still be a plain decimal number.
         edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")), edit));
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,%2})?").arg(AmountIntegerDigits).arg(AmountDecimals)),
+            edit));
         edit->setAlignment(Qt::AlignRight);
         editor = edit;
         break;
@@ -291,6 +313,8 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     }
     }
     editor->setObjectName(QStringLiteral("editor_") + col.field);
+    editor->setProperty("hbRow", index.row());
+    editor->setProperty("hbColumn", index.column());
     editor->installEventFilter(const_cast<EntryGridDelegate *>(this));
     return editor;
 }
@@ -353,10 +377,21 @@ bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
         m_grid->enterPressed();
         return true;
     }
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::FocusOut && editor) {
+        // The focus leaving for a message box, or an editor whose text is no
+        // value of its cell, keeps the editor open with its text: nothing is
+        // dropped. Storing the row or moving on then refuses it.
+        auto *amount = qobject_cast<AmountLineEdit *>(editor);
+        if (m_grid->complaining() || (amount && amount->complaining())
+            || !m_grid->editorProblem(editor).isEmpty())
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        auto *editor = qobject_cast<QWidget *>(watched);
         if (isEnterKey(key) && editor) {
+            if (m_grid->refuseEditor(editor))
+                return true;
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             m_grid->enterPressed();
@@ -381,8 +416,13 @@ EntryGrid::EntryGrid(EntryGridModel *model, QWidget *parent)
     verticalHeader()->setMinimumWidth(18);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < model->columnCount(); ++c)
-        setColumnWidth(c, model->columns()[c].width);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int width = model->columns()[c].width;
+        // An amount column shows the largest amount it takes in full.
+        if (model->columns()[c].kind == EntryColumn::Amount)
+            width = qMax(width, fontMetrics().horizontalAdvance(LargestAmountText()) + 16);
+        setColumnWidth(c, width);
+    }
     horizontalHeader()->setStretchLastSection(true);
     setEntering(false);
 }
@@ -395,16 +435,76 @@ void EntryGrid::setEntering(bool on)
     setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
-void EntryGrid::commitEditor()
+QModelIndex EntryGrid::editorIndex(const QWidget *editor) const
+{
+    // While the window is torn down the model may be gone before the editor.
+    if (!editor || !editor->property("hbRow").isValid() || model() != m_model)
+        return {};
+    return m_model->index(editor->property("hbRow").toInt(), editor->property("hbColumn").toInt());
+}
+
+QString EntryGrid::editorProblem(const QWidget *editor) const
+{
+    const QModelIndex index = editorIndex(editor);
+    const auto *edit = qobject_cast<const QLineEdit *>(editor);
+    if (!index.isValid() || !edit)
+        return {};
+    return EntryGridModel::textProblem(m_model->columns()[index.column()], edit->text());
+}
+
+bool EntryGrid::refuseEditor(QWidget *editor)
+{
+    const QString problem = editorProblem(editor);
+    if (problem.isEmpty())
+        return false;
+    m_complaining = true;
+    ShowNotice(this, problem);
+    m_complaining = false;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->selectAll();
+    return true;
+}
+
+bool EntryGrid::commitEditor()
 {
     const QModelIndex cur = currentIndex();
     if (!cur.isValid() || state() != QAbstractItemView::EditingState)
-        return;
+        return true;
     // indexWidget() also answers the open item editor.
     if (QWidget *editor = indexWidget(cur)) {
+        if (refuseEditor(editor))
+            return false;
         m_delegate->setModelData(editor, m_model, cur);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
+}
+
+void EntryGrid::dropEditor()
+{
+    const QModelIndex cur = currentIndex();
+    m_heldEditor = nullptr;
+    if (!cur.isValid() || state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(cur))
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void EntryGrid::commitData(QWidget *editor)
+{
+    if (!editorProblem(editor).isEmpty()) {
+        m_heldEditor = editor;
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
+void EntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_heldEditor)
+        return;
+    QTableView::closeEditor(editor, hint);
 }
 
 void EntryGrid::goToCell(int row, int column)
@@ -425,9 +525,8 @@ void EntryGrid::goToCell(int row, int column)
 void EntryGrid::enterPressed()
 {
     const QModelIndex cur = currentIndex();
-    if (!cur.isValid())
+    if (!cur.isValid() || !commitEditor())
         return;
-    commitEditor();
     const int row = cur.row();
     const int col = cur.column();
     const EntryColumn &c = m_model->columns()[col];
@@ -474,6 +573,18 @@ void EntryGrid::keyPressEvent(QKeyEvent *event)
 void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (m_reverting)
+        return;
+    if (m_heldEditor) {
+        // The editor left behind holds no value: the cursor goes back to it.
+        QWidget *editor = m_heldEditor;
+        m_heldEditor = nullptr;
+        m_reverting = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_reverting = false;
+        refuseEditor(editor);
+        return;
+    }
     if (current.isValid() && entering())
         applyIme(m_model->columns()[current.column()].enterIme);
     if (current.row() != previous.row())

@@ -66,8 +66,11 @@ public:
     // The cell's value as the editor shows it.
     QString editText(const QModelIndex &index) const;
     // Turns an editor's text into the column's value; false when the text is
-    // not a value of the column (an impossible date, a malformed amount).
+    // not a value of the column (an impossible date, a malformed amount, an
+    // amount beyond the limits). A two-digit year is one of 2000 to 2099.
     static bool parseText(const EntryColumn &column, const QString &text, QVariant *value);
+    // The message refusing a text that is no value of the column; empty when it is one.
+    static QString textProblem(const EntryColumn &column, const QString &text);
 
 signals:
     // A cell was changed by the user (through an editor).
@@ -119,8 +122,21 @@ public:
     // Puts the cursor on a cell (and opens its editor while entering).
     void goToCell(int row, int column);
     void goToCell(int row, const QString &field) { goToCell(row, m_model->columnOf(field)); }
-    // Commits an open editor into the model.
-    void commitEditor();
+    // Commits an open editor into the model. An editor whose text is no value
+    // of its column is refused: its message is shown, the editor keeps its text
+    // and the focus, and the answer is false.
+    bool commitEditor();
+    // Closes an open editor without taking its text.
+    void dropEditor();
+    // Shows the message when the editor's text is no value of its cell's column
+    // and gives the editor the focus back; true when refused.
+    bool refuseEditor(QWidget *editor);
+    // True while a refusal's message is shown.
+    bool complaining() const { return m_complaining; }
+    // The cell an open editor belongs to.
+    QModelIndex editorIndex(const QWidget *editor) const;
+    // The editor's text when it is no value of its column, else an empty text.
+    QString editorProblem(const QWidget *editor) const;
 
     // Enter or Tab on the current cell.
     void enterPressed();
@@ -135,9 +151,16 @@ protected:
     bool event(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Moving the cursor away from an editor that holds no value keeps the
+    // editor open; the cursor then returns to it.
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void applyIme(EntryColumn::Ime ime);
     EntryGridModel *m_model;
     EntryGridDelegate *m_delegate;
+    QWidget *m_heldEditor = nullptr;
+    bool m_reverting = false;
+    bool m_complaining = false;
 };

@@ -4,6 +4,7 @@
 #include "core/PickLists.h"
 #include "core/db/RecordSet.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -116,4 +117,43 @@ TEST_F(CategoryTest, OrphanRowsAreNotShown)
     for (QTreeWidgetItemIterator it(w.tvInOutClass); *it; ++it)
         ++count;
     EXPECT_EQ(count, 2);
+}
+
+// The tree shows the income root first (its name sorts after 支出类别), and the
+// pick lists of categories indent each sub-category under its parent while the
+// chosen entry stays the plain name.
+TEST_F(CategoryTest, IncomeRootFirstAndPickListsIndentSubCategories)
+{
+    CategoryStore store(db());
+    CategoryStore::Node gifts, cash, salary;
+    ASSERT_EQ(store.add(1, QStringLiteral("礼金"), &gifts), CategoryStore::Result::Ok);
+    ASSERT_EQ(store.add(gifts.id, QStringLiteral("红包"), &cash), CategoryStore::Result::Ok);
+    ASSERT_EQ(store.add(1, QStringLiteral("工资"), &salary), CategoryStore::Result::Ok);
+
+    TfrmInOutClassSet w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.tvInOutClass->topLevelItemCount(), 2);
+    EXPECT_EQ(w.tvInOutClass->topLevelItem(0)->text(0), QStringLiteral("收入类别"));
+    EXPECT_EQ(w.tvInOutClass->topLevelItem(1)->text(0), QStringLiteral("支出类别"));
+
+    QComboBox combo;
+    FillCombo(&combo, CategoryItems(db(), 0));
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << PickIndentDelegate::shownText(combo.model()->index(i, 0));
+    const QString indent(2, QChar(0x3000));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("礼金"), indent + QStringLiteral("红包"), QStringLiteral("工资")}));
+    EXPECT_TRUE(qobject_cast<PickIndentDelegate *>(combo.view()->itemDelegate()));
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("红包"));
+    // Drawn through the delegate: the open list shows the indent.
+    QStyleOptionViewItem option;
+    option.initFrom(combo.view());
+    option.font = combo.view()->font();
+    const QSize plain = combo.view()->itemDelegate()->sizeHint(option, combo.model()->index(0, 0));
+    const QSize indented = combo.view()->itemDelegate()->sizeHint(option, combo.model()->index(1, 0));
+    EXPECT_GT(indented.width(), plain.width());
 }

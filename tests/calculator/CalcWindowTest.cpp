@@ -3,6 +3,7 @@
 #include "calculator/CalcMessage.h"
 #include "calculator/Main.h"
 #include "calculator/NumdeckAbout.h"
+#include "core/platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -217,22 +219,27 @@ TEST_F(CalcWindow, FitFontSize)
     EXPECT_GE(w->FitFontSize(QStringLiteral("7"), 100000, 100000), 900);
 }
 
-TEST_F(CalcWindow, ShrunkFarCaptionsFallToFour)
+// The window cannot be made so small that its keys go unreadable: shrinking
+// it far stops at the minimum size, where the layout still follows the units
+// and every caption fits its key at a readable size.
+TEST_F(CalcWindow, ShrunkFarStopsWhereTheKeysAreReadable)
 {
-    resizeTo(150, 160);
-    EXPECT_EQ(w->rowUnit(), 0);
-    EXPECT_EQ(w->columnUnit(), 7);
-    EXPECT_EQ(w->gBtn7->height(), 0);
-    for (const char *k : {"gBtn7", "gBtnCE", "gBtnMC", "gBtnCH", "gBtnSqrt", "gBtnZF", "PenM"})
-        EXPECT_EQ(fontSize(k), 4) << k;
-    EXPECT_EQ(fontSize("gBtnBack"), 9);
-
-    resizeTo(60, 100); // both units negative
-    EXPECT_LT(w->rowUnit(), 0);
-    EXPECT_LT(w->columnUnit(), 0);
-    EXPECT_EQ(fontSize("gBtn7"), 4);
-    EXPECT_EQ(fontSize("gBtnBack"), 9);
-    EXPECT_EQ(w->gBtn7->size(), QSize(0, 0));
+    const QSize minimum(TfrmMain::MinimumWidth, TfrmMain::MinimumHeight);
+    EXPECT_EQ(w->minimumSize(), minimum);
+    for (const QSize tried : {QSize(150, 160), QSize(60, 100), QSize(446, 100), QSize(100, 395)}) {
+        w->resize(tried);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->size(), tried.expandedTo(minimum));
+    }
+    resizeTo(minimum.width(), minimum.height());
+    ExpectLayout(nullptr, w.get(), w->rowUnit(), w->columnUnit());
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        const QFontMetrics fm(b->font());
+        EXPECT_GE(b->font().pointSize(), 9) << b->objectName().toStdString();
+        EXPECT_LE(fm.horizontalAdvance(b->text()), b->width()) << b->objectName().toStdString();
+        EXPECT_LE(fm.height(), b->height()) << b->objectName().toStdString();
+    }
+    EXPECT_GE(w->edDisplay->font().pointSize(), 9);
 
     resizeTo(446, 395); // and back
     ExpectLayout(nullptr, w.get(), 40, 49);
@@ -280,6 +287,64 @@ TEST_F(CalcWindow, Keyboard)
     QTest::keyClick(w.get(), Qt::Key_Space);
     EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
     EXPECT_EQ(w->engine.expression(), QString());
+}
+
+// Enter and the keypad's Enter press "=", Esc presses "C".
+TEST_F(CalcWindow, EnterIsEqualsAndEscIsClear)
+{
+    struct Case
+    {
+        QString typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString display;
+        QString expression;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("12+5"), Qt::Key_Return, Qt::NoModifier, QStringLiteral("17"), QString()},
+        {QStringLiteral("6*7"), Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("42"), QString()},
+        {QStringLiteral("9-4"), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("0"), QString()},
+    };
+    for (const Case &c : cases) {
+        QTest::keyClick(w.get(), Qt::Key_Space);
+        QTest::keyClicks(w.get(), c.typed);
+        QTest::keyClick(w.get(), c.key, c.modifiers);
+        EXPECT_EQ(w->edDisplay->text(), c.display) << c.typed.toStdString();
+        EXPECT_EQ(w->engine.expression(), c.expression) << c.typed.toStdString();
+    }
+    EXPECT_EQ(recorder.count(), 0);
+}
+
+// With the toolkit's Chinese texts loaded, as both programs do at start, the
+// calculator's own error box answers with 确定.
+TEST_F(CalcWindow, ErrorBoxButtonReadsQueding)
+{
+    QTranslator texts;
+    ASSERT_TRUE(LoadQtTranslations(texts)) << "qt6-translations-l10n is not installed";
+    numdeck::SetMessageSink(nullptr);
+    QString caption;
+    QStringList buttons;
+    // Answers the box once it is up.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        caption = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        box->accept();
+    });
+    QTest::keyClicks(w.get(), QStringLiteral("1234567="));
+    w->actGroupDigits->trigger();
+    answer.start();
+    click("gBtnSqrt");
+    answer.stop();
+    numdeck::SetMessageSink(&recorder);
+    EXPECT_EQ(caption, QStringLiteral("Orvelle"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
 }
 
 TEST_F(CalcWindow, CopyAndPaste)

@@ -246,3 +246,110 @@ TEST(EntryGridPick, EnterInTheCompletionListTakesTheValueAndMovesOn)
     EXPECT_EQ(grid.currentIndex().column(), 1);
     EXPECT_FALSE(popup->isVisible());
 }
+
+// What the cells take: two-digit years are of this century, impossible dates
+// and amounts beyond two decimals or the columns' range are no values.
+TEST(EntryGridModel, DatesAndAmountLimits)
+{
+    const QVector<EntryColumn> cols = sampleColumns();
+    struct Case
+    {
+        int column;
+        QString text;
+        QVariant value; // invalid: refused
+    };
+    const std::vector<Case> cases = {
+        {1, QStringLiteral("24-10-03"), QDate(2024, 10, 3)},
+        {1, QStringLiteral("99/1/2"), QDate(2099, 1, 2)},
+        {1, QStringLiteral("24-2-30"), {}},
+        {1, QStringLiteral("2024-13-45"), {}},
+        {1, QStringLiteral("241003"), {}},
+        {1, QStringLiteral("2024"), {}},
+        {2, QStringLiteral("999999999999.99"), Money::fromUnits(9999999999999900).toVariant()},
+        {2, QStringLiteral("0000000000001.5"), Money::fromUnits(15000).toVariant()},
+        {2, QStringLiteral("1000000000000"), {}},
+        {2, QStringLiteral("99999999999.999"), {}},
+        {2, QStringLiteral("0.125"), {}},
+    };
+    for (const Case &c : cases) {
+        QVariant v;
+        const bool taken = EntryGridModel::parseText(cols[c.column], c.text, &v);
+        EXPECT_EQ(taken, c.value.isValid()) << c.text.toStdString();
+        EXPECT_EQ(EntryGridModel::textProblem(cols[c.column], c.text).isEmpty(), c.value.isValid()) << c.text.toStdString();
+        if (taken)
+            EXPECT_EQ(v, c.value) << c.text.toStdString();
+    }
+    EXPECT_EQ(EntryGridModel::textProblem(cols[2], QStringLiteral("0.125")), AmountLimitMessage());
+    EXPECT_TRUE(EntryGridModel::textProblem(cols[1], QStringLiteral("2024-13-45")).startsWith(QStringLiteral("日期录入有误！")));
+}
+
+class EntryGridRefusalTest : public EntryGridTest
+{
+protected:
+    QLineEdit *editor() { return qobject_cast<QLineEdit *>(focus()); }
+    void clickCell(int row, int column)
+    {
+        const QRect r = grid->visualRect(model->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    MessageRecorder recorder;
+};
+
+// A date that does not read is said so; the cell keeps its text and the
+// focus whether Enter, a click elsewhere or a commit tries to leave it.
+TEST_F(EntryGridRefusalTest, ADateThatDoesNotReadKeepsTheCell)
+{
+    const QString message = EntryGridModel::textProblem(model->columns()[1], QStringLiteral("2024-13-45"));
+    grid->goToCell(0, 1);
+    QTest::keyClicks(focus(), QStringLiteral("2024-13-45"));
+    auto expectHeld = [&](const char *how) {
+        EXPECT_EQ(recorder.texts(), QStringList{message}) << how;
+        EXPECT_EQ(grid->currentIndex(), model->index(0, 1)) << how;
+        ASSERT_TRUE(editor()) << how;
+        EXPECT_EQ(editor()->objectName(), QStringLiteral("editor_Day")) << how;
+        EXPECT_EQ(editor()->text(), QStringLiteral("2024-13-45")) << how;
+        EXPECT_EQ(editor()->selectedText(), QStringLiteral("2024-13-45")) << how;
+        EXPECT_FALSE(model->value(0, QStringLiteral("Day")).isValid()) << how;
+        recorder.clear();
+    };
+    QTest::keyClick(focus(), Qt::Key_Return);
+    expectHeld("Enter");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    expectHeld("Tab");
+    clickCell(0, 3);
+    expectHeld("click on another cell");
+    EXPECT_FALSE(grid->commitEditor());
+    expectHeld("commit");
+
+    // Typed over (the text is selected), a two-digit year reads as this century.
+    QTest::keyClicks(focus(), QStringLiteral("24-10-03"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    EXPECT_EQ(model->value(0, QStringLiteral("Day")).toDate(), QDate(2024, 10, 3));
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+}
+
+// Amount cells take two decimals and twelve digits before the point; a key
+// beyond either is refused with the limits' message; the column shows the
+// largest amount whole.
+TEST_F(EntryGridRefusalTest, AmountsStopAtTwoDecimalsAndTheColumnsRange)
+{
+    grid->goToCell(0, 2);
+    QTest::keyClicks(focus(), QStringLiteral("99999999999.999"));
+    EXPECT_EQ(recorder.texts(), QStringList{AmountLimitMessage()});
+    EXPECT_EQ(editor()->objectName(), QStringLiteral("editor_Amount"));
+    QTest::keyClick(editor(), Qt::Key_End);
+    EXPECT_EQ(editor()->text(), QStringLiteral("99999999999.99"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).value<Money>(), Money::fromUnits(999999999999900));
+    EXPECT_EQ(model->data(model->index(0, 2)).toString(), QStringLiteral("99999999999.99"));
+
+    recorder.clear();
+    QTest::keyClicks(focus(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(recorder.texts(), QStringList{AmountLimitMessage()});
+    QTest::keyClick(editor(), Qt::Key_End);
+    EXPECT_EQ(editor()->text(), QStringLiteral("123456789012"));
+
+    for (int c : {2, 3})
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(LargestAmountText()) + 8);
+}

@@ -178,6 +178,28 @@ TEST_F(LoginTest, OperatorEditorChecks)
         EXPECT_FALSE(w.DBGrid1->model()->index(r, 1).data().toString().startsWith("$"));
 }
 
+// "不修改请留空" speaks of a stored password: a new member has none.
+TEST_F(LoginTest, KeepPasswordHintOnlyWhenEditingAMember)
+{
+    TfrmOperatorSet w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString hint = QStringLiteral("不修改请留空");
+    struct Step
+    {
+        QPushButton *button;
+        QString placeholder;
+    };
+    for (const Step &s : {Step{w.btnAdd, QString()}, Step{w.btnEdit, hint}, Step{w.btnAdd, QString()}}) {
+        ASSERT_TRUE(w.selectOperator(QStringLiteral("admin")));
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        ASSERT_TRUE(w.editing());
+        EXPECT_TRUE(w.edPw->isVisible());
+        EXPECT_EQ(w.edPw->placeholderText(), s.placeholder) << s.button->objectName().toStdString();
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    }
+}
+
 TEST_F(LoginTest, DeletingKeepsTheLastOperator)
 {
     addOperator("second", "");
@@ -209,7 +231,7 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
         return recorder.texts();
     };
     EXPECT_EQ(change("x", "a", "a"), QStringList{QStringLiteral("原密码错误！")});
-    EXPECT_EQ(change("", "a", "b"), QStringList{QStringLiteral("两次新密码不一至！")});
+    EXPECT_EQ(change("", "a", "b"), QStringList{QStringLiteral("两次新密码不一致！")});
     EXPECT_EQ(change("", "new1", "new1 "), QStringList{QStringLiteral("密码已修改, 请牢记!")});
     EXPECT_TRUE(stored("admin").startsWith("$argon2id$"));
 

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,4 +219,70 @@ TEST_F(InMoneyCardTest, EnterWalksTheFieldsInOrder)
     }
     // Enter passed over the check box without switching it.
     EXPECT_FALSE(card.CDSCSR->isChecked());
+}
+
+// After a refused check the focus is in the field the message speaks of, so
+// the next keys typed land there; the date is labelled as a gift received.
+TEST_F(InMoneyCardTest, RefusedCheckPutsTheFocusOnItsField)
+{
+    TfrmInMoneyCard card(0, {}, {});
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    auto *form = card.findChild<QFormLayout *>();
+    ASSERT_TRUE(form);
+    auto *dateLabel = qobject_cast<QLabel *>(form->labelForField(card.DateBegin));
+    ASSERT_TRUE(dateLabel);
+    EXPECT_EQ(dateLabel->text(), QStringLiteral("收礼日期"));
+
+    struct Step
+    {
+        std::function<void()> change;
+        QString message;
+        QWidget *field;
+    };
+    const std::vector<Step> steps = {
+        {[] {}, QStringLiteral("请输入姓名！"), card.edEnterName},
+        {[&] { card.edEnterName->setText(QStringLiteral("钱八")); }, QStringLiteral("请输入礼金！"), card.edMoney1},
+        {[&] { card.LPJZ->setText(QStringLiteral("50")); }, QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！"), card.SLP},
+        {[&] { card.SLP->setText(QStringLiteral("花")); card.CDSCSR->setChecked(true); },
+         QStringLiteral("你选择了自动生成收入，但没有录入礼金，请输入礼金！"), card.edMoney1},
+        {[&] { card.edMoney1->setText(QStringLiteral("100")); }, QStringLiteral("请选择收入类别！"), card.cmbInType},
+        {[&] { card.cmbInType->setCurrentIndex(0); card.LPJZ->setText(QStringLiteral("1.255")); }, AmountLimitMessage(), card.LPJZ},
+        {[&] { card.LPJZ->setText(QStringLiteral("50")); card.edMoney1->setText(QStringLiteral("1x")); },
+         QStringLiteral("礼金录入有误！"), card.edMoney1},
+    };
+    for (const Step &s : steps) {
+        s.change();
+        recorder.clear();
+        for (QPushButton *button : {card.rBtnSaveNew, card.BtnSaveClose}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(recorder.texts().value(0), s.message);
+            EXPECT_EQ(QApplication::focusWidget(), s.field) << s.message.toStdString();
+            recorder.clear();
+        }
+        EXPECT_EQ(count(QStringLiteral("InMoney")), 0);
+    }
+    // The keys typed next go into the amount the message named.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
+    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("300"));
+    QTest::mouseClick(card.BtnSaveClose, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT InMoney FROM InMoney"))), Money::fromUnits(3000000));
+}
+
+// Typing a third decimal into an amount field is refused with the limits'
+// message and the typing goes on where it was.
+TEST_F(InMoneyCardTest, AmountFieldsRefuseAThirdDecimal)
+{
+    TfrmInMoneyCard card(0, {}, {});
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    card.edMoney1->setFocus();
+    QTest::keyClicks(card.edMoney1, QStringLiteral("12.345"));
+    EXPECT_EQ(recorder.texts(), QStringList{AmountLimitMessage()});
+    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("12.34"));
+    EXPECT_EQ(QApplication::focusWidget(), card.edMoney1);
+    EXPECT_EQ(card.edMoney1->cursorPosition(), 5);
 }

@@ -4,6 +4,7 @@
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/SoundPlayer.h"
+#include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
 #include "ledger/InMoney.h"
 
@@ -332,4 +333,65 @@ TEST_F(InMoneyWindowTest, InputMethodFollowsTheColumn)
     type(QStringLiteral("2"));
     EXPECT_TRUE(im.activated.isEmpty());
     EXPECT_EQ(im.switchOffCalls, offs);
+}
+
+// An impossible date is refused with a message whichever way the row is
+// stored; the date cell keeps the text and the focus and no gift is stored
+// without its date. A two-digit year is of this century.
+TEST_F(InMoneyWindowTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
+{
+    typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友")});
+    type(QStringLiteral("2024-13-45"));
+    const QString message = EntryGridModel::textProblem(w->model()->columns()[col("InDate")], QStringLiteral("2024-13-45"));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("收礼日期录入有误！")));
+    auto expectRefused = [&](const char *how) {
+        EXPECT_EQ(recorder.texts(), QStringList{message}) << how;
+        EXPECT_EQ(cursor(), w->model()->index(0, col("InDate"))) << how;
+        EXPECT_EQ(focus()->objectName(), QStringLiteral("editor_InDate")) << how;
+        EXPECT_EQ(count(QStringLiteral("InMoney")), 0) << how;
+        recorder.clear();
+    };
+    enter();
+    expectRefused("Enter");
+    QTest::mouseClick(w->rBtnSave, Qt::LeftButton);
+    expectRefused("保存");
+    const QRect name = w->DBAdvGrid1->visualRect(w->model()->index(0, col("EnterName")));
+    QTest::mouseClick(w->DBAdvGrid1->viewport(), Qt::LeftButton, {}, name.center());
+    expectRefused("a click on another cell");
+
+    type(QStringLiteral("24-10-03"));
+    enter();
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    typeCells({QStringLiteral("200"), {}, {}, QStringLiteral("admin"), {}});
+    ASSERT_EQ(count(QStringLiteral("InMoney")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT InDate FROM InMoney")).toString(), QStringLiteral("2024-10-03 00:00:00"));
+
+    // 取消 drops a date that does not read without a word.
+    type(QStringLiteral("李四"));
+    enter();
+    enter();
+    enter();
+    type(QStringLiteral("2024-02-30"));
+    QTest::mouseClick(w->rBtnCancel, Qt::LeftButton);
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    EXPECT_EQ(w->model()->rowCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+}
+
+// 99999999999.999 never reaches the table: the third decimal is refused with
+// the limits' message; the stored amount is shown whole in its column.
+TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
+{
+    typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2024-10-03")});
+    type(QStringLiteral("99999999999.999"));
+    EXPECT_EQ(recorder.texts(), QStringList{AmountLimitMessage()});
+    enter();
+    typeCells({{}, {}, QStringLiteral("admin"), {}});
+    ASSERT_EQ(count(QStringLiteral("InMoney")), 1);
+    EXPECT_EQ(gifts().money(QStringLiteral("InMoney")), Money::fromUnits(999999999999900));
+    const QModelIndex amount = w->model()->index(0, col("InMoney"));
+    EXPECT_EQ(amount.data().toString(), QStringLiteral("99999999999.99"));
+    const int needed = w->DBAdvGrid1->fontMetrics().horizontalAdvance(LargestAmountText());
+    for (const char *field : {"InMoney", "LPJZ"})
+        EXPECT_GT(w->DBAdvGrid1->columnWidth(col(field)), needed) << field;
 }
