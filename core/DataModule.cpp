@@ -1,5 +1,6 @@
 #include "core/DataModule.h"
 #include "core/db/RecordSet.h"
+#include "core/db/Schema.h"
 
 namespace {
 TDataModule1 *g_module = nullptr;
@@ -8,7 +9,13 @@ TDataModule1 *g_module = nullptr;
 void TDataModule1::Connect(const QString &path, const QString &key)
 {
     LoggedIn = false;
-    ADOConnectionMain.open(path, key);
+    ADOConnectionMain.open(path, key, Database::Journal::AsFound);
+    const QStringList problems = StartCheckProblems(ADOConnectionMain);
+    if (!problems.isEmpty()) {
+        ADOConnectionMain.close();
+        throw DbError(QStringLiteral("%1 is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
+    }
+    ADOConnectionMain.useWriteAheadLog();
     DatabaseVersion = ReadDatabaseVersion(ADOConnectionMain);
 }
 

@@ -12,7 +12,9 @@ public:
     bool LoggedIn = false;
     QString DatabaseVersion;
 
-    // Opens sysdb.dll of the data folder with the key setting; raises DbError.
+    // Opens sysdb.dll of the data folder with the key setting and checks the
+    // file before anything writes to it; raises DbError with the reason when the
+    // file cannot be opened or is damaged, and leaves it untouched then.
     void Connect(const QString &path, const QString &key);
     // sysinfo.Ver of the first row, trimmed; "V2.11" when there is no row or
     // no such column.

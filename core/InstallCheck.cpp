@@ -37,19 +37,21 @@ int CheckInstallation()
     ok &= report("help", QDir(resources).filePath(QStringLiteral("help/index.html")),
                  QFileInfo::exists(QDir(resources).filePath(QStringLiteral("help/index.html"))));
 
+    // The same preparation and check as at start, without the login.
+    const QString initial = InitialDatabasePath();
+    ok &= report("initial", initial, !initial.isEmpty());
+    const bool prepared = PrepareDataFolder(DataFolder(), initial);
+    ok &= report("data", DataFolder(), prepared && QFileInfo(DataFolder()).isDir());
     const QString path = DatabasePath();
     bool dbOk = false;
-    if (QFileInfo::exists(path)) {
-        try {
-            TDataModule1 module;
-            module.Connect(path, DatabaseKey());
-            dbOk = MissingSchemaItems(module.ADOConnectionMain).isEmpty();
-            module.ADOConnectionMain.close();
-        } catch (const DbError &) {
-            dbOk = false;
-        }
+    try {
+        TDataModule1 module;
+        module.Connect(path, DatabaseKey());
+        dbOk = MissingSchemaItems(module.ADOConnectionMain).isEmpty();
+        module.ADOConnectionMain.close();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "tallyhouse: %s\n", e.what());
     }
-    ok &= report("data", DataFolder(), QFileInfo(DataFolder()).isDir());
     ok &= report("database", path, dbOk);
     return ok ? 0 : 1;
 }

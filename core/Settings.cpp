@@ -1,7 +1,9 @@
 #include "core/Settings.h"
 #include "core/AppPaths.h"
+#include "core/PrivateFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -43,9 +45,19 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    QSettings s(m_path, QSettings::IniFormat);
-    s.setValue(keyOf(section, key), value);
-    s.sync();
+    // qorn.ini holds the database key: it is the owner's only before the first
+    // value is written (the settings writer keeps the rights of the file it
+    // replaces), and a file that was wider is narrowed.
+    if (!QFileInfo::exists(m_path)) {
+        MakePrivateFolder(QFileInfo(m_path).absolutePath());
+        CreatePrivateFile(m_path);
+    }
+    {
+        QSettings s(m_path, QSettings::IniFormat);
+        s.setValue(keyOf(section, key), value);
+        s.sync();
+    }
+    NarrowToOwner(m_path);
 }
 
 void IniFile::writeInt(const QString &section, const QString &key, int value)

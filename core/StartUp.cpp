@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QWidget>
+#include <cstdio>
 
 void InstallProgramLocale()
 {
@@ -28,9 +29,14 @@ int RunTallyhouse(QApplication &app)
 
     static TDataModule1 module;
     SetDataModule1(&module);
+    // The file is checked before any window shows; a file that fails is left
+    // exactly as it was.
+    // A folder that tests set up holds what they put there and is not seeded.
+    PrepareDataFolder(DataFolder(), DataFolderOverridden() ? QString() : InitialDatabasePath());
     try {
         module.Connect(DatabasePath(), DatabaseKey());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "tallyhouse: %s\n", e.what());
         ShowNotice(nullptr, QStringLiteral("数据库连接失败！"));
         return 1;
     }

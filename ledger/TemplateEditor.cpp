@@ -1,6 +1,7 @@
 #include "ledger/TemplateEditor.h"
 
 #include "core/platform/MessageBox.h"
+#include "core/PrivateFiles.h"
 #include "core/platform/Printer.h"
 #include "ledger/ReportTemplate.h"
 
@@ -120,9 +121,9 @@ bool TemplateEditor::save()
 {
     const QByteArray bytes = edSource->toPlainText().toUtf8();
     auto write = [&bytes](const QString &path) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        MakePrivateFolder(QFileInfo(path).absolutePath());
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        return file.open(QIODevice::WriteOnly) && RestrictOpenFile(file) && file.write(bytes) == bytes.size() && file.commit();
     };
     QString target = m_path;
     if (!write(target)) {

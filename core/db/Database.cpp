@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/PrivateFiles.h"
 #include "core/db/Money.h"
 #include "core/db/RecordSet.h"
 
@@ -106,13 +107,34 @@ void Database::configure()
     sqlite3_busy_timeout(m_db, 5000);
     exec(QStringLiteral("PRAGMA cell_size_check = ON"));
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A commit returns only when it is on the disk, in either journal mode.
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
-void Database::open(const QString &path, const QString &key)
+void Database::useWriteAheadLog()
+{
+    try {
+        scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const DbError &) {
+        // Another connection held the file past the busy timeout: the rollback
+        // journal it keeps loses nothing either; the next start switches it.
+    }
+}
+
+QString Database::journalMode()
+{
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+void Database::open(const QString &path, const QString &key, Journal journal)
 {
     close();
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         throw DbError(QStringLiteral("database file not found: %1").arg(path));
+    // SQLite takes an empty file for a new, empty database and would write one.
+    if (info.size() == 0)
+        throw DbError(QStringLiteral("database file is empty: %1").arg(path));
     const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -134,6 +156,8 @@ void Database::open(const QString &path, const QString &key)
     m_path = path;
     m_key = key;
     configure();
+    if (journal == Journal::WriteAhead)
+        useWriteAheadLog();
 }
 
 void Database::create(const QString &path, const QString &key)
@@ -144,13 +168,17 @@ void Database::create(const QString &path, const QString &key)
         throw DbError(QStringLiteral("no file name given"));
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("file already exists: %1").arg(path));
+    // The file exists with the owner's rights before SQLite writes to it; its
+    // journal files take the same rights.
+    if (!CreatePrivateFile(path))
+        throw DbError(QStringLiteral("cannot create %1").arg(path));
     const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(p.constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot create");
         sqlite3_close(db);
+        QFile::remove(path);
         throw DbError(msg);
     }
     const QByteArray k = key.toUtf8();
@@ -159,6 +187,7 @@ void Database::create(const QString &path, const QString &key)
     m_path = path;
     m_key = key;
     configure();
+    useWriteAheadLog();
 }
 
 void Database::close()
@@ -302,13 +331,23 @@ QString Database::primaryKey(const QString &table)
     return {};
 }
 
-QStringList Database::integrityCheck()
+QStringList Database::firstColumn(const QString &sql)
 {
     QStringList lines;
-    RecordSet rs = query(QStringLiteral("PRAGMA integrity_check"));
+    RecordSet rs = query(sql);
     for (; !rs.eof(); rs.next())
         lines << rs.value(0).toString();
     return lines;
+}
+
+QStringList Database::integrityCheck()
+{
+    return firstColumn(QStringLiteral("PRAGMA integrity_check"));
+}
+
+QStringList Database::quickCheck()
+{
+    return firstColumn(QStringLiteral("PRAGMA quick_check"));
 }
 
 void Database::exportTo(const QString &targetPath, const QString &targetKey)
@@ -317,11 +356,8 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
         throw DbError(QStringLiteral("file already exists: %1").arg(targetPath));
     // The connection was opened without the create flag, which ATTACH inherits:
     // the target starts as an empty file.
-    {
-        QFile target(targetPath);
-        if (!target.open(QIODevice::WriteOnly))
-            throw DbError(QStringLiteral("cannot write %1").arg(targetPath));
-    }
+    if (!CreatePrivateFile(targetPath))
+        throw DbError(QStringLiteral("cannot write %1").arg(targetPath));
     try {
         exec(QStringLiteral("ATTACH DATABASE ? AS hbcopy KEY ?"), {QFileInfo(targetPath).absoluteFilePath(), targetKey});
     } catch (...) {

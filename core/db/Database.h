@@ -34,11 +34,25 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file with the key. A missing file, a wrong key or a file
-    // that is not a database raises DbError and leaves the file as it was.
-    void open(const QString &path, const QString &key);
-    // Creates a new, empty encrypted file (the path must not exist yet).
+    // How open() leaves the file's journal.
+    enum class Journal {
+        WriteAhead, // switched to the write-ahead log (a change to the file)
+        AsFound     // not changed: for checks that must not write to the file
+    };
+
+    // Opens an existing file with the key. A missing or empty file, a wrong key
+    // or a file that is not a database raises DbError and leaves the file as it
+    // was. Every connection syncs fully at each commit.
+    void open(const QString &path, const QString &key, Journal journal = Journal::WriteAhead);
+    // Creates a new, empty encrypted file, readable by its owner only, in
+    // write-ahead-log mode (the path must not exist yet).
     void create(const QString &path, const QString &key);
+    // Switches the file to the write-ahead log with full sync: one disk sync per
+    // commit, nothing committed lost on a power cut. A file another program
+    // keeps busy stays in the mode it has.
+    void useWriteAheadLog();
+    // The file's journal mode as SQLite names it ("wal", "delete", ...).
+    QString journalMode();
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -65,8 +79,11 @@ public:
     QString primaryKey(const QString &table);
 
     QStringList integrityCheck();
+    // PRAGMA quick_check: "ok" alone when every page of the file reads.
+    QStringList quickCheck();
 
-    // Writes a copy of the open database to a new encrypted file inside SQLite.
+    // Writes a copy of the open database to a new encrypted file inside SQLite;
+    // the copy is the owner's only and leaves no journal beside it.
     void exportTo(const QString &targetPath, const QString &targetKey);
 
     sqlite3 *handle() const { return m_db; }
@@ -75,6 +92,7 @@ private:
     friend class RecordSet;
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void raise(const QString &context) const;
+    QStringList firstColumn(const QString &sql);
     void configure();
 
     sqlite3 *m_db = nullptr;

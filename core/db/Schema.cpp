@@ -229,3 +229,21 @@ QStringList MissingSchemaItems(Database &db)
     }
     return missing;
 }
+
+QStringList StartCheckProblems(Database &db)
+{
+    QStringList problems;
+    try {
+        const QStringList check = db.quickCheck();
+        if (check != QStringList{QStringLiteral("ok")})
+            for (const QString &line : check)
+                problems << QStringLiteral("quick_check: ") + line;
+        // The tables of the first version; the upgrade creates every other one.
+        for (const char *table : {"sysinfo", "Operator", "EnumItem", "EnumValues", "InMoney", "OutMoney"})
+            if (!db.hasTable(QString::fromLatin1(table)))
+                problems << QStringLiteral("missing table: ") + QString::fromLatin1(table);
+    } catch (const DbError &e) {
+        problems << e.text();
+    }
+    return problems;
+}

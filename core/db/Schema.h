@@ -27,5 +27,10 @@ void CreateSchema(Database &db, const QString &version);
 // What an existing database lacks: "Table" or "Table.Column" per missing item.
 QStringList MissingSchemaItems(Database &db);
 
+// What makes a file unfit to be opened at start, empty when it is fit: pages
+// that do not read (PRAGMA quick_check) and missing tables that every version of
+// the database holds (the upgrade adds the others). Reads only.
+QStringList StartCheckProblems(Database &db);
+
 // The program's version, written into a new database.
 inline const QString ProgramVersion = QStringLiteral("V7.1");

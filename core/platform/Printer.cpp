@@ -1,4 +1,5 @@
 #include "core/platform/Printer.h"
+#include "core/PrivateFiles.h"
 
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
@@ -85,8 +86,9 @@ void PrintDocument(QTextDocument &doc, QPagedPaintDevice *device)
 bool WriteDocumentPdf(QTextDocument &doc, const QPageLayout &layout, const QString &path,
                       const QString &title)
 {
+    // PDFs go beside the user's data: the owner's only.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !RestrictOpenFile(file))
         return false;
     {
         QPdfWriter writer(&file);

@@ -5,7 +5,9 @@
 #include "core/Settings.h"
 #include "core/db/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 MsgResult MessageRecorder::show(QWidget *, const MessageRequest &request)
 {
@@ -59,4 +61,12 @@ void DbTest::TearDown()
 QString DbTest::dataPath(const QString &name) const
 {
     return QDir(dir->path()).filePath(name);
+}
+
+QByteArray FileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }

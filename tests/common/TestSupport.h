@@ -44,6 +44,9 @@ protected:
 // Writes a new database file at path with the program's key.
 void MakeDatabase(const QString &path);
 
+// SHA-256 of a file's bytes, empty when it cannot be read: a file left as it was.
+QByteArray FileHash(const QString &path);
+
 #include "core/platform/TextPrompt.h"
 
 // Answers text questions in turn; an empty queue answers Cancel.

@@ -4,20 +4,8 @@
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-
-namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-} // namespace
+#include <QFileInfo>
 
 TEST_F(DbTest, AwkwardTextIsStoredAndFoundExactly)
 {
@@ -187,11 +175,11 @@ TEST_F(DbFileTest, FileIsEncryptedAndOpensOnlyWithTheKey)
     EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
     f.close();
 
-    const QByteArray before = fileHash(path);
+    const QByteArray before = FileHash(path);
     Database wrong;
     EXPECT_THROW(wrong.open(path, "not the key"), DbError);
     EXPECT_THROW(wrong.open(path, QString()), DbError);
-    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(FileHash(path), before);
 
     Database right;
     right.open(path, DatabaseKey());
@@ -209,16 +197,17 @@ TEST_F(DbFileTest, MissingOrForeignFilesFailToOpenAndStayUntouched)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(5000, 'x'));
     f.close();
-    const QByteArray before = fileHash(text);
+    const QByteArray before = FileHash(text);
     EXPECT_THROW(d.open(text, DatabaseKey()), DbError);
-    EXPECT_EQ(fileHash(text), before);
+    EXPECT_EQ(FileHash(text), before);
 
     const QString empty = dataPath("empty.dll");
     QFile e(empty);
     ASSERT_TRUE(e.open(QIODevice::WriteOnly));
     e.close();
-    // An empty file opens as an empty database; the data module finds no tables
-    // and start-up treats it like any database without sysinfo.
+    // SQLite would take an empty file for a new database and write one into it.
+    EXPECT_THROW(d.open(empty, DatabaseKey()), DbError);
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
 }
 
 TEST_F(DbFileTest, ExportWritesAnEncryptedCopy)

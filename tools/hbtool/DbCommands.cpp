@@ -30,8 +30,9 @@ int checkDb(const QStringList &args)
         return 2;
     }
     try {
+        // A check reads the file and never changes it, not even its journal mode.
         Database db;
-        db.open(args[0], DatabaseKey());
+        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
         int problems = 0;
         for (const QString &item : MissingSchemaItems(db)) {
             HbOut(QStringLiteral("missing: %1").arg(item));

@@ -1,0 +1,158 @@
+// The household book at the size of a long-kept one (100,000 gifts, each with its
+// generated income): what the check at start costs beside a bare open, and what a
+// stored gift costs in the rollback journal and in the write-ahead log, each
+// beside a bare one-row insert and commit in the same mode.
+#include "core/DataModule.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "ledger/GiftRules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const QString Key = QStringLiteral("bench-key");
+constexpr int BookGifts = 100000;
+
+// The temporary folder lies beside the benchmark (set HB_BENCH_DIR to choose the
+// disk): syncs are what is measured, and a memory file system has none.
+QTemporaryDir &benchDir()
+{
+    static QTemporaryDir dir(qEnvironmentVariable("HB_BENCH_DIR", QDir::currentPath()) + QStringLiteral("/hbbench-XXXXXX"));
+    return dir;
+}
+
+// A closed book file of BookGifts gifts with their incomes, written once.
+QString bookPath()
+{
+    static const QString path = [] {
+        const QString p = QDir(benchDir().path()).filePath(QStringLiteral("book.dll"));
+        Database db;
+        db.create(p, Key);
+        CreateSchema(db, ProgramVersion);
+        Transaction t(db);
+        for (int i = 1; i <= BookGifts; ++i) {
+            db.exec(QStringLiteral("INSERT INTO InMoney (InID, EnterName, InClientName, InClientStye, InDate, InMoney, "
+                                   "SLMan, SZInID) VALUES (?, ?, '婚宴', '亲戚', ?, ?, 'admin', ?)"),
+                    {i, QStringLiteral("客人%1").arg(i), QStringLiteral("2026-%1-01 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+                     100 + i % 900, i});
+            db.exec(QStringLiteral("INSERT INTO InMoneyAccount (InID, InDate, InMoney, InType, SRMan, InNote, LSInID) "
+                                   "VALUES (?, '2026-01-01 00:00:00', ?, '礼金收入', 'admin', ?, ?)"),
+                    {i, 100 + i % 900, GiftRules::incomeNote(QStringLiteral("客人%1").arg(i)), i});
+        }
+        t.commit();
+        return p;
+    }();
+    return path;
+}
+
+// A copy of the book in the given journal mode, for one benchmark's writes.
+QString bookCopy(const char *mode)
+{
+    static int n = 0;
+    const QString p = QDir(benchDir().path()).filePath(QStringLiteral("copy%1.dll").arg(++n));
+    QFile::copy(bookPath(), p);
+    Database db;
+    db.open(p, Key, Database::Journal::AsFound);
+    db.scalar(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(mode)));
+    return p;
+}
+
+// Times each iteration on its own: the mean and the 99th percentile of one
+// commit, in milliseconds.
+template <typename Op>
+void timeEach(benchmark::State &state, Op op)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        op();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        ms.push_back(took.count() * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+}
+
+// Start: the bare open and one query, as the program started before the check.
+void BM_StartBareOpen(benchmark::State &state)
+{
+    const QString path = bookPath();
+    for (auto _ : state) {
+        Database db;
+        db.open(path, Key, Database::Journal::AsFound);
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT Ver FROM sysinfo LIMIT 1")));
+    }
+}
+BENCHMARK(BM_StartBareOpen)->Unit(benchmark::kMillisecond);
+
+// Start: what the program does now before the login (open, quick_check, the
+// tables, the version).
+void BM_StartCheckedOpen(benchmark::State &state)
+{
+    const QString path = bookPath();
+    for (auto _ : state) {
+        TDataModule1 module;
+        module.Connect(path, Key);
+        benchmark::DoNotOptimize(module.DatabaseVersion);
+    }
+}
+BENCHMARK(BM_StartCheckedOpen)->Unit(benchmark::kMillisecond);
+
+// A gift with its generated income stored as the list window stores it.
+void storeGift(benchmark::State &state, const char *mode)
+{
+    Database db;
+    db.open(bookCopy(mode), Key, Database::Journal::AsFound);
+    GiftStore store(db);
+    const IncomeOption income{true, QStringLiteral("礼金收入")};
+    int n = 0;
+    timeEach(state, [&] {
+        GiftRecord g;
+        g.enterName = QStringLiteral("新客%1").arg(++n);
+        g.occasion = QStringLiteral("婚宴");
+        g.date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+        g.amount = Money::fromUnits(2000000);
+        g.receiver = QStringLiteral("admin");
+        store.store(g, income);
+    });
+}
+
+// The bare single-row insert and commit in the same mode.
+void bareInsert(benchmark::State &state, const char *mode)
+{
+    Database db;
+    db.open(bookCopy(mode), Key, Database::Journal::AsFound);
+    timeEach(state, [&] {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO InMoney (EnterName, InMoney) VALUES ('新客', 200)"));
+        t.commit();
+    });
+}
+
+BENCHMARK_CAPTURE(storeGift, rollback_journal, "DELETE")->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareInsert, rollback_journal, "DELETE")->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storeGift, wal, "WAL")->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareInsert, wal, "WAL")->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
