@@ -125,15 +125,13 @@ bool TemplateEditor::save()
         QSaveFile file(path);
         return file.open(QIODevice::WriteOnly) && RestrictOpenFile(file) && file.write(bytes) == bytes.size() && file.commit();
     };
-    QString target = m_path;
+    // A changed template always goes to the user's folder, where it is looked
+    // for first: the shipped one is rewritten by every build and update of the
+    // program, and an installed program folder is read-only.
+    const QString target = QDir(UserTemplateFolder()).filePath(QFileInfo(m_path).fileName());
     if (!write(target)) {
-        // An installed program folder is read-only: the changed template goes to
-        // the user's folder, where it is looked for first from now on.
-        target = QDir(UserTemplateFolder()).filePath(QFileInfo(m_path).fileName());
-        if (target == m_path || !write(target)) {
-            ShowNotice(this, QStringLiteral("保存失败！"), MsgIcon::Critical);
-            return false;
-        }
+        ShowNotice(this, QStringLiteral("保存失败！"), MsgIcon::Critical);
+        return false;
     }
     m_path = target;
     edSource->document()->setModified(false);

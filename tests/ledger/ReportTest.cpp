@@ -307,7 +307,13 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
     QApplication::processEvents();
     EXPECT_TRUE(editor->lblError->text().isEmpty());
     QTest::mouseClick(editor->BtnSave, Qt::LeftButton);
-    EXPECT_EQ(readFile(path), QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
+    // The shipped template stays as shipped (a rebuild would overwrite it); the
+    // change lives in the user's folder and is used from now on.
+    EXPECT_EQ(readFile(path), source);
+    const QString mine = QDir(UserTemplateFolder()).filePath(QStringLiteral("收礼收据.html"));
+    EXPECT_EQ(editor->path(), mine);
+    EXPECT_EQ(ReportTemplatePath(QStringLiteral("收礼收据")), mine);
+    EXPECT_EQ(readFile(mine), QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
     EXPECT_FALSE(editor->isModified());
 
     // Unsaved changes: Cancel keeps the window, No leaves without writing.
@@ -319,7 +325,7 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
     EXPECT_TRUE(editor->close());
     ASSERT_EQ(recorder.messages.size(), 2);
     EXPECT_EQ(recorder.messages[0].text, QStringLiteral("模板已修改，是否保存？"));
-    EXPECT_EQ(readFile(path), QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
+    EXPECT_EQ(readFile(mine), QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
     delete editor;
 }
 
