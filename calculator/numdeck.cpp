@@ -8,7 +8,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("numdeck"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvelle"));
     QApplication::setWindowIcon(NumdeckIcon());
     TfrmMain window;
     window.show();
