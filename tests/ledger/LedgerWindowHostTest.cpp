@@ -124,7 +124,14 @@ TEST_F(LedgerWindowHostTest, GiftListKeys)
     EXPECT_EQ(giftCount(db()), 1);
     EXPECT_FALSE(w->rBtnSave->isEnabled());
 
-    // Esc closes the window as 退出 does.
+    // In a cell being typed Esc first leaves the cell; then it closes the window as 退出 does.
+    w->rBtnAdd->click();
+    TypeText(QStringLiteral("赵"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(w->DBAdvGrid1->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(sub.isNull());
     QTest::keyClick(w->DBAdvGrid1, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
