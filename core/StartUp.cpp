@@ -1,7 +1,7 @@
 #include "core/StartUp.h"
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
-#include "core/ProgramIcon.h"
+#include "core/TrayIcon.h"
 #include "core/Settings.h"
 #include "core/UserLogin.h"
 #include "core/db/Schema.h"
