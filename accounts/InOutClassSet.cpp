@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/EnterNavigation.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 
 #include <QContextMenuEvent>
@@ -46,7 +47,7 @@ TfrmInOutClassSet::TfrmInOutClassSet(QWidget *parent)
     PopupMenu1->addAction(QStringLiteral("展开"), tvInOutClass, &QTreeWidget::expandAll);
     PopupMenu1->addAction(QStringLiteral("收缩"), tvInOutClass, &QTreeWidget::collapseAll);
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("退出"), this, [this] { window()->close(); });
+    PopupMenu1->addAction(QStringLiteral("退出"), this, [this] { CloseTaskWindow(this); });
     connect(tvInOutClass, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         if (QTreeWidgetItem *under = tvInOutClass->itemAt(p))
             tvInOutClass->setCurrentItem(under);
@@ -61,7 +62,8 @@ TfrmInOutClassSet::TfrmInOutClassSet(QWidget *parent)
     connect(rBtnAdd, &QPushButton::clicked, this, &TfrmInOutClassSet::rBtnAddClick);
     connect(rBtnEdit, &QPushButton::clicked, this, &TfrmInOutClassSet::rBtnEditClick);
     connect(rBtnDel, &QPushButton::clicked, this, &TfrmInOutClassSet::rBtnDelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
     load();
 }
 

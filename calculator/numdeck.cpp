@@ -11,7 +11,6 @@ int main(int argc, char **argv)
     QTranslator qtTexts;
     LoadQtTranslations(qtTexts);
     QApplication::setApplicationName(QStringLiteral("numdeck"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvelle"));
     QApplication::setWindowIcon(NumdeckIcon());
     TfrmMain window;
     window.show();

@@ -1,4 +1,5 @@
 #include "core/BrowseEdit.h"
+#include "core/WindowKeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,6 +56,9 @@ KeyedRows::KeyedRows(QTableView *view, const QStringList &headers)
     view->horizontalHeader()->setSortIndicatorShown(true);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->hide();
+    // A read-only list has no cells to Tab between: Tab goes on to the buttons.
+    view->setTabKeyNavigation(false);
+    AddLeaveKeys(view);
 }
 
 void KeyedRows::clear()

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/CommonRoutines.h"
 #include "core/DataModule.h"
+#include "core/HelpWindow.h"
 #include "core/Login.h"
 #include "core/MainCommands.h"
 #include "core/SearchWaiting.h"
@@ -75,6 +76,7 @@ TfrmInOutMain::TfrmInOutMain(QWidget *parent)
     setObjectName(QStringLiteral("frmInOutMain"));
     setWindowTitle(MainCaption());
     resize(1024, 720);
+    FitToScreen(this);
 
     Settings = ReadMainSettings(Ini);
     DefaultImeName() = Settings.imeName;
@@ -358,7 +360,6 @@ void TfrmInOutMain::showEvent(QShowEvent *event)
 void TfrmInOutMain::captionTimer()
 {
     setWindowTitle(MainCaption());
-    QGuiApplication::setApplicationDisplayName(MainCaption());
     QPushButton *up = pageButton(QStringLiteral("btnN46"));
     selectPage(up && !up->isHidden() ? QStringLiteral("pageOther") : QStringLiteral("pageDesktop"));
 }
@@ -505,7 +506,7 @@ void TfrmInOutMain::N20Click()
 
 void TfrmInOutMain::N7Click()
 {
-    AppShell().openUrl(QUrl::fromLocalFile(HelpFile(ResourceFolder())));
+    ShowHelpWindow(HelpFile(ResourceFolder()));
 }
 
 void TfrmInOutMain::N76Click()

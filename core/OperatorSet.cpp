@@ -5,6 +5,7 @@
 #include "core/Login.h"
 #include "core/PasswordDialogs.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/MessageBox.h"
 
@@ -77,7 +78,8 @@ TfrmOperatorSet::TfrmOperatorSet(QWidget *parent)
     connect(btnDelete, &QPushButton::clicked, this, &TfrmOperatorSet::btnDeleteClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmOperatorSet::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOperatorSet::btnCancelClick);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {btnAdd, btnEdit, btnDelete, btnExit, btnSave, btnCancel});
     EnterNavigation::install(this);
 
     reload();

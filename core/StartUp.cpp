@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
+#include "core/TrayIcon.h"
 #include "core/Settings.h"
 #include "core/UserLogin.h"
 #include "core/db/Schema.h"
@@ -20,12 +21,18 @@ void InstallProgramLocale()
     QLocale::setDefault(locale);
 }
 
-int RunTallyhouse(QApplication &app)
+void PrepareApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Hearthbook"));
-    app.setApplicationDisplayName(QStringLiteral("Hearthbook(家庭理财)") + ProgramVersion);
+    // No display name: the window system would append it to every caption.
+    app.setWindowIcon(ProgramIcon());
     app.setQuitOnLastWindowClosed(false);
     InstallProgramLocale();
+}
+
+int RunTallyhouse(QApplication &app)
+{
+    PrepareApplication(app);
 
     static TDataModule1 module;
     SetDataModule1(&module);

@@ -7,6 +7,9 @@ class QWidget;
 // main window. Returns the process exit code.
 int RunTallyhouse(QApplication &app);
 
+// The application's name, icon and locale, set before any window shows.
+void PrepareApplication(QApplication &app);
+
 // Fixed formats of the program, set on its own locale; the user's system
 // settings are never changed.
 void InstallProgramLocale();

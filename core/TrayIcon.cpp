@@ -32,6 +32,21 @@ QPixmap dayLeaf(int day)
     return pm;
 }
 
+void paintCoin(QPainter &p, const QRectF &coin, bool withSign)
+{
+    p.setPen(QPen(QColor(150, 100, 0), 1.5));
+    p.setBrush(QColor(245, 190, 40));
+    p.drawEllipse(coin);
+    if (!withSign)
+        return;
+    p.setPen(QColor(170, 30, 30));
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(18);
+    p.setFont(f);
+    p.drawText(coin, Qt::AlignCenter, QStringLiteral("¥"));
+}
+
 // A gold coin turning: the four frames narrow and widen it.
 QPixmap coinFrame(int frame)
 {
@@ -41,18 +56,7 @@ QPixmap coinFrame(int frame)
     p.setRenderHint(QPainter::Antialiasing);
     static const double widths[4] = {28, 18, 6, 18};
     const double w = widths[frame % 4];
-    const QRectF coin(16 - w / 2, 2, w, 28);
-    p.setPen(QPen(QColor(150, 100, 0), 1.5));
-    p.setBrush(QColor(245, 190, 40));
-    p.drawEllipse(coin);
-    if (w > 12) {
-        p.setPen(QColor(170, 30, 30));
-        QFont f;
-        f.setBold(true);
-        f.setPixelSize(18);
-        p.setFont(f);
-        p.drawText(coin, Qt::AlignCenter, QStringLiteral("¥"));
-    }
+    paintCoin(p, QRectF(16 - w / 2, 2, w, 28), w > 12);
     return pm;
 }
 
@@ -63,4 +67,14 @@ QIcon TrayIconImage(int index)
     if (index >= 32 && index <= 35)
         return QIcon(coinFrame(index - 32));
     return QIcon(dayLeaf(qBound(1, index, 31)));
+}
+
+QIcon ProgramIcon()
+{
+    // The shipped icon (resources/icons), built into the program so that every
+    // window and the desktop entry show the same one.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/hearthbook.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -2,16 +2,37 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
 QPointer<QMdiArea> g_area;
+QPointer<QWidget> g_lastTopLevel;
 int g_width = 0;
+
+QSize wantedSize(const QWidget *window)
+{
+    // The size the window gave itself, not its smaller size hint.
+    return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+}
+
+// The last sub-window opened before this one that still stands where it was put.
+std::optional<QPoint> lastSubWindowPos(QMdiArea *area, const QMdiSubWindow *except)
+{
+    const QList<QMdiSubWindow *> subs = area->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        const QMdiSubWindow *s = *it;
+        if (s == except || !s->isVisible() || s->isMinimized() || s->isMaximized())
+            continue;
+        return s->pos();
+    }
+    return std::nullopt;
+}
 } // namespace
 
 void SetMdiArea(QMdiArea *area)
@@ -43,25 +64,92 @@ bool TaskWindowsAsMdiChildren()
     return g_area && EffectiveScreenWidth() > 800;
 }
 
+QRect AvailableScreenRect()
+{
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 800, 600);
+}
+
+QSize TopLevelFrameAllowance()
+{
+    // Two borders and a title bar of the usual desktop themes.
+    return QSize(12, 36);
+}
+
+QRect CascadePlace(const QRect &area, const QSize &wanted, const std::optional<QPoint> &last, int step)
+{
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(QSize(0, 0));
+    QPoint at = area.topLeft();
+    if (last) {
+        at = *last + QPoint(step, step);
+        // Past the area's edge the cascade starts again at the corner.
+        if (at.x() + size.width() > area.right() + 1 || at.y() + size.height() > area.bottom() + 1)
+            at = area.topLeft();
+    }
+    at.setX(qBound(area.left(), at.x(), area.right() + 1 - size.width()));
+    at.setY(qBound(area.top(), at.y(), area.bottom() + 1 - size.height()));
+    return QRect(at, size);
+}
+
 QWidget *ShowTaskWindow(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (TaskWindowsAsMdiChildren()) {
-        // The size the window gave itself, not its smaller size hint, within the area.
-        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+        const QSize wanted = wantedSize(window);
         QMdiSubWindow *sub = g_area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         sub->show();
         window->show();
         const QSize frame = sub->size() - window->size();
-        sub->resize((wanted + frame).boundedTo(g_area->viewport()->size()));
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+        const QRect area(QPoint(0, 0), g_area->viewport()->size());
+        sub->setGeometry(CascadePlace(area, wanted + frame, lastSubWindowPos(g_area, sub), step));
         return window;
     }
     window->setParent(nullptr);
     window->setWindowFlag(Qt::Window, true);
+    const QSize frame = TopLevelFrameAllowance();
+    std::optional<QPoint> last;
+    if (g_lastTopLevel && g_lastTopLevel->isVisible() && !g_lastTopLevel->isMinimized())
+        last = g_lastTopLevel->pos();
+    const QRect outer = CascadePlace(AvailableScreenRect(), wantedSize(window) + frame, last, frame.height());
+    window->resize(outer.size() - frame);
+    window->move(outer.topLeft());
+    g_lastTopLevel = window;
     window->show();
     return window;
+}
+
+void FitToScreen(QWidget *window)
+{
+    const QSize frame = TopLevelFrameAllowance();
+    const QRect avail = AvailableScreenRect();
+    const QSize wanted = window->size() + frame;
+    if (wanted.width() <= avail.width() && wanted.height() <= avail.height()
+        && avail.contains(window->geometry()))
+        return;
+    const QRect outer = CascadePlace(avail, wanted, std::nullopt, 0);
+    window->resize(outer.size() - frame);
+    window->move(outer.topLeft());
+}
+
+QWidget *TaskWindowOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub;
+        if (w->isWindow())
+            return w;
+    }
+    return nullptr;
+}
+
+bool CloseTaskWindow(QWidget *widget)
+{
+    QWidget *w = TaskWindowOf(widget);
+    return w && w->close();
 }
 
 void ExecTaskWindowModal(QWidget *parent, QWidget *window)
@@ -74,5 +162,6 @@ void ExecTaskWindowModal(QWidget *parent, QWidget *window)
     window->setParent(&dlg);
     layout->addWidget(window);
     dlg.resize(window->size());
+    FitToScreen(&dlg);
     dlg.exec();
 }

@@ -4,6 +4,7 @@
 #include "core/EnterNavigation.h"
 #include "core/PickLists.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/MessageBox.h"
 #include "ledger/BaseClientStore.h"
@@ -70,7 +71,8 @@ TfrmBaseClientSet::TfrmBaseClientSet(QWidget *parent)
     connect(rBtnDel, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnDelClick);
     connect(rBtnSave, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnSaveClick);
     connect(rBtnCancel, &QPushButton::clicked, this, &TfrmBaseClientSet::rBtnCancelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit, rBtnSave, rBtnCancel});
     EnterNavigation::install(this);
 
     try {

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/PickLists.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
 
@@ -82,8 +83,6 @@ TfrmInMoney::TfrmInMoney(QWidget *parent)
     cmbInType->setEnabled(false);
     cbSJ = new QCheckBox(QStringLiteral("打印收据"), this);
     cbSJ->setObjectName(QStringLiteral("cbSJ"));
-    for (QWidget *w : std::initializer_list<QWidget *>{CBJEJC, CBWLGX, CDSCSR, cbSJ, cmbInType})
-        w->setFocusPolicy(Qt::ClickFocus);
 
     auto *options = new QHBoxLayout;
     options->addWidget(CBJEJC);
@@ -109,10 +108,13 @@ TfrmInMoney::TfrmInMoney(QWidget *parent)
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit}) {
-        b->setFocusPolicy(Qt::ClickFocus);
+    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
         buttons->addWidget(b);
-    }
+    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit});
+    AddControlKey(this, CBJEJC, QKeySequence(Qt::ALT | Qt::Key_J));
+    AddControlKey(this, CBWLGX, QKeySequence(Qt::ALT | Qt::Key_G));
+    AddControlKey(this, CDSCSR, QKeySequence(Qt::ALT | Qt::Key_R));
+    AddControlKey(this, cbSJ, QKeySequence(Qt::ALT | Qt::Key_P));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -139,7 +141,7 @@ TfrmInMoney::TfrmInMoney(QWidget *parent)
     connect(rBtnDel, &QPushButton::clicked, this, &TfrmInMoney::rBtnDelClick);
     connect(rBtnSave, &QPushButton::clicked, this, &TfrmInMoney::rBtnSaveClick);
     connect(rBtnCancel, &QPushButton::clicked, this, &TfrmInMoney::rBtnCancelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
     connect(CDSCSR, &QCheckBox::toggled, this, [this](bool on) {
         cmbInType->setEnabled(on);
         cmbInType->setCurrentIndex(on && cmbInType->count() > 0 ? 0 : -1);

@@ -1,4 +1,5 @@
 #include "core/widgets/EntryGrid.h"
+#include "core/WindowKeys.h"
 
 #include "core/CommonRoutines.h"
 #include "core/db/Money.h"
@@ -412,6 +413,8 @@ EntryGrid::EntryGrid(EntryGridModel *model, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(false);
+    // Tab walks the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    AddLeaveKeys(this);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
     verticalHeader()->setMinimumWidth(18);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);

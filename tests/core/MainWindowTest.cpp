@@ -254,13 +254,10 @@ TEST_F(MainWindowTest, ToolsGoThroughTheShell)
     shell.onPath = {QStringLiteral("gnome-calculator"), QStringLiteral("gedit")};
     main->action("N19")->trigger();
     main->action("N20")->trigger();
-    main->action("N7")->trigger();
     ASSERT_EQ(shell.started.size(), 2);
     EXPECT_TRUE(shell.started[0].program.endsWith(QStringLiteral("gnome-calculator")) ||
                 shell.started[0].program.endsWith(QStringLiteral("/numdeck")));
     EXPECT_EQ(shell.started[1].program, QStringLiteral("/usr/bin/gedit"));
-    ASSERT_EQ(shell.opened.size(), 1);
-    EXPECT_TRUE(shell.opened[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
 }
 
 TEST(WaitWindow, ShowRefreshClose)

@@ -1,0 +1,48 @@
+#include "MdiHost.h"
+
+#include "accounts/InOutClassSet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using CategoryWindowHostTest = MdiHostTest;
+
+TEST_F(CategoryWindowHostTest, ExitClosesTheCategoryWindowOnly)
+{
+    for (CloseRoute route : AllCloseRoutes) {
+        ShowInOutClassSet(main, false);
+        ASSERT_EQ(subs().size(), 1) << RouteName(route);
+        QPointer<QMdiSubWindow> sub = subs().first();
+        auto *w = qobject_cast<TfrmInOutClassSet *>(sub->widget());
+        ASSERT_NE(w, nullptr);
+        CloseBy(route, sub, w->rBtnExit);
+        EXPECT_TRUE(sub.isNull()) << RouteName(route);
+        EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
+        EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
+        EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
+    }
+
+    // Modal, as the main window opens it: 退出 ends the dialog, and Esc does the same.
+    for (int key : {0, int(Qt::Key_Escape)}) {
+        bool closed = false;
+        QTimer::singleShot(50, [&closed, key] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            if (key)
+                QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key(key));
+            else
+                dlg->findChild<QPushButton *>(QStringLiteral("rBtnExit"))->click();
+            closed = !dlg->isVisible();
+            if (!closed)
+                dlg->reject();
+        });
+        ShowInOutClassSet(main, true);
+        EXPECT_TRUE(closed) << key;
+        EXPECT_TRUE(main && main->isVisible());
+    }
+}

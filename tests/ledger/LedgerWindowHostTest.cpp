@@ -1,0 +1,150 @@
+#include "MdiHost.h"
+
+#include "core/WindowHost.h"
+#include "core/widgets/EntryGrid.h"
+#include "ledger/BaseClientSet.h"
+#include "ledger/InMoney.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using LedgerWindowHostTest = MdiHostTest;
+
+qint64 giftCount(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM InMoney")).toLongLong();
+}
+
+} // namespace
+
+TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeingTyped)
+{
+    for (CloseRoute route : AllCloseRoutes) {
+        QPointer<TfrmInMoney> w = ShowInMoney();
+        ASSERT_EQ(subs().size(), 1) << RouteName(route);
+        QPointer<QMdiSubWindow> sub = subs().first();
+        EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼录入"));
+        w->DBAdvGrid1->setFocus();
+        TypeText(QStringLiteral("张三"));
+        CloseBy(route, sub, w->rBtnExit);
+
+        // The window's own rule: closing drops the row still being edited, unasked.
+        EXPECT_TRUE(sub.isNull()) << RouteName(route);
+        EXPECT_TRUE(w.isNull()) << RouteName(route);
+        EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
+        EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
+        EXPECT_EQ(giftCount(db()), 0) << RouteName(route);
+        EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
+    }
+}
+
+TEST_F(LedgerWindowHostTest, RelationsExitClosesOnlyItsOwnWindow)
+{
+    QPointer<TfrmInMoney> gifts = ShowInMoney();
+    gifts->DBAdvGrid1->setFocus();
+    TypeText(QStringLiteral("李四"));
+    for (CloseRoute route : AllCloseRoutes) {
+        ShowBaseClientSet(main, false);
+        ASSERT_EQ(subs().size(), 2) << RouteName(route);
+        QPointer<QMdiSubWindow> sub = subs().last();
+        auto *w = qobject_cast<TfrmBaseClientSet *>(sub->widget());
+        ASSERT_NE(w, nullptr);
+        CloseBy(route, sub, w->rBtnExit);
+        EXPECT_TRUE(sub.isNull()) << RouteName(route);
+        // Neither asked to end the program nor ended it: the gift being typed is still there.
+        EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
+        EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
+        ASSERT_FALSE(gifts.isNull()) << RouteName(route);
+        EXPECT_EQ(gifts->pendingRow(), 0);
+    }
+
+    // Opened modally, 退出 ends the dialog around it.
+    bool closedByExit = false;
+    QTimer::singleShot(50, [&closedByExit] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *exit = dlg->findChild<QPushButton *>(QStringLiteral("rBtnExit"));
+        exit->click();
+        closedByExit = !dlg->isVisible();
+        if (!closedByExit)
+            dlg->reject();
+    });
+    ShowBaseClientSet(main, true);
+    EXPECT_TRUE(closedByExit);
+    EXPECT_TRUE(main && main->isVisible());
+}
+
+TEST_F(LedgerWindowHostTest, GiftListKeys)
+{
+    QPointer<TfrmInMoney> w = ShowInMoney();
+    QPointer<QMdiSubWindow> sub = subs().first();
+    EXPECT_EQ(w->rBtnSave->text(), QStringLiteral("保存"));
+    EXPECT_TRUE(w->rBtnSave->toolTip().contains(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(w->rBtnExit->toolTip().contains(QStringLiteral("Esc")));
+    EXPECT_EQ(w->CBJEJC->text(), QStringLiteral("礼金自动继承"));
+    EXPECT_TRUE(w->CBJEJC->toolTip().contains(QStringLiteral("Alt+J")));
+
+    // Tab stays in the grid; Ctrl+Tab leaves it, Ctrl+Shift+Tab comes back.
+    w->DBAdvGrid1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(w->DBAdvGrid1->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w->DBAdvGrid1);
+    auto inGrid = [&w](QWidget *f) { return f == w->DBAdvGrid1 || w->DBAdvGrid1->isAncestorOf(f); };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_EQ(next, w->rBtnSave); // 添加, 修改 and 删除 are off while a row is being typed
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(inGrid(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->cbSJ); // the option row above the grid
+    w->DBAdvGrid1->setFocus();
+
+    // Alt+J turns the inheritance of the amount off.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    EXPECT_FALSE(w->CBJEJC->isChecked());
+
+    // Ctrl+S stores the row as 保存 does, with its checks.
+    w->DBAdvGrid1->goToCell(0, 0);
+    TypeText(QStringLiteral("王五"));
+    w->DBAdvGrid1->commitEditor();
+    w->model()->setData(w->model()->index(0, w->model()->columnOf(QStringLiteral("InMoney"))), QStringLiteral("50"));
+    w->model()->setData(w->model()->index(0, w->model()->columnOf(QStringLiteral("SLMan"))), QStringLiteral("admin"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
+    EXPECT_EQ(giftCount(db()), 1);
+    EXPECT_FALSE(w->rBtnSave->isEnabled());
+
+    // In a cell being typed Esc first leaves the cell; then it closes the window as 退出 does.
+    w->rBtnAdd->click();
+    TypeText(QStringLiteral("赵"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(w->DBAdvGrid1->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(sub.isNull());
+    QTest::keyClick(w->DBAdvGrid1, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(LedgerWindowHostTest, GiftListFitsASmallScreen)
+{
+    SetScreenWidthOverride(800);
+    QPointer<TfrmInMoney> w = ShowInMoney();
+    EXPECT_TRUE(w->isWindow());
+    const QRect screen = AvailableScreenRect();
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->width() << "x" << w->height();
+    EXPECT_LE(w->minimumSizeHint().width(), screen.width());
+    delete w.data();
+}

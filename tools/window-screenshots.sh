@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Opens every window of Tallyhouse's command table one after another under a
+# real window manager (openbox on Xvfb) and saves a screenshot of each, at
+# 1280x800 and at 800x600, to look at by eye: every window wholly on screen,
+# its caption readable. For developers; not run by the tests.
+#
+#   tools/window-screenshots.sh [build folder] [output folder]
+#
+# Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop):
+#   apt-get install xvfb openbox imagemagick xdotool x11-utils
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build}
+out=${2:-$build/window-shots}
+bin=$build/bin
+for tool in Xvfb openbox import xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install xvfb openbox imagemagick xdotool x11-utils)" >&2; exit 1; }
+done
+[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.dll" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
+mkdir -p "$out"
+
+# menu key, Down presses, name of the shot
+commands=(
+  "alt+s 0 N21-修改密码"
+  "alt+c 0 N2-收礼录入"
+  "alt+c 1 N99-收礼录入卡片"
+  "alt+b 0 N6-设置基础数据"
+  "alt+b 2 N90-收支类别设置"
+  "alt+b 3 N49-家庭人员设置"
+  "alt+b 4 N89-往来人员设置"
+  "alt+h 0 N7-帮助"
+)
+
+shot() { # name
+  sleep 1.2
+  import -window root "$out/$1.png"
+  # The caption the window manager shows for the active window.
+  local id; id=$(xdotool getactivewindow 2>/dev/null || true)
+  if [ -n "$id" ]; then
+    printf '%s\t%s\t%s\n' "$1" "$(xprop -id "$id" _NET_WM_NAME | sed 's/^[^=]*= //')" \
+      "$(xdotool getwindowgeometry "$id" | tr '\n' ' ')" >> "$out/captions.txt"
+  fi
+}
+
+run_at() { # width height
+  local w=$1 h=$2 display=:57 tag="$1x$2"
+  local home; home=$(mktemp -d)
+  cp "$bin/sysdb.dll" "$home/sysdb.dll"
+  Xvfb "$display" -screen 0 "${w}x${h}x24" -nolisten tcp &
+  local xvfb=$!
+  sleep 1
+  DISPLAY=$display openbox &
+  local wm=$!
+  sleep 1
+  DISPLAY=$display HEARTHBOOK_HOME=$home HB_PROGRAM_DIR=$bin QT_QPA_PLATFORM=xcb "$bin/tallyhouse" &
+  local app=$!
+  export DISPLAY=$display
+  sleep 3
+  shot "$tag-00-login"
+  xdotool key ctrl+a type admin
+  xdotool key Tab Return
+  sleep 2
+  shot "$tag-01-main"
+  local n=2
+  for c in "${commands[@]}"; do
+    read -r menu downs name <<<"$c"
+    xdotool key "$menu"
+    sleep 0.4
+    for ((i = 0; i < downs; i++)); do xdotool key Down; done
+    xdotool key Return
+    shot "$tag-$(printf %02d $n)-$name"
+    # A grid's open cell takes the first Esc; a second one reaches the main
+    # window, which has no use for it.
+    xdotool key Escape; sleep 0.5
+    xdotool key Escape; sleep 0.5
+    n=$((n + 1))
+  done
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  wait "$wm" "$xvfb" 2>/dev/null || true
+  rm -rf "$home"
+}
+
+: > "$out/captions.txt"
+run_at 1280 800
+run_at 800 600
+echo "screenshots in $out"
