@@ -97,7 +97,6 @@ TfrmInOutMain::TfrmInOutMain(QWidget *parent)
     tmCaption->setSingleShot(true);
     tmCaption->setInterval(80);
     connect(tmCaption, &QTimer::timeout, this, &TfrmInOutMain::captionTimer);
-    tmCaption->start();
 
     tmLayout = new QTimer(this);
     tmLayout->setObjectName(QStringLiteral("tmLayout"));
@@ -355,6 +354,9 @@ void TfrmInOutMain::showEvent(QShowEvent *event)
     }
     selectPage(QStringLiteral("pageOther"));
     spUser->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
+    // Counted from the first showing: on a slow start the caption and the page
+    // would otherwise be set before it, and the page above would stay.
+    tmCaption->start();
 }
 
 void TfrmInOutMain::captionTimer()

@@ -1,5 +1,6 @@
 #include "core/WindowHost.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -92,6 +93,22 @@ QRect CascadePlace(const QRect &area, const QSize &wanted, const std::optional<Q
     return QRect(at, size);
 }
 
+void FocusFirstControl(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && window->isAncestorOf(focus))
+        return;
+    // The keys of a window (Esc, Ctrl+S, typing) reach it only with the focus
+    // inside: the first control that Tab reaches takes it, as on a dialog.
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window)
+            && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 QWidget *ShowTaskWindow(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -106,6 +123,8 @@ QWidget *ShowTaskWindow(QWidget *window)
         const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
         const QRect area(QPoint(0, 0), g_area->viewport()->size());
         sub->setGeometry(CascadePlace(area, wanted + frame, lastSubWindowPos(g_area, sub), step));
+        g_area->setActiveSubWindow(sub);
+        FocusFirstControl(window);
         return window;
     }
     window->setParent(nullptr);
@@ -119,6 +138,8 @@ QWidget *ShowTaskWindow(QWidget *window)
     window->move(outer.topLeft());
     g_lastTopLevel = window;
     window->show();
+    window->activateWindow();
+    FocusFirstControl(window);
     return window;
 }
 

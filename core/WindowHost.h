@@ -31,6 +31,10 @@ QSize TopLevelFrameAllowance();
 // corner when that would push it out), and always wholly inside.
 QRect CascadePlace(const QRect &area, const QSize &wanted, const std::optional<QPoint> &last, int step);
 
+// Puts the focus on the window's first control that Tab reaches, unless the
+// focus is inside the window already.
+void FocusFirstControl(QWidget *window);
+
 // Shows a newly created task window by the rule above, wholly visible and
 // cascaded from the last one; it frees itself when closed.
 QWidget *ShowTaskWindow(QWidget *window);

@@ -9,6 +9,7 @@
 #include "core/db/Schema.h"
 #include "core/platform/Shell.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -52,7 +53,9 @@ protected:
     void showAndSettle()
     {
         main->show();
-        QTest::qWait(150); // layout (50 ms) and caption (80 ms) timers
+        // The layout (50 ms) and caption (80 ms) timers, however busy the machine.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->tmCaption->isActive() && !main->tmLayout->isActive(); }, 5000));
+        QTest::qWait(10);
     }
 
     FakeShell shell;

@@ -268,6 +268,23 @@ TEST_F(TaskWindowTest, ListWindowKeysWithoutChangingCaptions)
     EXPECT_TRUE(subs().isEmpty());
 }
 
+TEST_F(TaskWindowTest, AWindowOpenedFromTheMenuTakesTheKeysAtOnce)
+{
+    // Opened from the menu, the focus is still in the main window unless the
+    // new window takes it: Esc typed straight away must close the new window.
+    for (const char *command : {"N49", "N7"}) {
+        run(command);
+        ASSERT_EQ(subs().size(), 1) << command;
+        QPointer<QMdiSubWindow> sub = subs().first();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << command;
+        EXPECT_TRUE(sub->widget()->isAncestorOf(focus)) << command;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sub.isNull()) << command;
+    }
+}
+
 TEST_F(TaskWindowTest, HelpShowsInAWindowOfTheProgram)
 {
     run("N7");
