@@ -16,7 +16,7 @@ bin=$build/bin
 for tool in Xvfb openbox import xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install xvfb openbox imagemagick xdotool x11-utils)" >&2; exit 1; }
 done
-[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.dll" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
+[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.template" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
 mkdir -p "$out"
 
 # menu key, Down presses, name of the shot
@@ -47,7 +47,7 @@ shot() { # name
 run_at() { # width height
   local w=$1 h=$2 display=:57 tag="$1x$2"
   local home; home=$(mktemp -d)
-  cp "$bin/sysdb.dll" "$home/sysdb.dll"
+  cp "$bin/sysdb.template" "$home/sysdb.dll"
   Xvfb "$display" -screen 0 "${w}x${h}x24" -nolisten tcp &
   local xvfb=$!
   sleep 1
