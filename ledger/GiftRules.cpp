@@ -50,18 +50,18 @@ QString withoutBlanks(const QString &name)
     return out;
 }
 
-QString checkListRow(const GiftRecord &g, const IncomeOption &income)
+QString checkListRow(const GiftRecord &g, const IncomeOption &income, const GiftKind &kind)
 {
     if (isZeroOrEmpty(g.amount) && isBlank(g.present))
         return QStringLiteral("没有录入礼金！");
     if (isBlank(g.enterName))
         return QStringLiteral("没有录入姓名！");
     if (isBlank(g.receiver))
-        return QStringLiteral("没有录入收礼人！");
+        return QStringLiteral("没有录入%1！").arg(kind.person);
     if (!isZeroOrEmpty(g.presentValue) && isBlank(g.present))
         return QStringLiteral("您录入了礼品价值，但没有录入礼品！");
     if (income.generate && isBlank(income.category))
-        return QStringLiteral("您选择了自动生成收入，但没有选择收入类别，无法保存！");
+        return QStringLiteral("您选择了自动生成%1，但没有选择%1类别，无法保存！").arg(kind.accountWord);
     return {};
 }
 
@@ -89,77 +89,97 @@ GiftRecord carryOver(const GiftRecord &stored, bool inheritAmount, bool inheritR
     return next;
 }
 
-QString lockedEditMessage()
+QString lockedEditMessage(const GiftKind &kind)
 {
-    return QStringLiteral("你此条收礼已自动生成了收入，你在修改前，必须先选中“自动生成收入”，才能进行修改。");
+    return QStringLiteral("你此条%1已自动生成了%2，你在修改前，必须先选中“自动生成%2”，才能进行修改。")
+        .arg(kind.gift, kind.accountWord);
 }
 
-QString checkCard(const CardFields &f, CardField *field)
+QString noCategoryMessage(const GiftKind &kind)
 {
-    auto refuse = [field](CardField which, const char16_t *message) {
+    return QStringLiteral("您选择了自动生成%1，但没有选择%1类别，无法生成%1！").arg(kind.accountWord);
+}
+
+QString noAmountMessage(const GiftKind &kind)
+{
+    return QStringLiteral("您选择了自动生成%1，但没有输入礼金，无法生成%1！").arg(kind.accountWord);
+}
+
+QString checkCard(const CardFields &f, CardField *field, const GiftKind &kind)
+{
+    auto refuse = [field](CardField which, const QString &message) {
         if (field)
             *field = which;
-        return QString::fromUtf16(message);
+        return message;
     };
     if (field)
         *field = CardField::None;
     if (isBlank(f.name))
-        return refuse(CardField::Name, u"请输入姓名！");
+        return refuse(CardField::Name, QStringLiteral("请输入姓名！"));
     if (isBlank(f.amountText) && isBlank(f.presentValueText))
-        return refuse(CardField::Amount, u"请输入礼金！");
+        return refuse(CardField::Amount, QStringLiteral("请输入礼金！"));
     if (f.generate && isBlank(f.amountText))
-        return refuse(CardField::Amount, u"你选择了自动生成收入，但没有录入礼金，请输入礼金！");
+        return refuse(CardField::Amount,
+                      QStringLiteral("你选择了自动生成%1，但没有录入礼金，请输入礼金！").arg(kind.accountWord));
     if (isBlank(f.receiver))
-        return refuse(CardField::Receiver, u"请选择收礼人！");
+        return refuse(CardField::Receiver, QStringLiteral("请选择%1！").arg(kind.person));
     if (f.generate && isBlank(f.category))
-        return refuse(CardField::Category, u"请选择收入类别！");
+        return refuse(CardField::Category, QStringLiteral("请选择%1！").arg(kind.categoryText()));
     if (!isBlank(f.presentValueText) && isBlank(f.present))
-        return refuse(CardField::Present, u"您录入了礼品价值，但没有录入礼品，请录入礼品！");
+        return refuse(CardField::Present, QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！"));
     return {};
 }
 
-QString incomeNote(const QString &enterName)
+QString incomeNote(const QString &enterName, const GiftKind &kind)
 {
-    return QStringLiteral("收礼生成收入，收：") + enterName;
+    return kind.notePrefix + enterName;
 }
 
 } // namespace GiftRules
 
-bool GiftStore::hasIncome(qint64 inId)
+bool GiftStore::hasGenerated(qint64 id)
 {
-    return m_db.scalar(QStringLiteral("SELECT 1 FROM InMoneyAccount WHERE LSInID = ? LIMIT 1"), {inId}).isValid();
+    const GiftKind &k = m_kind;
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(k.account, k.accountLink), {id})
+        .isValid();
 }
 
-QString GiftStore::incomeCategory(qint64 inId)
+QString GiftStore::generatedCategory(qint64 id)
 {
-    return m_db.scalar(QStringLiteral("SELECT InType FROM InMoneyAccount WHERE LSInID = ? ORDER BY InID LIMIT 1"),
-                       {inId})
+    const GiftKind &k = m_kind;
+    return m_db
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+                    .arg(k.accountType, k.account, k.accountLink, k.accountKey),
+                {id})
         .toString();
 }
 
-std::optional<GiftRecord> GiftStore::read(qint64 inId)
+std::optional<GiftRecord> GiftStore::read(qint64 id)
 {
-    RecordSet rs = m_db.query(QStringLiteral("SELECT InID, EnterName, InClientName, InClientStye, InDate, InMoney, "
-                                             "SLP, LPJZ, SLMan, InNote FROM InMoney WHERE InID = ?"),
-                              {inId});
+    const GiftKind &k = m_kind;
+    RecordSet rs = m_db.query(QStringLiteral("SELECT %1, EnterName, %2, %3, %4, %5, SLP, LPJZ, SLMan, %6 FROM %7 "
+                                             "WHERE %1 = ?")
+                                  .arg(k.key, k.occasion, k.relation, k.date, k.amount, k.note, k.table),
+                              {id});
     if (rs.eof())
         return std::nullopt;
     GiftRecord g;
-    g.inId = rs.integer(QStringLiteral("InID"));
+    g.inId = rs.integer(k.key);
     g.enterName = rs.text(QStringLiteral("EnterName"));
-    g.occasion = rs.text(QStringLiteral("InClientName"));
-    g.relation = rs.text(QStringLiteral("InClientStye"));
-    g.date = dateField(rs, QStringLiteral("InDate"));
-    g.amount = moneyField(rs, QStringLiteral("InMoney"));
+    g.occasion = rs.text(k.occasion);
+    g.relation = rs.text(k.relation);
+    g.date = dateField(rs, k.date);
+    g.amount = moneyField(rs, k.amount);
     g.present = rs.text(QStringLiteral("SLP"));
     g.presentValue = moneyField(rs, QStringLiteral("LPJZ"));
     g.receiver = rs.text(QStringLiteral("SLMan"));
-    g.note = rs.text(QStringLiteral("InNote"));
+    g.note = rs.text(k.note);
     return g;
 }
 
 IncomeOutcome GiftStore::store(GiftRecord &gift, const IncomeOption &income)
 {
+    const GiftKind &k = m_kind;
     const bool isNew = gift.inId <= 0;
     const QVariantList values{gift.enterName,  gift.occasion,  gift.relation,
                               dateValue(gift.date), moneyValue(gift.amount), gift.present,
@@ -167,65 +187,72 @@ IncomeOutcome GiftStore::store(GiftRecord &gift, const IncomeOption &income)
     Transaction t(m_db);
     qint64 id = gift.inId;
     if (isNew) {
-        m_db.exec(QStringLiteral("INSERT INTO InMoney (EnterName, InClientName, InClientStye, InDate, InMoney, SLP, "
-                                 "LPJZ, SLMan, InNote) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        m_db.exec(QStringLiteral("INSERT INTO %1 (EnterName, %2, %3, %4, %5, SLP, LPJZ, SLMan, %6) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(k.table, k.occasion, k.relation, k.date, k.amount, k.note),
                   values);
         id = m_db.lastInsertId();
     } else {
         QVariantList params = values;
         params << id;
-        m_db.exec(QStringLiteral("UPDATE InMoney SET EnterName = ?, InClientName = ?, InClientStye = ?, InDate = ?, "
-                                 "InMoney = ?, SLP = ?, LPJZ = ?, SLMan = ?, InNote = ? WHERE InID = ?"),
+        m_db.exec(QStringLiteral("UPDATE %1 SET EnterName = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ?, SLP = ?, LPJZ = ?, "
+                                 "SLMan = ?, %6 = ? WHERE %7 = ?")
+                      .arg(k.table, k.occasion, k.relation, k.date, k.amount, k.note, k.key),
                   params);
         if (m_db.changes() == 0)
             throw DbError(QStringLiteral("gift %1 no longer exists").arg(id));
     }
     GiftRecord stored = gift;
     stored.inId = id;
-    const IncomeOutcome outcome = applyIncome(stored, isNew, income);
+    const IncomeOutcome outcome = applyGenerated(stored, isNew, income);
     t.commit();
     gift.inId = id;
     return outcome;
 }
 
-IncomeOutcome GiftStore::applyIncome(const GiftRecord &gift, bool isNew, const IncomeOption &income)
+IncomeOutcome GiftStore::applyGenerated(const GiftRecord &gift, bool isNew, const IncomeOption &income)
 {
+    const GiftKind &k = m_kind;
     if (!income.generate)
         return IncomeOutcome::None;
     if (GiftRules::isBlank(income.category))
         return IncomeOutcome::NoCategory;
+    const QString setLink = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(k.table, k.link, k.key);
     if (!gift.amount) {
-        // A gift edited down to a present alone keeps no income of its old amount.
+        // A gift edited down to a present alone keeps no record of its old amount.
         if (!isNew) {
-            m_db.exec(QStringLiteral("DELETE FROM InMoneyAccount WHERE LSInID = ?"), {gift.inId});
-            m_db.exec(QStringLiteral("UPDATE InMoney SET SZInID = NULL WHERE InID = ?"), {gift.inId});
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k.account, k.accountLink), {gift.inId});
+            m_db.exec(setLink, {QVariant(), gift.inId});
         }
         return IncomeOutcome::NoAmount;
     }
     const QString category = income.category.trimmed();
     if (!isNew) {
-        const QVariant existing = m_db.scalar(
-            QStringLiteral("SELECT InID FROM InMoneyAccount WHERE LSInID = ? ORDER BY InID LIMIT 1"), {gift.inId});
+        const QVariant existing = m_db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
+                                                  .arg(k.accountKey, k.account, k.accountLink),
+                                              {gift.inId});
         if (existing.isValid()) {
-            m_db.exec(QStringLiteral("UPDATE InMoneyAccount SET InDate = ?, InMoney = ?, InType = ?, SRMan = ? "
-                                     "WHERE InID = ?"),
+            m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE %6 = ?")
+                          .arg(k.account, k.accountDate, k.accountAmount, k.accountType, k.accountMan, k.accountKey),
                       {dateValue(gift.date), moneyValue(gift.amount), category, gift.receiver, existing});
             return IncomeOutcome::Updated;
         }
     }
-    m_db.exec(QStringLiteral("INSERT INTO InMoneyAccount (InDate, InMoney, InType, SRMan, InNote, LSInID) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"),
+    m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
+                  .arg(k.account, k.accountDate, k.accountAmount, k.accountType, k.accountMan, k.accountNote,
+                       k.accountLink),
               {dateValue(gift.date), moneyValue(gift.amount), category, gift.receiver,
-               GiftRules::incomeNote(gift.enterName), gift.inId});
-    const qint64 incomeId = m_db.lastInsertId();
-    m_db.exec(QStringLiteral("UPDATE InMoney SET SZInID = ? WHERE InID = ?"), {incomeId, gift.inId});
+               GiftRules::incomeNote(gift.enterName, k), gift.inId});
+    const qint64 recordId = m_db.lastInsertId();
+    m_db.exec(setLink, {recordId, gift.inId});
     return IncomeOutcome::Created;
 }
 
-void GiftStore::remove(qint64 inId)
+void GiftStore::remove(qint64 id)
 {
+    const GiftKind &k = m_kind;
     Transaction t(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM InMoneyAccount WHERE LSInID = ?"), {inId});
-    m_db.exec(QStringLiteral("DELETE FROM InMoney WHERE InID = ?"), {inId});
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k.account, k.accountLink), {id});
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k.table, k.key), {id});
     t.commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Money.h"
+#include "ledger/GiftKind.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,11 +9,12 @@
 
 class Database;
 
-// One gift received as the entry windows hold it: the InMoney columns that the
-// windows read and write. An empty amount or date is NULL in the table.
+// One gift as the entry windows hold it: the columns of its table (InMoney for
+// a gift received, OutMoney for a gift given) that the windows read and write,
+// named here as for a gift received. An empty amount or date is NULL in the table.
 struct GiftRecord
 {
-    qint64 inId = 0;               // 0 for a gift not stored yet
+    qint64 inId = 0;               // the gift's key (InID or OutID), 0 for a gift not stored yet
     QString enterName;             // EnterName
     QString occasion;              // InClientName
     QString relation;              // InClientStye
@@ -24,14 +26,15 @@ struct GiftRecord
     QString note;                  // InNote
 };
 
-// How the stored gift's income record is to be treated.
+// How the stored gift's generated record (an income for a gift received, an
+// expense for a gift given) is to be treated.
 struct IncomeOption
 {
-    bool generate = false;  // "自动生成收入"
-    QString category;       // chosen income category, untrimmed
+    bool generate = false;  // "自动生成收入" / "自动生成支出"
+    QString category;       // chosen category, untrimmed
 };
 
-// What became of the income after a store.
+// What became of the generated record after a store.
 enum class IncomeOutcome { None, Created, Updated, NoCategory, NoAmount };
 
 namespace GiftRules {
@@ -44,7 +47,8 @@ QString withoutBlanks(const QString &name);
 
 // The list window's checks after the posting mode, in their order; the message
 // of the first that fails, empty when the row may be stored.
-QString checkListRow(const GiftRecord &gift, const IncomeOption &income);
+QString checkListRow(const GiftRecord &gift, const IncomeOption &income,
+                     const GiftKind &kind = GiftKind::received());
 
 // The list window's normalisation before a row is stored.
 void normaliseListRow(GiftRecord &gift);
@@ -52,9 +56,14 @@ void normaliseListRow(GiftRecord &gift);
 // The values a new row of the list starts with, from the row just stored.
 GiftRecord carryOver(const GiftRecord &stored, bool inheritAmount, bool inheritRelation);
 
-// The message refusing to change a gift whose generated income exists while the
-// option is off.
-QString lockedEditMessage();
+// The list's message refusing to change a gift whose generated record exists
+// while the option is off.
+QString lockedEditMessage(const GiftKind &kind = GiftKind::received());
+
+// The list's messages after a store that generated nothing: no category chosen,
+// no amount.
+QString noCategoryMessage(const GiftKind &kind);
+QString noAmountMessage(const GiftKind &kind);
 
 // The card's checks, in their order, on the fields' texts; empty when the gift
 // may be stored.
@@ -70,40 +79,46 @@ struct CardFields
 };
 // The field each check is about, so that the card can put the focus there.
 enum class CardField { None, Name, Amount, Receiver, Category, Present };
-QString checkCard(const CardFields &fields, CardField *field = nullptr);
+QString checkCard(const CardFields &fields, CardField *field = nullptr,
+                  const GiftKind &kind = GiftKind::received());
 
-// The income summary written into a generated income record.
-QString incomeNote(const QString &enterName);
+// The note written into a newly generated record: "收礼生成收入，收：" and the name.
+QString incomeNote(const QString &enterName, const GiftKind &kind = GiftKind::received());
 
 } // namespace GiftRules
 
-// Reads and writes gifts received with their generated income records. Every
-// store and delete runs in one transaction: the gift and its income are written
-// together or not at all.
+// Reads and writes gifts of one kind with their generated records: gifts
+// received (InMoney) with their incomes (InMoneyAccount), gifts given
+// (OutMoney) with their expenses (OutMoneyAccount). Every store and delete runs
+// in one transaction: the gift and its generated record are written together
+// or not at all. Windows of every kind (entry, card, search) store through it.
 class GiftStore
 {
 public:
-    explicit GiftStore(Database &db) : m_db(db) {}
+    explicit GiftStore(Database &db, const GiftKind &kind = GiftKind::received()) : m_db(db), m_kind(kind) {}
 
-    // True when an income record points back at the gift.
-    bool hasIncome(qint64 inId);
-    // The income record's category, empty when there is none.
-    QString incomeCategory(qint64 inId);
-    std::optional<GiftRecord> read(qint64 inId);
+    const GiftKind &kind() const { return m_kind; }
 
-    // Writes the gift (append when inId is 0, else update; inId is filled in)
-    // and then applies the income rule. A new gift (mode 0) always gets a new
-    // income record; an existing one (mode 1) gets its record updated, or one
-    // created when it has none. Without a category or an amount no income is
-    // generated and the gift is still stored; an existing gift without an amount
-    // loses the income it had, and its link. Raises DbError and leaves nothing
-    // behind when any step fails.
+    // True when a generated record points back at the gift.
+    bool hasGenerated(qint64 id);
+    // The generated record's category, empty when there is none.
+    QString generatedCategory(qint64 id);
+    std::optional<GiftRecord> read(qint64 id);
+
+    // Writes the gift (append when its key is 0, else update; the key is filled
+    // in) and then applies the generation rule. A new gift (mode 0) always gets
+    // a new record; an existing one (mode 1) gets its record updated, or one
+    // created when it has none. Without a category or an amount nothing is
+    // generated and the gift is still stored; an existing gift without an
+    // amount loses the record it had, and its link. Raises DbError and leaves
+    // nothing behind when any step fails.
     IncomeOutcome store(GiftRecord &gift, const IncomeOption &income);
 
-    // Deletes the gift's generated income and then the gift, together.
-    void remove(qint64 inId);
+    // Deletes the gift's generated record and then the gift, together.
+    void remove(qint64 id);
 
 private:
-    IncomeOutcome applyIncome(const GiftRecord &gift, bool isNew, const IncomeOption &income);
+    IncomeOutcome applyGenerated(const GiftRecord &gift, bool isNew, const IncomeOption &income);
     Database &m_db;
+    const GiftKind &m_kind;
 };

@@ -4,6 +4,8 @@
 #include "ledger/BaseClientSet.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
+#include "ledger/OutMoney.h"
+#include "ledger/OutMoneyTable.h"
 #include "ledger/SetEnumValues.h"
 
 void RegisterLedgerCommands()
@@ -11,5 +13,7 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N6"), [](TfrmInOutMain &w) { ShowSetEnumValues(&w); });
     SetMainCommandRun(QStringLiteral("N2"), [](TfrmInOutMain &) { ShowInMoney(); });
     SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });
+    SetMainCommandRun(QStringLiteral("N3"), [](TfrmInOutMain &w) { ShowOutMoney(&w, 0); });
+    SetMainCommandRun(QStringLiteral("N98"), [](TfrmInOutMain &) { ShowOutMoneyTable(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

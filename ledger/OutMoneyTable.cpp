@@ -1,0 +1,15 @@
+#include "ledger/OutMoneyTable.h"
+
+#include "core/WindowHost.h"
+
+TfrmOutMoneyTable::TfrmOutMoneyTable(QWidget *parent)
+    : GiftListWindow(GiftKind::given(), parent)
+{
+}
+
+TfrmOutMoneyTable *ShowOutMoneyTable(QWidget *parent)
+{
+    auto *w = new TfrmOutMoneyTable(parent);
+    ShowTaskWindow(w);
+    return w;
+}
