@@ -4,6 +4,7 @@
 #include "core/db/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -160,11 +161,19 @@ TEST_F(CrashTest, KilledWritersLoseNoCommitAndLeaveEveryIncomeLinked)
     QRandomGenerator random(20240611);
     int killedWhileWriting = 0;
     for (int round = 0; round < 30; ++round) {
+        const qsizetype linesBefore = readLines(log).size();
         QProcess writer;
         writer.setProcessEnvironment(childEnvironment(dir.path()));
         writer.start(HB_CRASH_WRITER, {db, log, QString::number(round + 1)});
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(80 + random.bounded(420));
+        // However slow the machine, the writer is in its stride before the kill:
+        // a few operations logged, then a random moment among the next ones.
+        QElapsedTimer started;
+        started.start();
+        while (readLines(log).size() < linesBefore + 8 && writer.state() == QProcess::Running
+               && started.elapsed() < 20000)
+            QThread::msleep(5);
+        QThread::msleep(random.bounded(300));
         ASSERT_EQ(writer.state(), QProcess::Running)
             << "round " << round << ": " << writer.readAllStandardError().toStdString();
         ::kill(pid_t(writer.processId()), SIGKILL);
