@@ -348,13 +348,18 @@ void TfrmInOutMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     tmLayout->start();
+    databaseVersionChanged();
+    selectPage(QStringLiteral("pageOther"));
+    spUser->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
+}
+
+void TfrmInOutMain::databaseVersionChanged()
+{
     const QString dbVersion = DataModule1() ? DataModule1()->DatabaseVersion : ProgramVersion;
     if (QPushButton *up = pageButton(QStringLiteral("btnN46"))) {
         up->setVisible(UpgradeButtonVisible(ProgramVersion, dbVersion));
         arrangePanel(up->parentWidget());
     }
-    selectPage(QStringLiteral("pageOther"));
-    spUser->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
 }
 
 void TfrmInOutMain::captionTimer()
