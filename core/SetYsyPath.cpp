@@ -79,6 +79,7 @@ TfrmSetYsyPath::TfrmSetYsyPath(QWidget *parent)
         if (!row.folder) {
             g.box->setEnabled(false);
             g.box->setToolTip(QStringLiteral("此文件夹在本系统中没有对应的位置"));
+            g.oldPath->setPlaceholderText(QStringLiteral("本系统没有对应的文件夹"));
         }
     }
     btnModify = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnModify"));
