@@ -1,6 +1,8 @@
 #include "OldDatabase.h"
 #include "TestSupport.h"
 #include "core/About.h"
+#include "core/InOutMain.h"
+#include "core/WindowHost.h"
 #include "core/CommonRoutines.h"
 #include "core/MainCommands.h"
 #include "core/SetBaseSys.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -307,4 +310,35 @@ TEST_F(SettingsDialogsTest, UpgradeDialogReportsFailedSteps)
     EXPECT_EQ(recorder.last(), "升级出现异常！\n删除收入类别失败！删除支出类别失败！");
     EXPECT_TRUE(dlg.btnUpdate->isEnabled());
     EXPECT_EQ(module->DatabaseVersion, "V2.11");
+}
+
+// The running program follows at once: the announcement switches and lunar
+// hints of the main window, and its upgrade button once the file is current.
+TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
+{
+    module->ADOConnectionMain.close();
+    const QString old = dataPath("old.dll");
+    MakeOldDatabase(old);
+    module->Connect(old, DatabaseKey());
+    SetScreenWidthOverride(1280);
+    auto main = std::make_unique<TfrmInOutMain>();
+    main->show();
+    QTest::qWait(150);
+    EXPECT_FALSE(main->pageButton("btnN46")->isHidden());
+
+    {
+        TfrmSetBaseSys dlg;
+        dlg.cbSd->setChecked(true);
+        dlg.cbRLHint->setChecked(true);
+        dlg.btnOkClick();
+    }
+    EXPECT_TRUE(main->Settings.announceQuarter);
+    EXPECT_TRUE(main->Settings.lunarHints);
+    EXPECT_FALSE(main->Settings.announceHour);
+
+    TfrmUpdateDate(main.get()).btnUpdateClick();
+    EXPECT_EQ(recorder.last(), "升级成功！");
+    EXPECT_TRUE(main->pageButton("btnN46")->isHidden());
+    main.reset();
+    SetScreenWidthOverride(0);
 }
