@@ -347,16 +347,21 @@ void TfrmInOutMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     tmLayout->start();
-    const QString dbVersion = DataModule1() ? DataModule1()->DatabaseVersion : ProgramVersion;
-    if (QPushButton *up = pageButton(QStringLiteral("btnN46"))) {
-        up->setVisible(UpgradeButtonVisible(ProgramVersion, dbVersion));
-        arrangePanel(up->parentWidget());
-    }
+    databaseVersionChanged();
     selectPage(QStringLiteral("pageOther"));
     spUser->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
     // Counted from the first showing: on a slow start the caption and the page
     // would otherwise be set before it, and the page above would stay.
     tmCaption->start();
+}
+
+void TfrmInOutMain::databaseVersionChanged()
+{
+    const QString dbVersion = DataModule1() ? DataModule1()->DatabaseVersion : ProgramVersion;
+    if (QPushButton *up = pageButton(QStringLiteral("btnN46"))) {
+        up->setVisible(UpgradeButtonVisible(ProgramVersion, dbVersion));
+        arrangePanel(up->parentWidget());
+    }
 }
 
 void TfrmInOutMain::captionTimer()

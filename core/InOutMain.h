@@ -65,6 +65,8 @@ public:
     void N26Click(); // cascade
     void N28Click(); // line up minimised windows
     void N76Click(); // show the main window
+    // Shows the upgrade button while the database is of another version.
+    void databaseVersionChanged();
 
     // Runs a command of the table by its action's objectName.
     void runCommand(const QString &action);

@@ -3,6 +3,11 @@
 #include "core/InOutMain.h"
 #include "core/OperatorSet.h"
 #include "core/PasswordDialogs.h"
+#include "core/About.h"
+#include "core/SetBaseSys.h"
+#include "core/SetIme.h"
+#include "core/SetYsyPath.h"
+#include "core/UpdateDate.h"
 
 void (*MainWindowClosingHook)(TfrmInOutMain &) = nullptr;
 
@@ -52,22 +57,23 @@ QVector<MainCommand> makeTable()
         {"N95", "N95Click", ToolMenu, "电话簿", "", "", "", nullptr},
         {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.N19Click(); }},
         {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.N20Click(); }},
-        {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", nullptr},
+        {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", [](W &w) { ShowSetYsyPath(&w); }},
         {"N6", "N6Click", BaseMenu, "设置基础数据", OtherPage, "设置基础数据", "btnN6", nullptr},
-        {"N74", "N74Click", BaseMenu, "设置系统参数", "", "", "", nullptr},
+        {"N74", "N74Click", BaseMenu, "设置系统参数", "", "", "", [](W &w) { ShowSetBaseSys(&w); }},
         {"N90", "N90Click", BaseMenu, "收支类别设置", "", "", "", nullptr},
         {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperatorSet(&w); }},
         {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", nullptr},
-        {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", nullptr},
+        {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", [](W &w) { ShowSetIme(&w); }},
         {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", nullptr},
-        {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46", nullptr},
+        {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46",
+         [](W &w) { ShowUpdateDate(&w); }},
         {"N23", "N23Click", WinMenu, "垂直分布", "", "", "", [](W &w) { w.N23Click(); }},
         {"N24", "N24Click", WinMenu, "水平排列", "", "", "", [](W &w) { w.N24Click(); }},
         {"N25", "N25Click", WinMenu, "平铺", "", "", "", [](W &w) { w.N25Click(); }},
         {"N26", "N26Click", WinMenu, "层叠", "", "", "", [](W &w) { w.N26Click(); }},
         {"N28", "N28Click", WinMenu, "按图标排列", "", "", "", [](W &w) { w.N28Click(); }},
         {"N7", "N7Click", HelpMenu, "帮助", "", "", "", [](W &w) { w.N7Click(); }},
-        {"N8", "N8Click", HelpMenu, "关于", "", "", "", nullptr},
+        {"N8", "N8Click", HelpMenu, "关于", "", "", "", [](W &w) { ShowAbout(&w); }},
         // the spoken time: organiser/SpeakTime plugs in here
         {"mpPlayTime", "mpPlayTimeClick", "desktop", "语音报时", DeskPage, "语音报时", "btnPlayTime", nullptr},
         {"N76", "N76Click", "tray", "显示主窗体", "", "", "", [](W &w) { w.N76Click(); }},

@@ -166,15 +166,32 @@ const QVector<TableDef> &SchemaTables()
     return tables;
 }
 
+const TableDef *FindSchemaTable(const QString &name)
+{
+    for (const TableDef &table : SchemaTables())
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
+QString CreateTableSql(const TableDef &table)
+{
+    QStringList cols;
+    for (const ColumnDef &c : table.columns)
+        cols << QStringLiteral("\"%1\" %2").arg(c.name, c.definition);
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
+QString AddColumnSql(const QString &table, const ColumnDef &column)
+{
+    return QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3").arg(table, column.name, column.definition);
+}
+
 void CreateSchema(Database &db, const QString &version)
 {
     Transaction t(db);
-    for (const TableDef &table : SchemaTables()) {
-        QStringList cols;
-        for (const ColumnDef &c : table.columns)
-            cols << QStringLiteral("\"%1\" %2").arg(c.name, c.definition);
-        db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, cols.join(QStringLiteral(", "))));
-    }
+    for (const TableDef &table : SchemaTables())
+        db.exec(CreateTableSql(table));
 
     db.exec(QStringLiteral("INSERT INTO sysinfo (id, Ver, LastModifyDate) VALUES (1, ?, ?)"),
             {version, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))});

@@ -21,6 +21,14 @@ struct TableDef
 // Every table of the household database with every column.
 const QVector<TableDef> &SchemaTables();
 
+// The table of that name (any letter case); null when the schema has none.
+const TableDef *FindSchemaTable(const QString &name);
+
+// The statement that creates the table with all its columns.
+QString CreateTableSql(const TableDef &table);
+// The statement that adds one column of the table to an existing file.
+QString AddColumnSql(const QString &table, const ColumnDef &column);
+
 // Creates the tables and the content a new database holds.
 void CreateSchema(Database &db, const QString &version);
 

@@ -1,0 +1,45 @@
+#include "core/About.h"
+
+#include "core/BrowseEdit.h"
+#include "core/DialogParts.h"
+#include "core/db/Schema.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmAbout::TfrmAbout(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("关于"));
+    auto *icon = NewLabel(this, {}, QStringLiteral("imgIcon"));
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    lblTitle = NewLabel(this, QStringLiteral("Hearthbook(家庭理财)"), QStringLiteral("lblTitle"));
+    QFont big = lblTitle->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    lblTitle->setFont(big);
+    lblVersion = NewLabel(this, ProgramVersion, QStringLiteral("lblVersion"));
+    btnOk = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(lblTitle);
+    text->addWidget(lblVersion);
+    text->addWidget(NewLabel(this, QStringLiteral("感谢使用！"), QStringLiteral("lblThanks")));
+    auto *top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(text);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(DialogButtonRow({btnOk}));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ShowAbout(QWidget *parent)
+{
+    TfrmAbout dlg(parent);
+    dlg.exec();
+}

@@ -1,0 +1,344 @@
+#include "OldDatabase.h"
+#include "TestSupport.h"
+#include "core/About.h"
+#include "core/InOutMain.h"
+#include "core/WindowHost.h"
+#include "core/CommonRoutines.h"
+#include "core/MainCommands.h"
+#include "core/SetBaseSys.h"
+#include "core/SetIme.h"
+#include "core/SetYsyPath.h"
+#include "core/Settings.h"
+#include "core/UpdateDate.h"
+#include "core/db/Schema.h"
+#include "core/platform/Autostart.h"
+#include "core/platform/FolderPicker.h"
+#include "core/platform/InputMethod.h"
+#include "core/platform/UserFolders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QString ReadText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// Every test runs with a private XDG_CONFIG_HOME: nothing reaches the real
+// user's autostart entries or folders.
+class SettingsDialogsTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        config = dataPath("config");
+        QDir().mkpath(config);
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        DbTest::TearDown();
+    }
+    int ini(const char *section, const char *key) { return AppSettings().readInt(section, key, -1); }
+
+    QByteArray oldConfig;
+    QString config;
+};
+
+TEST_F(SettingsDialogsTest, SystemParametersShowAndWriteTheirKeys)
+{
+    AppSettings().writeInt("PlayTime", "Bd", 1);
+    AppSettings().writeInt("SysSet", "RLHint", 2); // only 1 is on
+    {
+        TfrmSetBaseSys dlg;
+        EXPECT_EQ(dlg.windowTitle(), "设置系统参数");
+        EXPECT_FALSE(dlg.cbZd->isChecked());
+        EXPECT_TRUE(dlg.cbBd->isChecked());
+        EXPECT_FALSE(dlg.cbRLHint->isChecked());
+        EXPECT_FALSE(dlg.cbAutoRun->isChecked());
+        dlg.cbZd->setChecked(true);
+        dlg.btnExit->click();
+        EXPECT_EQ(ini("PlayTime", "Zd"), -1); // "退出" writes nothing
+    }
+    TfrmSetBaseSys dlg;
+    dlg.cbZd->setChecked(true);
+    dlg.cbBd->setChecked(false);
+    dlg.cbSd->setChecked(true);
+    dlg.btnOkClick();
+    EXPECT_EQ(ini("PlayTime", "Zd"), 1);
+    EXPECT_EQ(ini("PlayTime", "Bd"), 0);
+    EXPECT_EQ(ini("PlayTime", "Sd"), 1);
+    EXPECT_EQ(ini("SysSet", "RLHint"), 0);
+    EXPECT_EQ(ini("SysSet", "AutoRun"), 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(SettingsDialogsTest, AutoRunKeepsAnEntryForTheCurrentProgram)
+{
+    const QString entry = config + "/autostart/org.hearthbook.Tallyhouse.desktop";
+    EXPECT_EQ(AutostartEntryPath(), entry);
+    const auto apply = [](bool on, const QString &program) {
+        TfrmSetBaseSys dlg;
+        dlg.programPath = program;
+        dlg.cbAutoRun->setChecked(on);
+        dlg.btnOkClick();
+    };
+
+    apply(true, "/opt/old place/tallyhouse");
+    // A program moved since: the entry follows it. Characters of the path are
+    // escaped, so it stays one argument that nothing expands.
+    apply(true, "/opt/my \"books\"/$HOME/100%/tallyhouse");
+    const QString text = ReadText(entry);
+    EXPECT_TRUE(text.contains("\nExec=\"/opt/my \\\\\"books\\\\\"/\\\\$HOME/100%%/tallyhouse\"\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("old place"));
+    EXPECT_EQ(ini("SysSet", "AutoRun"), 1);
+    EXPECT_TRUE(TfrmSetBaseSys().cbAutoRun->isChecked());
+
+    apply(false, "/opt/x/tallyhouse");
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(TfrmSetBaseSys().cbAutoRun->isChecked());
+    apply(false, "/opt/x/tallyhouse"); // nothing to remove: no message
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(SettingsDialogsTest, AutoRunFailureIsReportedAndTheKeyStillWritten)
+{
+    QFile blocker(config + "/autostart"); // a file where the folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmSetBaseSys dlg;
+    dlg.cbAutoRun->setChecked(true);
+    dlg.btnOkClick();
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.last().startsWith("自动运行设置失败！")) << recorder.last().toStdString();
+    EXPECT_EQ(ini("SysSet", "AutoRun"), 1);
+}
+
+TEST_F(SettingsDialogsTest, InputMethodListAndSave)
+{
+    FakeInputMethod im;
+    im.names = {"pinyin", "rime"};
+    SetAppInputMethod(&im);
+    DefaultImeName() = "rime";
+    {
+        TfrmSetIme dlg;
+        EXPECT_EQ(dlg.windowTitle(), "设置系统默认输入法");
+        QStringList items;
+        for (int i = 0; i < dlg.cbIme->count(); ++i)
+            items << dlg.cbIme->itemText(i);
+        EXPECT_EQ(items, (QStringList{"", "pinyin", "rime"}));
+        EXPECT_EQ(dlg.cbIme->currentText(), "rime");
+        EXPECT_FALSE(dlg.cbIme->isEditable());
+        dlg.cbIme->setCurrentIndex(0);
+        dlg.btnSaveClick();
+    }
+    EXPECT_EQ(recorder.last(), "保存成功！");
+    EXPECT_TRUE(AppSettings().contains("Imm", "ImmName"));
+    EXPECT_EQ(AppSettings().readString("Imm", "ImmName", "x"), "");
+    EXPECT_TRUE(DefaultImeName().isEmpty());
+    SetAppInputMethod(nullptr);
+}
+
+class FolderAnswer : public FolderPickerHandler
+{
+public:
+    QString chooseFolder(QWidget *, const QString &title) override
+    {
+        titles << title;
+        return answer;
+    }
+    QStringList titles;
+    QString answer;
+};
+
+TEST_F(SettingsDialogsTest, UserFoldersDialog)
+{
+    FakeUserFolders folders;
+    SetAppUserFolders(&folders);
+    FolderAnswer picker;
+    SetFolderPickerHandler(&picker);
+
+    TfrmSetYsyPath dlg;
+    EXPECT_EQ(dlg.windowTitle(), "设置系统路径");
+    auto &desk = dlg.groups[0];
+    auto &docs = dlg.groups[1];
+    EXPECT_EQ(desk.oldPath->text(), "/home/user/Desktop");
+    EXPECT_EQ(docs.oldPath->text(), "/home/user/Documents");
+    // Favourites and send-to have no folder here.
+    EXPECT_FALSE(dlg.groups[2].box->isEnabled());
+    EXPECT_FALSE(dlg.groups[3].box->isEnabled());
+    EXPECT_TRUE(desk.newPath->isReadOnly());
+    desk.check->setChecked(true);
+    EXPECT_FALSE(desk.newPath->isReadOnly());
+
+    // Nothing checked does nothing; an empty new path stops at its group.
+    desk.check->setChecked(false);
+    dlg.btnModifyClick();
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    docs.check->setChecked(true);
+    docs.newPath->setText("   ");
+    dlg.btnModifyClick();
+    EXPECT_EQ(recorder.last(), "请输入或选择我的文档的新路径...");
+    EXPECT_EQ(folders.changes, 0);
+
+    picker.answer = "/data/docs";
+    dlg.browseClick(1);
+    EXPECT_EQ(picker.titles, QStringList{"我的文档新路径选择"});
+    EXPECT_EQ(docs.newPath->text(), "/data/docs");
+    picker.answer.clear(); // cancelled: the text stays
+    dlg.browseClick(1);
+    EXPECT_EQ(docs.newPath->text(), "/data/docs");
+
+    dlg.btnModifyClick();
+    EXPECT_EQ(recorder.last(), "修改成功!请重启电脑后生效...");
+    EXPECT_EQ(folders.documents, "/data/docs");
+    EXPECT_EQ(folders.desktop, "/home/user/Desktop");
+    EXPECT_EQ(docs.oldPath->text(), "/data/docs");
+    EXPECT_EQ(dlg.result(), 0); // stays open
+
+    folders.fail = true;
+    dlg.btnModifyClick();
+    EXPECT_TRUE(recorder.last().startsWith("修改失败!"));
+
+    SetFolderPickerHandler(nullptr);
+    SetAppUserFolders(nullptr);
+}
+
+// The real folders: written by xdg-user-dirs-update into the private
+// XDG_CONFIG_HOME, read back from there.
+TEST_F(SettingsDialogsTest, XdgUserFoldersUnderPrivateConfig)
+{
+    if (QStandardPaths::findExecutable("xdg-user-dirs-update").isEmpty())
+        GTEST_SKIP() << "xdg-user-dirs-update is not installed";
+    XdgUserFolders folders;
+    const QString desk = dataPath("my desk");
+    QString error;
+    ASSERT_TRUE(folders.setPath(UserFolder::Desktop, desk, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(desk).isDir());
+    EXPECT_TRUE(ReadText(config + "/user-dirs.dirs").contains("XDG_DESKTOP_DIR=")) << ReadText(config + "/user-dirs.dirs").toStdString();
+    EXPECT_EQ(folders.path(UserFolder::Desktop), desk);
+    EXPECT_FALSE(folders.setPath(UserFolder::Documents, "relative/docs", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SettingsDialogsTest, AboutBox)
+{
+    TfrmAbout dlg;
+    EXPECT_EQ(dlg.windowTitle(), "关于");
+    EXPECT_EQ(dlg.lblTitle->text(), "Hearthbook(家庭理财)");
+    EXPECT_EQ(dlg.lblVersion->text(), ProgramVersion);
+    EXPECT_TRUE(dlg.findChild<QLabel *>("lblThanks")->text() == "感谢使用！");
+}
+
+TEST_F(SettingsDialogsTest, MenuItemsOpenTheDialogs)
+{
+    for (const char *action : {"N74", "N16", "N35", "N8", "N46"}) {
+        const MainCommand *c = FindMainCommand(action);
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->run) << action;
+    }
+}
+
+TEST_F(SettingsDialogsTest, UpgradeDialogOnCurrentFile)
+{
+    TfrmUpdateDate dlg;
+    EXPECT_EQ(dlg.windowTitle(), "升级数据库");
+    EXPECT_EQ(dlg.lblHint->text(), "提示：程序版本与数据库版本一致！您不必升级数据库。");
+    EXPECT_FALSE(dlg.btnUpdate->isEnabled());
+    EXPECT_EQ(dlg.lblProgramVer->text(), "当前程序版本：V7.1");
+}
+
+TEST_F(SettingsDialogsTest, UpgradeDialogUpgradesAnOldFile)
+{
+    module->ADOConnectionMain.close();
+    const QString old = dataPath("old.dll");
+    MakeOldDatabase(old);
+    module->Connect(old, DatabaseKey());
+
+    TfrmUpdateDate dlg;
+    EXPECT_EQ(dlg.lblDbVer->text(), "当前数据库版本：V2.11");
+    EXPECT_EQ(dlg.lblHint->text(), "提示：程序版本与数据库版本不一致！请您升级数据库。");
+    ASSERT_TRUE(dlg.btnUpdate->isEnabled());
+
+    // "No" to either question changes nothing.
+    for (const QList<MsgResult> &answers : {QList<MsgResult>{MsgResult::No},
+                                            QList<MsgResult>{MsgResult::Yes, MsgResult::No}}) {
+        recorder.answers = answers;
+        dlg.btnUpdateClick();
+        EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), "V2.11");
+    }
+    recorder.clear();
+    dlg.btnUpdateClick();
+    EXPECT_EQ(recorder.texts(), (QStringList{"确认要升级数据库吗？", "是否已做数据库备份？", "升级成功！"}));
+    EXPECT_TRUE(MissingSchemaItems(db()).isEmpty());
+    // The dialog shows the new version and stops offering the upgrade.
+    EXPECT_EQ(module->DatabaseVersion, ProgramVersion);
+    EXPECT_EQ(dlg.lblDbVer->text(), "当前数据库版本：V7.1");
+    EXPECT_FALSE(dlg.btnUpdate->isEnabled());
+    EXPECT_EQ(QDir(dir->path()).entryList({"old-before-upgrade-*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(SettingsDialogsTest, UpgradeDialogReportsFailedSteps)
+{
+    module->ADOConnectionMain.close();
+    const QString old = dataPath("old.dll");
+    MakeOldDatabase(old);
+    module->Connect(old, DatabaseKey());
+    db().exec("CREATE TRIGGER refuse BEFORE DELETE ON EnumValues BEGIN SELECT RAISE(ABORT, 'no'); END");
+
+    TfrmUpdateDate dlg;
+    dlg.btnUpdateClick();
+    EXPECT_EQ(recorder.last(), "升级出现异常！\n删除收入类别失败！删除支出类别失败！");
+    EXPECT_TRUE(dlg.btnUpdate->isEnabled());
+    EXPECT_EQ(module->DatabaseVersion, "V2.11");
+}
+
+// The running program follows at once: the announcement switches and lunar
+// hints of the main window, and its upgrade button once the file is current.
+TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
+{
+    module->ADOConnectionMain.close();
+    const QString old = dataPath("old.dll");
+    MakeOldDatabase(old);
+    module->Connect(old, DatabaseKey());
+    SetScreenWidthOverride(1280);
+    auto main = std::make_unique<TfrmInOutMain>();
+    main->show();
+    QTest::qWait(150);
+    EXPECT_FALSE(main->pageButton("btnN46")->isHidden());
+
+    {
+        TfrmSetBaseSys dlg;
+        dlg.cbSd->setChecked(true);
+        dlg.cbRLHint->setChecked(true);
+        dlg.btnOkClick();
+    }
+    EXPECT_TRUE(main->Settings.announceQuarter);
+    EXPECT_TRUE(main->Settings.lunarHints);
+    EXPECT_FALSE(main->Settings.announceHour);
+
+    TfrmUpdateDate(main.get()).btnUpdateClick();
+    EXPECT_EQ(recorder.last(), "升级成功！");
+    EXPECT_TRUE(main->pageButton("btnN46")->isHidden());
+    main.reset();
+    SetScreenWidthOverride(0);
+}
