@@ -235,6 +235,11 @@ BackupReminder BackupService::ReminderAt(Database &db, const QDate &today)
     return today >= day.addDays(7) ? BackupReminder::Overdue : BackupReminder::None;
 }
 
+QString BackupService::RestoreRefusedWhileHeld()
+{
+    return Failure(RestoreFailed, HeldElsewhere);
+}
+
 QString BackupService::livePath() const
 {
     return QFileInfo(m_db.path()).absoluteFilePath();

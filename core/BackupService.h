@@ -66,6 +66,9 @@ public:
     // safety copy, each with its counter restarted, in a transaction each.
     BackupOutcome initialise(const QStringList &boxes);
 
+    // What a restore refused for another running copy's lock says.
+    static QString RestoreRefusedWhileHeld();
+
     // Why a file cannot replace the live database; empty when it can. Reads only.
     static QString CandidateProblem(const QString &path, const QString &key);
 

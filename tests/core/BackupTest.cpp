@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -407,6 +408,66 @@ TEST_F(BackupTest, InitialisationListsTheBoxesThatFailed)
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("初始化待办事项失败！"))) << r.message.toStdString();
     EXPECT_FALSE(r.message.contains(QStringLiteral("初始化成功！")));
     EXPECT_EQ(count(db(), QStringLiteral("SELECT count(*) FROM OutMoney")), 0) << "the other box still ran";
+}
+
+} // namespace
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunHbtool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+TEST_F(BackupTest, HbtoolBacksUpAndRestoresWithTheSameChecksAndTheSameLock)
+{
+    addGift(db(), QStringLiteral("命令行"));
+    const QString target = outPath(QStringLiteral("tool.dat"));
+    ToolRun r = RunHbtool({QStringLiteral("backup"), DatabasePath(), target});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(BackupService::CandidateProblem(target, DatabaseKey()).isEmpty());
+    r = RunHbtool({QStringLiteral("backup"), DatabasePath(), DatabasePath()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("数据备份失败！"))) << r.err.toStdString();
+
+    addGift(db(), QStringLiteral("之后"));
+    // This test is the running program: its lock keeps hbtool from the file.
+    const QByteArray liveBefore = FileHash(DatabasePath());
+    r = RunHbtool({QStringLiteral("restore"), target, DatabasePath()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("另一个正在运行的本程序"))) << r.err.toStdString();
+    EXPECT_EQ(FileHash(DatabasePath()), liveBefore);
+
+    db().close();
+    module->FileLock.release();
+    const QString text = outPath(QStringLiteral("text.dat"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a book");
+    f.close();
+    r = RunHbtool({QStringLiteral("restore"), text, DatabasePath()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("数据恢复失败！"))) << r.err.toStdString();
+
+    r = RunHbtool({QStringLiteral("restore"), target, DatabasePath()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    db().open(DatabasePath(), DatabaseKey());
+    EXPECT_EQ(count(db(), QStringLiteral("SELECT count(*) FROM InMoney")), 1);
 }
 
 } // namespace
