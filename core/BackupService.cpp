@@ -97,6 +97,27 @@ QString Failure(const QString &headline, const QString &reason)
     return headline + QLatin1Char('\n') + reason;
 }
 
+BackupOutcome Refused(BackupOutcome &out, const QString &headline, const QString &reason)
+{
+    out.ok = false;
+    out.reason = reason;
+    out.message = Failure(headline, reason);
+    return out;
+}
+
+// The lock taken for this program alone for one replacing step, and given back.
+struct ExclusiveHold
+{
+    ExclusiveHold(DatabaseLock &l, const QString &databasePath) : lock(l), taken(l.takeExclusive(databasePath)) {}
+    ~ExclusiveHold()
+    {
+        if (taken)
+            lock.endExclusive();
+    }
+    DatabaseLock &lock;
+    bool taken;
+};
+
 // Every table of the live database is in the copy with the same columns.
 QString SchemaDifference(Database &live, Database &copy)
 {
@@ -288,11 +309,7 @@ QString BackupService::takeSafetyCopy(QString *reason)
 BackupOutcome BackupService::backup(const QString &target, IniFile *ini)
 {
     BackupOutcome out;
-    auto fail = [&](const QString &reason) {
-        out.reason = reason;
-        out.message = Failure(BackupFailed, reason);
-        return out;
-    };
+    auto fail = [&](const QString &reason) { return Refused(out, BackupFailed, reason); };
     if (target.trimmed().isEmpty())
         return fail(QStringLiteral("没有给出备份文件名。"));
     const QFileInfo info(target);
@@ -350,11 +367,7 @@ BackupOutcome BackupService::backup(const QString &target, IniFile *ini)
 BackupOutcome BackupService::restore(const QString &source)
 {
     BackupOutcome out;
-    auto fail = [&](const QString &reason) {
-        out.reason = reason;
-        out.message = Failure(RestoreFailed, reason);
-        return out;
-    };
+    auto fail = [&](const QString &reason) { return Refused(out, RestoreFailed, reason); };
     const QString live = livePath();
     const QFileInfo info(source);
     if (source.trimmed().isEmpty())
@@ -365,12 +378,9 @@ BackupOutcome BackupService::restore(const QString &source)
         return fail(QStringLiteral("文件 %1 不存在。").arg(source));
     if (IsLiveFileOrCompanion(source, live))
         return fail(QStringLiteral("所选文件就是正在使用的数据库本身。"));
-    if (!m_lock.takeExclusive(live))
+    ExclusiveHold hold(m_lock, live);
+    if (!hold.taken)
         return fail(HeldElsewhere);
-    struct EndExclusive {
-        DatabaseLock &lock;
-        ~EndExclusive() { lock.endExclusive(); }
-    } endExclusive{m_lock};
 
     // The file that is checked is the file that is swapped in: a private copy
     // in the data folder, so the rename stays on one file system.
@@ -436,18 +446,11 @@ BackupOutcome BackupService::restore(const QString &source)
 BackupOutcome BackupService::initialise(const QStringList &boxes)
 {
     BackupOutcome out;
-    auto fail = [&](const QString &reason) {
-        out.reason = reason;
-        out.message = Failure(InitFailed, reason);
-        return out;
-    };
+    auto fail = [&](const QString &reason) { return Refused(out, InitFailed, reason); };
     const QString live = livePath();
-    if (!m_lock.takeExclusive(live))
+    ExclusiveHold hold(m_lock, live);
+    if (!hold.taken)
         return fail(HeldElsewhere);
-    struct EndExclusive {
-        DatabaseLock &lock;
-        ~EndExclusive() { lock.endExclusive(); }
-    } endExclusive{m_lock};
 
     QString reason;
     out.safetyCopy = takeSafetyCopy(&reason);
