@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -202,3 +203,21 @@ TEST_F(BackupWindowTest, InitialisationDialogEmptiesTheTickedTables)
 }
 
 } // namespace
+
+// A picture of the initialisation dialog for looking at, written only when
+// HB_SCREENSHOT_DIR names a folder.
+class InitSysScreenshot : public DbTest
+{
+};
+
+TEST_F(InitSysScreenshot, SaveDialog)
+{
+    const QString folder = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    TfrmInitSys dialog;
+    dialog.boxes[0]->setChecked(true);
+    dialog.show();
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(QStringLiteral("hb-initsys.png"))));
+}
