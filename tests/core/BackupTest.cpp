@@ -151,7 +151,7 @@ TEST_F(BackupTest, RefusedBackupLeavesNoFileAndNoTime)
         const char *name;
         QString target;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"the live file", DatabasePath()},
         {"the live file through another spelling", dir->path() + QStringLiteral("/./sysdb.dll")},
         {"the live log", DatabasePath() + QStringLiteral("-wal")},
@@ -159,6 +159,10 @@ TEST_F(BackupTest, RefusedBackupLeavesNoFileAndNoTime)
         {"a folder that vanished", outPath(QStringLiteral("gone/sysdb.Dat"))},
         {"no name", QString()},
     };
+    QDir(out->path()).mkdir(QStringLiteral("readonly"));
+    QFile::setPermissions(outPath(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
+    if (geteuid() != 0) // the owner of every folder writes into it regardless of its rights
+        cases << Case{"a read-only folder", outPath(QStringLiteral("readonly/sysdb.Dat"))};
     const QByteArray liveBefore = FileHash(DatabasePath());
     for (const Case &c : cases) {
         const BackupOutcome r = service().backup(c.target, &ini);
@@ -170,6 +174,7 @@ TEST_F(BackupTest, RefusedBackupLeavesNoFileAndNoTime)
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo")).isNull());
     EXPECT_FALSE(ini.contains(QStringLiteral("Back"), QStringLiteral("BackDir")));
     EXPECT_EQ(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(QDir(outPath(QStringLiteral("readonly"))).isEmpty());
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
 }
 
