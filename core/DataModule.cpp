@@ -16,6 +16,7 @@ void TDataModule1::Connect(const QString &path, const QString &key)
         throw DbError(QStringLiteral("%1 is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
     }
     ADOConnectionMain.useWriteAheadLog();
+    FileLock.holdShared(path);
     DatabaseVersion = ReadDatabaseVersion(ADOConnectionMain);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DatabaseLock.h"
 #include "core/db/Database.h"
 
 #include <QString>
@@ -9,6 +10,9 @@ class TDataModule1
 {
 public:
     Database ADOConnectionMain;
+    // Held shared while the file is open, so that another running copy of the
+    // program cannot restore or empty it under this one.
+    DatabaseLock FileLock;
     bool LoggedIn = false;
     QString DatabaseVersion;
 

@@ -1,6 +1,8 @@
 #include "core/MainCommands.h"
 
+#include "core/BackupCommands.h"
 #include "core/InOutMain.h"
+#include "core/InitSys.h"
 #include "core/OperatorSet.h"
 #include "core/PasswordDialogs.h"
 #include "core/About.h"
@@ -35,8 +37,8 @@ QVector<MainCommand> makeTable()
     // action, handler, menu, item, page, button, button objectName, run
     return {
         {"N21", "N21Click", SysMenu, "密码修改", OtherPage, "密码修改", "btnN21", [](W &w) { ShowEditPw(&w); }},
-        {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", nullptr},
-        {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", nullptr},
+        {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", [](W &w) { N13Click(w); }},
+        {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", [](W &w) { N14Click(w); }},
         {"Q1", "Q1Click", SysMenu, "退出(&Q)", OtherPage, "退出系统", "btnQ1", [](W &w) { w.close(); }},
         {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", nullptr},
         {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", nullptr},
@@ -64,7 +66,7 @@ QVector<MainCommand> makeTable()
         {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperatorSet(&w); }},
         {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", nullptr},
         {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", [](W &w) { ShowSetIme(&w); }},
-        {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", nullptr},
+        {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", [](W &w) { ShowInitSys(&w); }},
         {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46",
          [](W &w) { ShowUpdateDate(&w); }},
         {"N23", "N23Click", WinMenu, "垂直分布", "", "", "", [](W &w) { w.N23Click(); }},

@@ -2,7 +2,7 @@
 
 #include "core/BrowseEdit.h"
 #include "core/DialogParts.h"
-#include "core/platform/FolderPicker.h"
+#include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/UserFolders.h"
 
@@ -109,7 +109,7 @@ void TfrmSetYsyPath::checkChanged(int group)
 
 void TfrmSetYsyPath::browseClick(int group)
 {
-    const QString path = ChooseFolder(this, QString::fromUtf8(Rows[group].title));
+    const QString path = AskExistingFolder(this, QString::fromUtf8(Rows[group].title));
     if (!path.isEmpty())
         groups[group].newPath->setText(path);
 }

@@ -1,6 +1,8 @@
 #include "core/StartUp.h"
 #include "core/AppPaths.h"
+#include "core/BackupCommands.h"
 #include "core/DataModule.h"
+#include "core/MainCommands.h"
 #include "core/TrayIcon.h"
 #include "core/Settings.h"
 #include "core/UserLogin.h"
@@ -51,6 +53,7 @@ int RunTallyhouse(QApplication &app)
     if (!ShowUserLogin(module))
         return 0;
 
+    MainWindowClosingHook = RemindBackupAtExit;
     QWidget *main = CreateMainWindow();
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);

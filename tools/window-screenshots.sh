@@ -22,15 +22,22 @@ mkdir -p "$out"
 # menu key, Down presses, name of the shot
 commands=(
   "alt+s 0 N21-修改密码"
+  "alt+s 1 N13-备份数据库"
   "alt+c 0 N2-收礼录入"
   "alt+c 1 N99-收礼录入卡片"
   "alt+c 3 N3-送礼录入卡片"
   "alt+c 4 N98-送礼录入列表"
   "alt+b 0 N6-设置基础数据"
+  "alt+b 1 N74-设置系统参数"
   "alt+b 2 N90-收支类别设置"
   "alt+b 3 N49-家庭人员设置"
   "alt+b 4 N89-往来人员设置"
+  "alt+b 5 N16-设置默认输入法"
+  "alt+b 6 N12-初始化系统"
+  "alt+b 7 N46-升级数据库"
+  "alt+t 5 N35-修改系统路径"
   "alt+h 0 N7-帮助"
+  "alt+h 1 N8-关于"
 )
 
 shot() { # name

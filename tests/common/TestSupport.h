@@ -67,3 +67,20 @@ public:
     QList<QStringList> asked;
     QStringList answers;
 };
+
+#include "core/platform/FileDialog.h"
+
+// Answers file dialogs in turn with the queued paths; an empty queue cancels.
+class FileDialogRecorder : public FileDialogHandler
+{
+public:
+    FileDialogRecorder() { SetFileDialogHandler(this); }
+    ~FileDialogRecorder() override { SetFileDialogHandler(nullptr); }
+    QString choose(QWidget *, const FileDialogRequest &request) override
+    {
+        asked << request;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QList<FileDialogRequest> asked;
+    QStringList answers;
+};

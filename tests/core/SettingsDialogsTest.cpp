@@ -12,7 +12,6 @@
 #include "core/UpdateDate.h"
 #include "core/db/Schema.h"
 #include "core/platform/Autostart.h"
-#include "core/platform/FolderPicker.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/UserFolders.h"
 
@@ -158,24 +157,11 @@ TEST_F(SettingsDialogsTest, InputMethodListAndSave)
     SetAppInputMethod(nullptr);
 }
 
-class FolderAnswer : public FolderPickerHandler
-{
-public:
-    QString chooseFolder(QWidget *, const QString &title) override
-    {
-        titles << title;
-        return answer;
-    }
-    QStringList titles;
-    QString answer;
-};
-
 TEST_F(SettingsDialogsTest, UserFoldersDialog)
 {
     FakeUserFolders folders;
     SetAppUserFolders(&folders);
-    FolderAnswer picker;
-    SetFolderPickerHandler(&picker);
+    FileDialogRecorder picker;
 
     TfrmSetYsyPath dlg;
     EXPECT_EQ(dlg.windowTitle(), "设置系统路径");
@@ -200,12 +186,13 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
     EXPECT_EQ(recorder.last(), "请输入或选择我的文档的新路径...");
     EXPECT_EQ(folders.changes, 0);
 
-    picker.answer = "/data/docs";
+    picker.answers = {"/data/docs"};
     dlg.browseClick(1);
-    EXPECT_EQ(picker.titles, QStringList{"我的文档新路径选择"});
+    ASSERT_EQ(picker.asked.size(), 1);
+    EXPECT_EQ(picker.asked[0].caption, "我的文档新路径选择");
+    EXPECT_EQ(picker.asked[0].kind, FileDialogRequest::Kind::Folder);
     EXPECT_EQ(docs.newPath->text(), "/data/docs");
-    picker.answer.clear(); // cancelled: the text stays
-    dlg.browseClick(1);
+    dlg.browseClick(1); // cancelled: the text stays
     EXPECT_EQ(docs.newPath->text(), "/data/docs");
 
     dlg.btnModifyClick();
@@ -219,7 +206,6 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
     dlg.btnModifyClick();
     EXPECT_TRUE(recorder.last().startsWith("修改失败!"));
 
-    SetFolderPickerHandler(nullptr);
     SetAppUserFolders(nullptr);
 }
 
