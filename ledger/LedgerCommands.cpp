@@ -4,6 +4,7 @@
 #include "ledger/BaseClientSet.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
+#include "ledger/InMoneySearch.h"
 #include "ledger/SetEnumValues.h"
 
 void RegisterLedgerCommands()
@@ -11,5 +12,6 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N6"), [](TfrmInOutMain &w) { ShowSetEnumValues(&w); });
     SetMainCommandRun(QStringLiteral("N2"), [](TfrmInOutMain &) { ShowInMoney(); });
     SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });
+    SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }
