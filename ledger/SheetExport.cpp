@@ -186,6 +186,11 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
             }
         }
     }
+    // The library does not check its writes to the rows' temporary file: a full
+    // disk there would give a workbook with rows missing and no error.
+    if (failed == LXW_NO_ERROR && sheet->optimize_tmpfile
+        && (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
+        failed = LXW_ERROR_CREATING_TMPFILE;
     const lxw_error closed = workbook_close(book);
     if (failed != LXW_NO_ERROR)
         return discard(QStringLiteral("工作簿写入失败：") + libraryError(failed));
