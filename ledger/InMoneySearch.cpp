@@ -214,6 +214,7 @@ TfrmInMoneySearch::TfrmInMoneySearch(QWidget *parent)
     cmbClientStye->setCurrentIndex(-1);
     cmbClientName->setCurrentIndex(-1);
     SLMan->setCurrentIndex(0);
+    edEnterName->setFocus();
     resize(780, 520);
 }
 
