@@ -23,22 +23,54 @@ lxw_format *bodyFormat(lxw_workbook *book, const char *numberFormat)
     return f;
 }
 
-std::optional<QDateTime> dateOf(const QVariant &v)
+// Digits of a stored date text, -1 when a character is not a digit.
+int digits(const QString &s, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const int d = s.at(i).digitValue();
+        if (d < 0)
+            return -1;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+std::optional<lxw_datetime> dateOf(const QVariant &v)
 {
     QDateTime dt;
-    if (v.typeId() == QMetaType::QDateTime)
+    if (v.typeId() == QMetaType::QDateTime) {
         dt = v.toDateTime();
-    else if (v.typeId() == QMetaType::QDate)
+    } else if (v.typeId() == QMetaType::QDate) {
         dt = v.toDate().startOfDay();
-    else {
+    } else {
+        // Stored dates are "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd": read without a parser.
         const QString s = v.toString().trimmed();
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+        if (s.size() != 10 && s.size() != 19)
+            return std::nullopt;
+        const bool time = s.size() == 19;
+        const QDate day(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
+        const QTime at = time ? QTime(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2)) : QTime(0, 0);
+        if (!day.isValid() || !at.isValid())
+            return std::nullopt;
+        dt = QDateTime(day, at);
     }
     if (!dt.isValid() || dt.date().year() < 1900 || dt.date().year() > 9999)
         return std::nullopt;
-    return dt;
+    return lxw_datetime{dt.date().year(), dt.date().month(), dt.date().day(),
+                        dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+}
+
+double amountOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return Money::fromVariant(v).toDouble();
+    }
 }
 
 QString libraryError(lxw_error e)
@@ -161,17 +193,14 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
             const lxw_col_t col = lxw_col_t(k);
             switch (columns[shown[k]].kind) {
             case ColumnKind::Money: {
-                const QString s = v.toString().trimmed();
-                if (s.isEmpty())
+                if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
                     break;
-                failed = worksheet_write_number(sheet, r, col, Money::fromVariant(v).toDouble(), formats[k]);
+                failed = worksheet_write_number(sheet, r, col, amountOf(v), formats[k]);
                 break;
             }
             case ColumnKind::Date: {
-                if (const auto dt = dateOf(v)) {
-                    lxw_datetime d{dt->date().year(), dt->date().month(), dt->date().day(),
-                                   dt->time().hour(), dt->time().minute(), double(dt->time().second())};
-                    failed = worksheet_write_datetime(sheet, r, col, &d, formats[k]);
+                if (auto d = dateOf(v)) {
+                    failed = worksheet_write_datetime(sheet, r, col, &*d, formats[k]);
                 } else if (!v.toString().isEmpty()) {
                     failed = worksheet_write_string(sheet, r, col, v.toString().toUtf8().constData(), text);
                 }
