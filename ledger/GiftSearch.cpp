@@ -2,6 +2,8 @@
 
 #include "ledger/GiftRules.h"
 
+#include <algorithm>
+
 const GiftSearchKind &GiftSearchKind::received()
 {
     static const GiftSearchKind k{QStringLiteral("InMoney"),      QStringLiteral("InID"),
@@ -83,25 +85,18 @@ std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString 
             return fail(QStringLiteral("criterion without name=value: ") + word);
         const QString name = word.left(eq);
         const QString value = word.mid(eq + 1);
-        if (name == QLatin1String("name"))
-            c.name = value;
-        else if (name == QLatin1String("exact"))
+        static const std::pair<const char *, QString GiftCriteria::*> texts[] = {
+            {"name", &GiftCriteria::name},         {"relation", &GiftCriteria::relation},
+            {"banquet", &GiftCriteria::occasion},  {"note", &GiftCriteria::note},
+            {"present", &GiftCriteria::present},   {"receiver", &GiftCriteria::receiver},
+            {"min", &GiftCriteria::amountFrom},    {"max", &GiftCriteria::amountTo}};
+        const auto text = std::find_if(std::begin(texts), std::end(texts),
+                                       [&name](const auto &t) { return name == QLatin1String(t.first); });
+        if (text != std::end(texts)) {
+            c.*(text->second) = value;
+        } else if (name == QLatin1String("exact")) {
             c.exact = value == QLatin1String("1");
-        else if (name == QLatin1String("relation"))
-            c.relation = value;
-        else if (name == QLatin1String("banquet"))
-            c.occasion = value;
-        else if (name == QLatin1String("note"))
-            c.note = value;
-        else if (name == QLatin1String("present"))
-            c.present = value;
-        else if (name == QLatin1String("receiver"))
-            c.receiver = value;
-        else if (name == QLatin1String("min"))
-            c.amountFrom = value;
-        else if (name == QLatin1String("max"))
-            c.amountTo = value;
-        else if (name == QLatin1String("from") || name == QLatin1String("to")) {
+        } else if (name == QLatin1String("from") || name == QLatin1String("to")) {
             const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
             if (!d.isValid())
                 return fail(QStringLiteral("not a date (yyyy-mm-dd): ") + value);

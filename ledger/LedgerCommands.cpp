@@ -5,6 +5,7 @@
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/InMoneySearch.h"
+#include "ledger/OutMoneySearch.h"
 #include "ledger/SetEnumValues.h"
 
 void RegisterLedgerCommands()
@@ -13,5 +14,6 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N2"), [](TfrmInOutMain &) { ShowInMoney(); });
     SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });
     SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
+    SetMainCommandRun(QStringLiteral("N10"), [](TfrmInOutMain &) { ShowOutMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/Clock.h"
 #include "ledger/InMoneySearch.h"
+#include "ledger/OutMoneySearch.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -30,4 +31,11 @@ TEST_F(DbTest, GiftSearchScreenshot)
     w.rBtnSearch->click();
     QTest::qWait(50);
     w.grab().save(QDir(out).filePath(QStringLiteral("inmoney-search.png")));
+
+    TfrmOutMoneySearch given;
+    given.resize(800, 560);
+    given.show();
+    given.rBtnSearch->click();
+    QTest::qWait(50);
+    given.grab().save(QDir(out).filePath(QStringLiteral("outmoney-search.png")));
 }

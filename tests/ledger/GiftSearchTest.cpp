@@ -10,11 +10,14 @@
 #include "ledger/GiftRules.h"
 #include "ledger/GiftSearch.h"
 #include "ledger/InMoneySearch.h"
+#include "ledger/OutMoneySearch.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/SearchGrid.h"
 #include "ledger/SheetExport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QCheckBox>
@@ -170,8 +173,9 @@ TEST_F(GiftSearchTest, CriteriaFindWhatTheySayAndTypedTextIsOnlyEverAValue)
     for (const auto &c : cases) {
         QString error;
         EXPECT_EQ(names(c.criteria, &error), c.found) << c.what;
-        if (c.found == L({"<refused>"}))
+        if (c.found == L({"<refused>"})) {
             EXPECT_EQ(error, QStringLiteral("金额录入有误！")) << c.what;
+        }
     }
 }
 
@@ -530,4 +534,24 @@ TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
     EXPECT_EQ(lines[0], QStringLiteral("merged A1:I1"));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("S:李四@@|"))) << lines[5].toStdString();
     EXPECT_TRUE(lines[5].contains(QStringLiteral("N:1000.5@#,##0.00;[Red]-#,##0.00")));
+}
+
+TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOnlyLooks)
+{
+    db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
+                             "OutNote) VALUES ('周到', '满月', '同事', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
+    add({"周到", "2024-06-01 00:00:00", "999"});
+    TfrmOutMoneySearch w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询"));
+    EXPECT_EQ(w.CBDate->text(), QStringLiteral("送礼日期"));
+    EXPECT_EQ(w.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("送礼人"));
+    typeChinese(w.edEnterName, QStringLiteral("周"));
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
+    QStringList items;
+    for (QAction *a : w.PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("导入到Excel")});
 }
