@@ -28,37 +28,38 @@ int digits(const QString &s, int from, int count)
 {
     int n = 0;
     for (int i = from; i < from + count; ++i) {
-        const int d = s.at(i).digitValue();
-        if (d < 0)
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return -1;
-        n = n * 10 + d;
+        n = n * 10 + (c - u'0');
     }
     return n;
 }
 
 std::optional<lxw_datetime> dateOf(const QVariant &v)
 {
-    QDateTime dt;
-    if (v.typeId() == QMetaType::QDateTime) {
-        dt = v.toDateTime();
-    } else if (v.typeId() == QMetaType::QDate) {
-        dt = v.toDate().startOfDay();
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (!dt.isValid())
+            return std::nullopt;
+        y = dt.date().year(), mo = dt.date().month(), d = dt.date().day();
+        h = dt.time().hour(), mi = dt.time().minute(), sec = dt.time().second();
     } else {
-        // Stored dates are "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd": read without a parser.
-        const QString s = v.toString().trimmed();
+        // Stored dates are "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd": read without a
+        // parser and without time zones, as the spreadsheet keeps them.
+        const QString s = v.toString();
         if (s.size() != 10 && s.size() != 19)
             return std::nullopt;
-        const bool time = s.size() == 19;
-        const QDate day(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
-        const QTime at = time ? QTime(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2)) : QTime(0, 0);
-        if (!day.isValid() || !at.isValid())
+        y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+        if (s.size() == 19)
+            h = digits(s, 11, 2), mi = digits(s, 14, 2), sec = digits(s, 17, 2);
+        if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
             return std::nullopt;
-        dt = QDateTime(day, at);
     }
-    if (!dt.isValid() || dt.date().year() < 1900 || dt.date().year() > 9999)
+    if (y < 1900 || y > 9999)
         return std::nullopt;
-    return lxw_datetime{dt.date().year(), dt.date().month(), dt.date().day(),
-                        dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+    return lxw_datetime{y, mo, d, h, mi, double(sec)};
 }
 
 double amountOf(const QVariant &v)
