@@ -9,6 +9,7 @@
 #include "ledger/ExportGrid.h"
 #include "ledger/GiftRules.h"
 #include "ledger/GiftSearch.h"
+#include "ledger/InMoneyCard.h"
 #include "ledger/InMoneySearch.h"
 #include "ledger/OutMoneySearch.h"
 #include "ledger/ReportTemplate.h"
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -554,4 +556,43 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOnlyLooks)
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, QStringList{QStringLiteral("导入到Excel")});
+}
+
+TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
+{
+    addBook();
+    TfrmInMoneySearch w;
+    w.show();
+    w.rBtnSearch->click();
+    w.sortByColumn(4); // 礼金, largest first
+    ASSERT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("李四"));
+    const int row = w.model()->rowOfKey(1); // 张三, 200
+    ASSERT_GE(row, 0);
+    w.grid()->selectRow(row);
+
+    // The card raises 张三's gift above every other; the result follows it there.
+    bool edited = false;
+    QTimer::singleShot(50, [&edited] {
+        TfrmInMoneyCard *card = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TfrmInMoneyCard *>(t); c && c->isVisible())
+                card = c;
+        if (!card)
+            return;
+        card->edMoney1->setText(QStringLiteral("5000"));
+        card->BtnSaveClose->click();
+        edited = true;
+    });
+    emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("6550.50"));
+
+    // The receipt of the current row goes to the printer as it is.
+    SetReportTemplateFolder(QDir(ProgramFolder()).filePath(QStringLiteral("PReport")));
+    w.printReceipt(ReportAction::Print);
+    ASSERT_EQ(printer.printed.size(), 1);
+    EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("张三")));
+    EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("伍仟元整")));
 }
