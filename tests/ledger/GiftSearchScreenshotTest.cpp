@@ -25,17 +25,15 @@ TEST_F(DbTest, GiftSearchScreenshot)
                    QStringLiteral("2026-05-%1 00:00:00").arg(i + 1, 2, 10, QLatin1Char('0')), 200 + 100 * (i % 5),
                    i % 4 == 1 ? QStringLiteral("毛毯") : QString(), i % 4 == 1 ? 150 : 0,
                    i == 2 ? QStringLiteral("代表全家，“百年好合”") : QString()});
-    TfrmInMoneySearch w;
-    w.resize(800, 560);
-    w.show();
-    w.rBtnSearch->click();
-    QTest::qWait(50);
-    w.grab().save(QDir(out).filePath(QStringLiteral("inmoney-search.png")));
-
+    auto shoot = [&out](GiftSearchWindow &w, const char *file) {
+        w.resize(800, 560);
+        w.show();
+        w.rBtnSearch->click();
+        QTest::qWait(50);
+        w.grab().save(QDir(out).filePath(QString::fromLatin1(file)));
+    };
+    TfrmInMoneySearch received;
+    shoot(received, "inmoney-search.png");
     TfrmOutMoneySearch given;
-    given.resize(800, 560);
-    given.show();
-    given.rBtnSearch->click();
-    QTest::qWait(50);
-    given.grab().save(QDir(out).filePath(QStringLiteral("outmoney-search.png")));
+    shoot(given, "outmoney-search.png");
 }
