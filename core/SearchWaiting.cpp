@@ -10,11 +10,16 @@
 
 namespace {
 QPointer<TfrmSearchWaiting> g_wait;
+// The control that had the focus when the wait window came; it gets it back.
+QPointer<QWidget> g_focus;
 }
 
 TfrmSearchWaiting::TfrmSearchWaiting(QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog
+                          | Qt::WindowDoesNotAcceptFocus)
 {
+    // A hint only: it never takes the keyboard from the window that is working.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("frmSearchWaiting"));
     setWindowTitle(QStringLiteral("稍候"));
     lblHint = new QLabel(this);
@@ -55,6 +60,7 @@ void TfrmSearchWaiting::paintEvent(QPaintEvent *)
 void ShowSearchWaiting(const QString &text)
 {
     CloseSearchWaiting();
+    g_focus = QApplication::focusWidget();
     QWidget *main = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("frmInOutMain") && w->isVisible())
@@ -86,6 +92,11 @@ void CloseSearchWaiting()
         w->hide();
         delete w;
     }
+    if (g_focus && g_focus->isVisible() && QApplication::focusWidget() != g_focus) {
+        g_focus->window()->activateWindow();
+        g_focus->setFocus(Qt::OtherFocusReason);
+    }
+    g_focus = nullptr;
 }
 
 TfrmSearchWaiting *SearchWaitingWindow()

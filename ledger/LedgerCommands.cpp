@@ -6,6 +6,8 @@
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
 #include "ledger/OutMoneyTable.h"
+#include "ledger/InMoneySearch.h"
+#include "ledger/OutMoneySearch.h"
 #include "ledger/SetEnumValues.h"
 
 void RegisterLedgerCommands()
@@ -15,5 +17,7 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });
     SetMainCommandRun(QStringLiteral("N3"), [](TfrmInOutMain &w) { ShowOutMoney(&w, 0); });
     SetMainCommandRun(QStringLiteral("N98"), [](TfrmInOutMain &) { ShowOutMoneyTable(); });
+    SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
+    SetMainCommandRun(QStringLiteral("N10"), [](TfrmInOutMain &) { ShowOutMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

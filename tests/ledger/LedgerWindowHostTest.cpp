@@ -4,6 +4,8 @@
 #include "core/widgets/EntryGrid.h"
 #include "ledger/BaseClientSet.h"
 #include "ledger/InMoney.h"
+#include "ledger/InMoneySearch.h"
+#include "ledger/LedgerCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,4 +149,27 @@ TEST_F(LedgerWindowHostTest, GiftListFitsASmallScreen)
     EXPECT_TRUE(screen.contains(w->geometry())) << w->width() << "x" << w->height();
     EXPECT_LE(w->minimumSizeHint().width(), screen.width());
     delete w.data();
+}
+
+TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
+{
+    RegisterLedgerCommands();
+    for (CloseRoute route : AllCloseRoutes) {
+        run("N9");
+        ASSERT_EQ(subs().size(), 1) << RouteName(route);
+        QPointer<QMdiSubWindow> sub = subs().first();
+        auto *w = qobject_cast<TfrmInMoneySearch *>(sub->widget());
+        ASSERT_TRUE(w) << RouteName(route);
+        EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询"));
+        w->edEnterName->setFocus();
+        w->rBtnSearch->click();
+        QApplication::processEvents();
+        EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
+        // The wait window came and went without taking the keyboard away.
+        EXPECT_EQ(QApplication::focusWidget(), w->edEnterName) << RouteName(route);
+        CloseBy(route, sub, w->rBtnExit);
+        EXPECT_TRUE(sub.isNull()) << RouteName(route);
+        EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
+        EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
+    }
 }

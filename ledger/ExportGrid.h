@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QTableView;
+
+// Hands a grid to the desktop's spreadsheet program: the grid's shown columns
+// (hidden or zero-width ones left out) and every row of its model are written
+// as "<title> yyyy-MM-dd HH-mm-ss.xlsx" into the user's Documents folder, which
+// is then opened. Columns are numbers, dates or text by the model's
+// SearchResultModel::ColumnKindRole (text when the model gives none). Returns
+// the file written, empty when nothing was written (the user has been told).
+QString ExportGridToExcel(const QString &title, QTableView *view);
+
+// Where exports go: the XDG Documents folder, or the folder tests set.
+QString ExportFolder();
+void SetExportFolder(const QString &folder); // empty restores the Documents folder

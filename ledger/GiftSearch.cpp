@@ -1,0 +1,127 @@
+#include "ledger/GiftSearch.h"
+
+#include "ledger/GiftRules.h"
+
+#include <algorithm>
+
+const GiftSearchKind &GiftSearchKind::received()
+{
+    static const GiftSearchKind k{QStringLiteral("InMoney"),      QStringLiteral("InID"),
+                                  QStringLiteral("InClientName"), QStringLiteral("InClientStye"),
+                                  QStringLiteral("InDate"),       QStringLiteral("InMoney"),
+                                  QStringLiteral("InNote"),       QStringLiteral("收礼查询")};
+    return k;
+}
+
+const GiftSearchKind &GiftSearchKind::given()
+{
+    static const GiftSearchKind k{QStringLiteral("OutMoney"),      QStringLiteral("OutID"),
+                                  QStringLiteral("OutClientName"), QStringLiteral("OutClientStye"),
+                                  QStringLiteral("OutDate"),       QStringLiteral("OutMoney"),
+                                  QStringLiteral("OutNote"),       QStringLiteral("送礼查询")};
+    return k;
+}
+
+QVector<SearchColumn> GiftSearchKind::columns() const
+{
+    const bool in = table == QLatin1String("InMoney");
+    return {{QStringLiteral("EnterName"), QStringLiteral("姓名"), ColumnKind::Text, 90},
+            {occasion, QStringLiteral("酒席类型"), ColumnKind::Text, 80},
+            {relation, QStringLiteral("往来关系"), ColumnKind::Text, 80},
+            {date, in ? QStringLiteral("收礼日期") : QStringLiteral("送礼日期"), ColumnKind::Date, 90},
+            {amount, QStringLiteral("礼金"), ColumnKind::Money, 80},
+            {QStringLiteral("SLP"), QStringLiteral("礼品"), ColumnKind::Text, 90},
+            {QStringLiteral("LPJZ"), QStringLiteral("礼品价值"), ColumnKind::Money, 80},
+            {QStringLiteral("SLMan"), in ? QStringLiteral("收礼人") : QStringLiteral("送礼人"), ColumnKind::Text, 70},
+            {note, QStringLiteral("说明"), ColumnKind::Text, 160}};
+}
+
+QString GiftSearchKind::startStatement() const
+{
+    QStringList fields{key};
+    for (const SearchColumn &c : columns())
+        fields << c.field;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1").arg(fields.join(QStringLiteral(", ")), table);
+}
+
+QString GiftSearchKind::countCaption(int count) const
+{
+    return caption + QStringLiteral(" 共有 ") + QString::number(count) + QStringLiteral(" 条数据");
+}
+
+std::optional<SearchStatement> GiftSearchStatement(const GiftSearchKind &kind, const GiftCriteria &c,
+                                                   QString *error)
+{
+    SearchConditions where(kind.startStatement());
+    if (c.from)
+        where.addDateRange(kind.date, *c.from, c.to);
+    where.addEqual(kind.relation, c.relation);
+    where.addEqual(kind.occasion, c.occasion);
+    // Names are stored without blanks, so they are looked for without them.
+    where.addMatch(QStringLiteral("EnterName"), GiftRules::withoutBlanks(c.name), c.exact);
+    where.addMatch(kind.note, c.note, c.exact);
+    where.addMatch(QStringLiteral("SLP"), c.present, c.exact);
+    if (!where.addAmountRange(kind.amount, c.amountFrom, c.amountTo)) {
+        if (error)
+            *error = AmountCriterionMessage();
+        return std::nullopt;
+    }
+    where.addEqual(QStringLiteral("SLMan"), c.receiver.trimmed());
+    return SearchStatement{where.sql(), where.params()};
+}
+
+std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString *error)
+{
+    GiftCriteria c;
+    std::optional<QDate> to;
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    for (const QString &word : words) {
+        const int eq = word.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(QStringLiteral("criterion without name=value: ") + word);
+        const QString name = word.left(eq);
+        const QString value = word.mid(eq + 1);
+        static const std::pair<const char *, QString GiftCriteria::*> texts[] = {
+            {"name", &GiftCriteria::name},         {"relation", &GiftCriteria::relation},
+            {"banquet", &GiftCriteria::occasion},  {"note", &GiftCriteria::note},
+            {"present", &GiftCriteria::present},   {"receiver", &GiftCriteria::receiver},
+            {"min", &GiftCriteria::amountFrom},    {"max", &GiftCriteria::amountTo}};
+        const auto text = std::find_if(std::begin(texts), std::end(texts),
+                                       [&name](const auto &t) { return name == QLatin1String(t.first); });
+        if (text != std::end(texts)) {
+            c.*(text->second) = value;
+        } else if (name == QLatin1String("exact")) {
+            c.exact = value == QLatin1String("1");
+        } else if (name == QLatin1String("from") || name == QLatin1String("to")) {
+            const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                return fail(QStringLiteral("not a date (yyyy-mm-dd): ") + value);
+            (name == QLatin1String("from") ? c.from : to) = d;
+        } else {
+            return fail(QStringLiteral("unknown criterion: ") + name);
+        }
+    }
+    // The window's range always has both ends; one given alone is open on the other side.
+    if (c.from || to) {
+        if (!c.from)
+            c.from = QDate(1, 1, 1);
+        c.to = to.value_or(QDate(9999, 12, 30));
+    }
+    return c;
+}
+
+QVariantList PadToPages(QVariantList rows, int perPage)
+{
+    while (rows.size() % perPage != 0)
+        rows << QVariantMap{{QStringLiteral("EnterName"), QString()}};
+    return rows;
+}
+
+QString GiftBookTotal(const Money &sum)
+{
+    return QStringLiteral("累计：") + sum.toString(2);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ledger/SearchQuery.h"
+
+#include <QDate>
+#include <QVariantMap>
+#include <optional>
+
+// Which gifts a search looks at: received (InMoney) or given (OutMoney). The
+// two tables differ only in these names and texts.
+struct GiftSearchKind
+{
+    QString table;      // InMoney / OutMoney
+    QString key;        // InID / OutID
+    QString occasion;   // InClientName / OutClientName
+    QString relation;   // InClientStye / OutClientStye
+    QString date;       // InDate / OutDate
+    QString amount;     // InMoney / OutMoney
+    QString note;       // InNote / OutNote
+    QString caption;    // 收礼查询 / 送礼查询
+
+    static const GiftSearchKind &received();
+    static const GiftSearchKind &given();
+
+    // The result columns in the window's order: 姓名 酒席类型 往来关系 日期 礼金
+    // 礼品 礼品价值 收礼人/送礼人 说明.
+    QVector<SearchColumn> columns() const;
+    // Every column the windows use, over all gifts.
+    QString startStatement() const;
+    // "收礼查询 共有 N 条数据"
+    QString countCaption(int count) const;
+};
+
+// The criteria of a gift search as the window's boxes hold them.
+struct GiftCriteria
+{
+    std::optional<QDate> from;   // the date range, when its check box is on
+    QDate to;
+    QString relation;
+    QString occasion;
+    QString name;
+    QString note;
+    QString present;
+    QString amountFrom;
+    QString amountTo;
+    QString receiver;
+    bool exact = false;
+};
+
+// The statement for the criteria; empty (with *error set to the window's
+// message) when a criterion cannot be searched for.
+std::optional<SearchStatement> GiftSearchStatement(const GiftSearchKind &kind, const GiftCriteria &criteria,
+                                                   QString *error);
+
+// Reads criteria given as name=value words (name, exact, relation, banquet,
+// note, present, receiver, from, to, min, max); *error tells what is wrong.
+std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString *error);
+
+// The gift book's rows: the result's rows followed by empty ones up to the next
+// multiple of the page's row count.
+QVariantList PadToPages(QVariantList rows, int perPage = 12);
+// "累计：" and the sum as a plain decimal number.
+QString GiftBookTotal(const Money &sum);

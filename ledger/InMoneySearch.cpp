@@ -1,0 +1,113 @@
+#include "ledger/InMoneySearch.h"
+
+#include "core/DataModule.h"
+#include "core/WindowHost.h"
+#include "core/platform/MessageBox.h"
+#include "ledger/GiftRules.h"
+#include "ledger/InMoney.h"
+#include "ledger/InMoneyCard.h"
+#include "ledger/SearchGrid.h"
+
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+const QString TemplateWarning =
+    QStringLiteral("打印模板请不要随意改动，否则会出现打印不正常等情况！是否继续？");
+
+} // namespace
+
+TfrmInMoneySearch::TfrmInMoneySearch(QWidget *parent)
+    : GiftSearchWindow(GiftSearchKind::received(), parent)
+{
+    setObjectName(QStringLiteral("frmInMoneySearch"));
+    addMenuItem(QStringLiteral("收礼录入"), "N1", [this] { openEntry(); });
+    addMenuItem(QStringLiteral("修改收礼"), "N2", [this] { editCurrent(); });
+    addMenuItem(QStringLiteral("删除收礼"), "N3", [this] { deleteCurrent(); });
+    PopupMenu1->addSeparator();
+    addMenuItem(QStringLiteral("打印收据"), "N5", [this] { printReceipt(ReportAction::Print); });
+    addMenuItem(QStringLiteral("打印预览收据"), "N6", [this] { printReceipt(ReportAction::Preview); });
+    addMenuItem(QStringLiteral("设计收据模板"), "N7", [this] { designTemplate(QStringLiteral("收礼收据")); });
+    PopupMenu1->addSeparator();
+    addMenuItem(QStringLiteral("导出到Excel"), "N8", [this] { exportToExcel(); });
+    PopupMenu1->addSeparator();
+    addMenuItem(QStringLiteral("打印礼薄"), "N10", [this] { printGiftBook(ReportAction::Print); });
+    addMenuItem(QStringLiteral("打印预览礼薄"), "N11", [this] { printGiftBook(ReportAction::Preview); });
+    addMenuItem(QStringLiteral("设置礼薄模板"), "N12", [this] { designTemplate(QStringLiteral("礼薄")); });
+}
+
+void TfrmInMoneySearch::openEntry()
+{
+    ShowInMoney();
+}
+
+void TfrmInMoneySearch::editCurrent()
+{
+    if (!hasRows() || m_grid->currentRow() < 0)
+        return;
+    const qint64 key = m_model->keyAt(m_grid->currentRow());
+    ShowInMoneyCard(this, key);
+    reread(key);
+}
+
+void TfrmInMoneySearch::deleteCurrent()
+{
+    if (!hasRows() || m_grid->currentRow() < 0)
+        return;
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = m_grid->currentRow();
+    try {
+        // The gift and its generated income go together or not at all.
+        GiftStore(MainDb()).remove(m_model->keyAt(row));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    reread(m_model->keyAt(row + 1) ? m_model->keyAt(row + 1) : m_model->keyAt(row - 1));
+}
+
+void TfrmInMoneySearch::printReceipt(ReportAction action)
+{
+    if (!hasRows())
+        return;
+    PrintInMoneyReceipt(this, m_model->rowFields(qMax(0, m_grid->currentRow())), action);
+}
+
+void TfrmInMoneySearch::designTemplate(const QString &templateName)
+{
+    if (!AskYesNo(this, TemplateWarning))
+        return;
+    const int row = m_grid->currentRow();
+    const QVariantMap fields = templateName == QLatin1String("礼薄")
+                                   ? giftBookFields()
+                                   : InMoneyReportFields(m_model->rowFields(qMax(0, row)));
+    RunReport(this, templateName, fields, ReportAction::Design);
+}
+
+QVariantMap TfrmInMoneySearch::giftBookFields() const
+{
+    QVariantList rows;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows << InMoneyReportFields(m_model->rowFields(row));
+    return {{QStringLiteral("rows"), PadToPages(rows)},
+            {QStringLiteral("Memo6"), GiftBookTotal(m_model->result().total)}};
+}
+
+void TfrmInMoneySearch::printGiftBook(ReportAction action)
+{
+    if (!hasRows())
+        return;
+    // The empty rows exist only in the report's copy of the result.
+    DBAdvGrid1->setUpdatesEnabled(false);
+    RunReport(this, QStringLiteral("礼薄"), giftBookFields(), action);
+    DBAdvGrid1->setUpdatesEnabled(true);
+}
+
+TfrmInMoneySearch *ShowInMoneySearch(QWidget *parent)
+{
+    auto *w = new TfrmInMoneySearch(parent);
+    ShowTaskWindow(w);
+    return w;
+}

@@ -1,0 +1,218 @@
+#include "ledger/SearchGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+SearchResultModel::SearchResultModel(const QVector<SearchColumn> &columns, const QString &keyField, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(columns), m_keyField(keyField)
+{
+}
+
+void SearchResultModel::setResult(SearchResult result)
+{
+    beginResetModel();
+    m_result = std::move(result);
+    m_fieldIndex.clear();
+    for (const SearchColumn &c : m_columns)
+        m_fieldIndex << (m_result.rows ? m_result.rows->fieldIndex(c.field) : -1);
+    m_keyIndex = m_result.rows ? m_result.rows->fieldIndex(m_keyField) : -1;
+    endResetModel();
+}
+
+void SearchResultModel::clear()
+{
+    setResult(SearchResult());
+}
+
+QVariant SearchResultModel::stored(int row, int fieldIndex) const
+{
+    if (!m_result.rows || fieldIndex < 0)
+        return {};
+    RecordSet &rows = *m_result.rows;
+    rows.setPosition(row);
+    return rows.value(fieldIndex);
+}
+
+qint64 SearchResultModel::keyAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return stored(row, m_keyIndex).toLongLong();
+}
+
+int SearchResultModel::rowOfKey(qint64 key) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (keyAt(row) == key)
+            return row;
+    return -1;
+}
+
+QVariantMap SearchResultModel::rowFields(int row) const
+{
+    QVariantMap out;
+    if (!m_result.rows || row < 0 || row >= rowCount())
+        return out;
+    const QStringList names = m_result.rows->fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        out.insert(names[c], stored(row, c));
+    return out;
+}
+
+int SearchResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_result.count();
+}
+
+int SearchResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant SearchResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const ColumnKind kind = m_columns[index.column()].kind;
+    if (role == Qt::TextAlignmentRole)
+        return kind == ColumnKind::Money ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != FieldValueRole)
+        return {};
+    const QVariant v = stored(index.row(), m_fieldIndex[index.column()]);
+    if (role == FieldValueRole || v.isNull())
+        return v;
+    switch (kind) {
+    case ColumnKind::Money:
+        return v.toString().trimmed().isEmpty() ? QString() : Money::fromVariant(v).toString(2);
+    case ColumnKind::Date:
+        return v.toString().left(10);
+    case ColumnKind::Text:
+        break;
+    }
+    return v.toString();
+}
+
+QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section].header;
+    if (role == ColumnKindRole)
+        return int(m_columns[section].kind);
+    return {};
+}
+
+GridFooter::GridFooter(QTableView *view, QWidget *parent)
+    : QWidget(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("GridFooter"));
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalHeader(), &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void GridFooter::setTexts(const QStringList &texts)
+{
+    m_texts = texts;
+    update();
+}
+
+QSize GridFooter::sizeHint() const
+{
+    return {100, fontMetrics().height() + 8};
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    p.setPen(palette().mid().color());
+    p.drawLine(0, 0, width(), 0);
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(palette().buttonText().color());
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    for (int c = 0; c < m_texts.size() && c < header->count(); ++c) {
+        if (m_texts[c].isEmpty() || header->isSectionHidden(c))
+            continue;
+        const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+        const Qt::Alignment align =
+            m_view->model()->data(m_view->model()->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight
+                ? Qt::AlignRight
+                : Qt::AlignLeft;
+        p.drawText(cell.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter), m_texts[c]);
+    }
+}
+
+SearchGrid::SearchGrid(SearchResultModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("DBAdvGrid1"));
+    m_view->setModel(model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setToolTip(QStringLiteral("双击可以查看或修改！"));
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
+    for (int c = 0; c < model->columns().size(); ++c)
+        m_view->setColumnWidth(c, model->columns()[c].width);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchGrid::headerClicked);
+
+    m_footer = new GridFooter(m_view, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+}
+
+void SearchGrid::showResult(SearchResult result, const QString &totalField, qint64 selectKey)
+{
+    const Money total = result.total;
+    m_model->setResult(std::move(result));
+    QStringList texts;
+    for (const SearchColumn &c : m_model->columns())
+        texts << (c.field == totalField ? total.toString(2) : QString());
+    if (!texts.isEmpty() && texts[0].isEmpty())
+        texts[0] = QStringLiteral("合计");
+    m_footer->setTexts(texts);
+    const int row = selectKey ? m_model->rowOfKey(selectKey) : -1;
+    selectRow(row >= 0 ? row : 0);
+}
+
+void SearchGrid::clear()
+{
+    m_model->clear();
+    m_footer->setTexts({});
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+int SearchGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void SearchGrid::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_view->setCurrentIndex(m_model->index(row, 0));
+    m_view->selectRow(row);
+}
+
+void SearchGrid::showSort(int column, bool descending)
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    h->setSortIndicatorShown(column >= 0);
+    h->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}

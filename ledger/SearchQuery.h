@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/db/Money.h"
+#include "core/db/RecordSet.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <memory>
+
+class Database;
+
+// What a result column holds; decides its alignment, its footer and its cell
+// kind in an exported workbook.
+enum class ColumnKind { Text, Money, Date };
+
+// One column of a search window's result: the field it shows and its header.
+struct SearchColumn
+{
+    QString field;
+    QString header;
+    ColumnKind kind = ColumnKind::Text;
+    int width = 80;
+};
+
+// The message for an amount bound that is not a number.
+QString AmountCriterionMessage();
+
+// Builds the condition part of a search. Every typed value travels as a bound
+// parameter; only field names from the caller's own code go into the text.
+class SearchConditions
+{
+public:
+    // The starting statement selects the window's columns and ends in a
+    // condition that holds for every row ("... WHERE 1 = 1").
+    explicit SearchConditions(const QString &startStatement) : m_sql(startStatement) {}
+
+    // Rows of the days from..to, the whole of the last day included. A range
+    // whose end comes before its start finds nothing.
+    void addDateRange(const QString &field, const QDate &from, const QDate &to);
+    // Equal to the text, ignoring letter case; nothing added for a blank text.
+    void addEqual(const QString &field, const QString &text);
+    // Containing the text literally (% _ \ are plain characters), or equal to it
+    // (ignoring letter case) when exact; nothing added for a blank text.
+    void addMatch(const QString &field, const QString &text, bool exact);
+    // Amount bounds as typed; a blank bound is no bound. False (and nothing
+    // added) when a bound is not a number.
+    bool addAmountRange(const QString &field, const QString &fromText, const QString &toText);
+
+    QString sql() const { return m_sql; }
+    const QVariantList &params() const { return m_params; }
+
+private:
+    QString m_sql;
+    QVariantList m_params;
+};
+
+// A search statement and its values, with the sort a header click asked for.
+struct SearchStatement
+{
+    QString sql;
+    QVariantList params;
+
+    // The statement ordered by a column of the window's own list; an index
+    // outside the list leaves it unordered.
+    SearchStatement orderedBy(const QVector<SearchColumn> &columns, int column, bool descending) const;
+};
+
+// The rows a search found, their count and the sum of the money column.
+struct SearchResult
+{
+    std::unique_ptr<RecordSet> rows;
+    Money total;
+    int count() const { return rows ? rows->recordCount() : 0; }
+};
+
+// Runs the statement; raises DbError when it fails. totalField names the
+// column that is summed (empty for none).
+SearchResult RunSearch(Database &db, const SearchStatement &statement, const QString &totalField);
+
+// The header click rule of the search windows: a new column starts descending,
+// a second click on the same column turns the direction over.
+class HeaderSort
+{
+public:
+    // The direction for a click on the column; true for descending.
+    bool click(int column);
+    int column() const { return m_column; }
+    bool descending() const { return m_descending; }
+    void reset() { m_column = -1; m_descending = false; }
+
+private:
+    int m_column = -1;
+    bool m_descending = false;
+};

@@ -1,0 +1,598 @@
+#include "TestSupport.h"
+
+#include "core/AppPaths.h"
+#include "core/db/RecordSet.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Printer.h"
+#include "core/platform/Shell.h"
+#include "core/widgets/AmountEdit.h"
+#include "ledger/ExportGrid.h"
+#include "ledger/GiftRules.h"
+#include "ledger/GiftSearch.h"
+#include "ledger/InMoneyCard.h"
+#include "ledger/InMoneySearch.h"
+#include "ledger/OutMoneySearch.h"
+#include "ledger/ReportTemplate.h"
+#include "ledger/SearchGrid.h"
+#include "ledger/SheetExport.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct Gift
+{
+    const char *name;
+    const char *date;
+    const char *amount; // nullptr: NULL
+    const char *relation = "朋友";
+    const char *note = "";
+    const char *present = "";
+    const char *receiver = "admin";
+};
+
+class GiftSearchTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetAppClock(&clock);
+        SetAppPrinter(&printer);
+        SetAppShell(&shell);
+    }
+    void TearDown() override
+    {
+        SetAppShell(nullptr);
+        SetAppPrinter(nullptr);
+        SetAppClock(nullptr);
+        SetExportFolder(QString());
+        SetReportTemplateFolder(QString());
+        DbTest::TearDown();
+    }
+    qint64 add(const Gift &g)
+    {
+        db().exec(QStringLiteral("INSERT INTO InMoney (EnterName, InClientName, InClientStye, InDate, InMoney, SLP, "
+                                 "SLMan, InNote) VALUES (?, '婚宴', ?, ?, ?, ?, ?, ?)"),
+                  {QString::fromUtf8(g.name), QString::fromUtf8(g.relation), QString::fromUtf8(g.date),
+                   g.amount ? Money::parse(QString::fromUtf8(g.amount))->toVariant() : QVariant(),
+                   QString::fromUtf8(g.present), QString::fromUtf8(g.receiver), QString::fromUtf8(g.note)});
+        return db().lastInsertId();
+    }
+    void addBook()
+    {
+        const Gift gifts[] = {
+            {"张三", "2024-03-01 00:00:00", "200", "同学", "婚礼 100%", "红酒"},
+            {"张三丰", "2024-03-03 23:59:59", "500", "亲戚", "满月_酒", "", "Mary"},
+            {"李四", "2024-03-04 00:00:00", "1000.5", "朋友", "back\\slash"},
+            {"zhang", "2024-02-28 10:00:00", "50", "同事", "O'Brien \"q\""},
+            {"王五", "2024-03-02 08:00:00", nullptr, "朋友", "", "花篮"},
+        };
+        for (const Gift &g : gifts)
+            add(g);
+    }
+    QStringList names(const GiftCriteria &c, QString *error = nullptr)
+    {
+        const auto s = GiftSearchStatement(GiftSearchKind::received(), c, error);
+        if (!s)
+            return {QStringLiteral("<refused>")};
+        const SearchResult r = RunSearch(db(), *s, QStringLiteral("InMoney"));
+        QStringList out;
+        for (int row = 0; row < r.count(); ++row)
+            out << r.rows->valueAt(row, QStringLiteral("EnterName")).toString();
+        return out;
+    }
+    qint64 count(const QString &table)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15))};
+    FakePrinter printer;
+    FakeShell shell;
+};
+
+// Chinese text arrives as an input method's commit, as it does from fcitx or IBus.
+void typeChinese(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(field, &e);
+}
+
+QStringList L(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GiftSearchTest, CriteriaFindWhatTheySayAndTypedTextIsOnlyEverAValue)
+{
+    addBook();
+    auto with = [](auto change) {
+        GiftCriteria c;
+        change(c);
+        return c;
+    };
+    const QString longText(10000, QLatin1Char('x'));
+    const struct
+    {
+        const char *what;
+        GiftCriteria criteria;
+        QStringList found;
+    } cases[] = {
+        {"nothing set lists every gift", {}, L({"张三", "张三丰", "李四", "zhang", "王五"})},
+        {"partial name", with([](GiftCriteria &c) { c.name = "张"; }), L({"张三", "张三丰"})},
+        {"exact name", with([](GiftCriteria &c) { c.name = "张三"; c.exact = true; }), L({"张三"})},
+        {"exact ignores letter case", with([](GiftCriteria &c) { c.name = "ZHANG"; c.exact = true; }), L({"zhang"})},
+        {"name blanks removed", with([](GiftCriteria &c) { c.name = " 张 三 "; c.exact = true; }), L({"张三"})},
+        {"percent is literal", with([](GiftCriteria &c) { c.note = "100%"; }), L({"张三"})},
+        {"lone percent finds only a percent", with([](GiftCriteria &c) { c.note = "%"; }), L({"张三"})},
+        {"underscore is literal", with([](GiftCriteria &c) { c.note = "_"; }), L({"张三丰"})},
+        {"backslash is literal", with([](GiftCriteria &c) { c.note = "\\"; }), L({"李四"})},
+        {"quotes are text", with([](GiftCriteria &c) { c.note = "O'Brien \"q\""; c.exact = true; }), L({"zhang"})},
+        {"injection attempt is text", with([](GiftCriteria &c) { c.name = "' OR 1=1 --"; }), L({})},
+        {"emoji", with([](GiftCriteria &c) { c.present = "🎁"; }), L({})},
+        {"ten thousand characters", with([&](GiftCriteria &c) { c.note = longText; }), L({})},
+        {"present", with([](GiftCriteria &c) { c.present = "花"; }), L({"王五"})},
+        {"relation", with([](GiftCriteria &c) { c.relation = "朋友"; }), L({"李四", "王五"})},
+        {"receiver ignores case", with([](GiftCriteria &c) { c.receiver = " mary "; }), L({"张三丰"})},
+        {"date range keeps the whole last day",
+         with([](GiftCriteria &c) { c.from = QDate(2024, 3, 1); c.to = QDate(2024, 3, 3); }), L({"张三", "张三丰", "王五"})},
+        {"reversed date range finds nothing",
+         with([](GiftCriteria &c) { c.from = QDate(2024, 3, 3); c.to = QDate(2024, 3, 1); }), L({})},
+        {"upper amount only", with([](GiftCriteria &c) { c.amountTo = "200"; }), L({"张三", "zhang"})},
+        {"lower amount only", with([](GiftCriteria &c) { c.amountFrom = "500"; }), L({"张三丰", "李四"})},
+        {"amount range", with([](GiftCriteria &c) { c.amountFrom = "100"; c.amountTo = "600"; }), L({"张三", "张三丰"})},
+        {"amount not a number", with([](GiftCriteria &c) { c.amountFrom = "1 or 1=1"; }), L({"<refused>"})},
+        {"second amount not a number", with([](GiftCriteria &c) { c.amountTo = "abc"; }), L({"<refused>"})},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_EQ(names(c.criteria, &error), c.found) << c.what;
+        if (c.found == L({"<refused>"})) {
+            EXPECT_EQ(error, QStringLiteral("金额录入有误！")) << c.what;
+        }
+    }
+}
+
+TEST_F(GiftSearchTest, TotalCountsEveryAmountAndSortTakesOnlyTheWindowsColumns)
+{
+    addBook();
+    const GiftSearchKind &k = GiftSearchKind::received();
+    const SearchStatement all{k.startStatement(), {}};
+    const SearchResult r = RunSearch(db(), all, k.amount);
+    EXPECT_EQ(r.count(), 5);
+    EXPECT_EQ(r.total.toString(2), QStringLiteral("1750.50"));
+    EXPECT_EQ(k.countCaption(5), QStringLiteral("收礼查询 共有 5 条数据"));
+
+    const SearchResult sorted = RunSearch(db(), all.orderedBy(k.columns(), 4, true), k.amount);
+    EXPECT_EQ(sorted.rows->valueAt(0, QStringLiteral("EnterName")).toString(), QStringLiteral("李四"));
+    // An index outside the list adds nothing to the statement.
+    EXPECT_EQ(all.orderedBy(k.columns(), 99, true).sql, all.sql);
+    EXPECT_EQ(all.orderedBy(k.columns(), -1, false).sql, all.sql);
+
+    HeaderSort sort;
+    EXPECT_TRUE(sort.click(2));
+    EXPECT_FALSE(sort.click(2));
+    EXPECT_TRUE(sort.click(2));
+    EXPECT_TRUE(sort.click(4));
+}
+
+TEST(GiftBookTest, PadsToWholePagesOfTwelve)
+{
+    for (const auto &[rows, printed] : std::vector<std::pair<int, int>>{{1, 12}, {12, 12}, {13, 24}, {24, 24}, {25, 36}}) {
+        QVariantList in;
+        for (int i = 0; i < rows; ++i)
+            in << QVariantMap{{QStringLiteral("EnterName"), QStringLiteral("客%1").arg(i)}};
+        const QVariantList out = PadToPages(in);
+        EXPECT_EQ(out.size(), printed) << rows;
+        EXPECT_EQ(out.mid(0, rows), in);
+        for (int i = rows; i < out.size(); ++i)
+            EXPECT_TRUE(out[i].toMap().value(QStringLiteral("EnterName")).toString().isEmpty());
+    }
+    EXPECT_EQ(GiftBookTotal(Money::fromUnits(12345000)), QStringLiteral("累计：1234.50"));
+}
+
+TEST(ExcelColumnNameTest, NamesColumnsLikeASpreadsheet)
+{
+    const std::pair<int, const char *> cases[] = {{1, "A"},   {26, "Z"},   {27, "AA"}, {30, "AD"}, {52, "AZ"},
+                                                  {53, "BA"}, {78, "BZ"},  {79, "CA"}, {702, "ZZ"},
+                                                  {0, ""},    {703, ""},   {-1, ""}};
+    for (const auto &[n, name] : cases)
+        EXPECT_EQ(ExcelColumnName(n), QString::fromLatin1(name)) << n;
+}
+
+TEST(ParseGiftCriteriaTest, ReadsWordsAndRefusesWhatItDoesNotKnow)
+{
+    QString error;
+    const auto c = ParseGiftCriteria(L({"name=张", "exact=1", "from=2024-03-01", "max=200", "note=a=b"}), &error);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->name, QStringLiteral("张"));
+    EXPECT_TRUE(c->exact);
+    EXPECT_EQ(c->from, QDate(2024, 3, 1));
+    EXPECT_EQ(c->to, QDate(9999, 12, 30));
+    EXPECT_EQ(c->amountTo, QStringLiteral("200"));
+    EXPECT_EQ(c->note, QStringLiteral("a=b"));
+    for (const char *bad : {"colour=red", "from=2024-13-01", "nonsense"})
+        EXPECT_FALSE(ParseGiftCriteria(L({bad}), &error)) << bad;
+}
+
+// The window, typed into as a user does.
+TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
+{
+    addBook();
+    TfrmInMoneySearch w;
+    QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    w.show();
+    EXPECT_FALSE(w.BtnPrint->isEnabled());
+    EXPECT_FALSE(w.DateBegin->isEnabled());
+    EXPECT_EQ(w.DateBegin->date(), QDate(2026, 3, 4));
+    EXPECT_EQ(w.cmbClientStye->currentIndex(), -1);
+    EXPECT_EQ(w.SLMan->itemText(0), QString());
+    EXPECT_TRUE(w.RBBlur->isChecked());
+
+    typeChinese(w.edEnterName, QStringLiteral("张"));
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("700.00"));
+    EXPECT_TRUE(w.BtnPrint->isEnabled());
+    EXPECT_EQ(w.model()->index(0, 4).data().toString(), QStringLiteral("200.00"));
+    EXPECT_EQ(w.model()->index(0, 3).data().toString(), QStringLiteral("2024-03-01"));
+
+    // First click on 礼金 sorts descending, the second ascending.
+    const int moneyX = w.DBAdvGrid1->horizontalHeader()->sectionViewportPosition(4) + 5;
+    QTest::mouseClick(w.DBAdvGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三丰"));
+    QTest::mouseClick(w.DBAdvGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
+
+    // Exact match, then the date range with the whole end day.
+    typeChinese(w.edEnterName, QStringLiteral("三"));
+    w.RzRadioButton1->setChecked(true);
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1 条数据"));
+    w.edEnterName->clear();
+    w.RBBlur->setChecked(true);
+    w.CBDate->setChecked(true);
+    EXPECT_TRUE(w.DateEnd->isEnabled());
+    w.DateBegin->setDate(QDate(2024, 3, 1));
+    w.DateEnd->setDate(QDate(2024, 3, 3));
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 3 条数据"));
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("700.00"));
+    w.CBDate->setChecked(false);
+
+    // Quotes and percent signs typed into the boxes are only searched for.
+    QTest::keyClicks(w.edNote, QStringLiteral("' or '1'='1 %"));
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
+    EXPECT_FALSE(w.BtnPrint->isEnabled());
+    EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
+{
+    addBook();
+    TfrmInMoneySearch w;
+    w.rBtnSearch->click();
+    ASSERT_EQ(w.model()->rowCount(), 5);
+    w.edMoney2->setText(QStringLiteral("12-3"));
+    EXPECT_FALSE(w.rBtnSearchClick());
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("金额录入有误！")});
+    // The last result stays as it was.
+    EXPECT_EQ(w.model()->rowCount(), 5);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 5 条数据"));
+}
+
+TEST_F(GiftSearchTest, DeleteRemovesTheGiftWithItsIncomeOrNothingAtAll)
+{
+    db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, '礼金收入', 1, ',1,3,', 1)"));
+    GiftStore store(db());
+    for (const char *name : {"甲", "乙"}) {
+        GiftRecord g;
+        g.enterName = QString::fromUtf8(name);
+        g.date = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+        g.amount = Money::parse(QStringLiteral("100"));
+        g.receiver = QStringLiteral("admin");
+        store.store(g, IncomeOption{true, QStringLiteral("礼金收入")});
+    }
+    ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
+
+    TfrmInMoneySearch w;
+    w.rBtnSearch->click();
+    w.grid()->selectRow(0);
+    // A failing delete of the gift leaves its income in place too.
+    db().exec(QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON InMoney BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    w.deleteCurrent();
+    EXPECT_EQ(recorder.texts(), L({"确定要删除吗？", "删除失败！"}));
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
+    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
+
+    db().exec(QStringLiteral("DROP TRIGGER no_delete"));
+    recorder.clear();
+    recorder.answers = {MsgResult::No};
+    w.deleteCurrent();
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
+
+    w.deleteCurrent();
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EnterName FROM InMoney")).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoneyAccount a JOIN InMoney g ON a.LSInID = g.InID"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1 条数据"));
+}
+
+TEST_F(GiftSearchTest, GiftBookPrintsWholePagesAndStoresNothing)
+{
+    const QString templates = dataPath(QStringLiteral("PReport"));
+    QDir().mkpath(templates);
+    QFile t(QDir(templates).filePath(QStringLiteral("礼薄.html")));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("<html><body>{{#rows}}<p>[{{EnterName}}]</p>{{/rows}}<p>{{Memo6}}</p></body></html>");
+    t.close();
+    SetReportTemplateFolder(templates);
+
+    for (const auto &[stored, printed] : std::vector<std::pair<int, int>>{{13, 24}, {12, 12}}) {
+        db().exec(QStringLiteral("DELETE FROM InMoney"));
+        for (int i = 0; i < stored; ++i)
+            add({"客", "2024-05-01 00:00:00", "10"});
+        TfrmInMoneySearch w;
+        w.rBtnSearch->click();
+        printer.printed.clear();
+        w.printGiftBook(ReportAction::Print);
+        ASSERT_EQ(printer.printed.size(), 1);
+        const QString text = printer.printed[0].text;
+        EXPECT_EQ(text.count(QStringLiteral("[")), printed) << stored;
+        EXPECT_EQ(text.count(QStringLiteral("[]")), printed - stored) << stored;
+        EXPECT_TRUE(text.contains(QStringLiteral("累计：%1.00").arg(stored * 10))) << stored;
+        EXPECT_EQ(count(QStringLiteral("InMoney")), stored);
+        EXPECT_EQ(w.model()->rowCount(), stored);
+    }
+}
+
+namespace {
+
+// Reads a workbook back with openpyxl and prints what the test compares.
+QString readWorkbook(const QString &path)
+{
+    static const char *script = R"(
+import sys, openpyxl, datetime
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb['Sheet1']
+print('merged', ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
+for row in ws.iter_rows(min_row=1, max_row=ws.max_row):
+    cells = []
+    for c in row:
+        v = c.value
+        if v is None: cells.append('-')
+        elif isinstance(v, datetime.datetime): cells.append('D:' + v.strftime('%Y-%m-%d %H:%M') + '@' + c.number_format)
+        elif isinstance(v, (int, float)): cells.append('N:' + repr(float(v)) + '@' + c.number_format)
+        else: cells.append('S:' + str(v) + '@' + c.number_format)
+    print('|'.join(cells))
+)";
+    // Debian's own python, which python3-openpyxl goes with.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    p.waitForFinished(60000);
+    if (p.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(GiftSearchTest, ExportedWorkbookReadsBackWithTitleHeadersNumbersAndDates)
+{
+    add({"张三", "2024-03-01 08:05:00", "1234.5", "同学", "说明", "红酒"});
+    add({"李四", "2024-03-02 00:00:00", nullptr, "亲戚", "", ""});
+    const QString docs = dataPath(QStringLiteral("Documents"));
+    SetExportFolder(docs);
+
+    TfrmInMoneySearch w;
+    w.rBtnSearch->click();
+    w.DBAdvGrid1->setColumnHidden(5, true); // 礼品
+    const QString path = w.exportToExcel();
+    EXPECT_EQ(path, QDir(docs).filePath(QStringLiteral("收礼查询 2026-03-04 09-30-15.xlsx")));
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].toLocalFile(), path);
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // Nothing but the workbook is left behind.
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+
+    const QStringList lines = readWorkbook(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << readWorkbook(path).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("merged A1:H1"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("S:收礼查询@"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("S:姓名@General|S:酒席类型@General|S:往来关系@General|S:收礼日期@General|"
+                                       "S:礼金@General|S:礼品价值@General|S:收礼人@General|S:说明@General"));
+    EXPECT_EQ(lines[3].toStdString(), "S:张三@@|S:婚宴@@|S:同学@@|D:2024-03-01 08:05@yyyy-mm-dd hh:mm;@|"
+                                      "N:1234.5@#,##0.00;[Red]-#,##0.00|N:0.0@#,##0.00;[Red]-#,##0.00|S:admin@@|S:说明@@");
+    EXPECT_EQ(lines[4].toStdString(), "S:李四@@|S:婚宴@@|S:亲戚@@|D:2024-03-02 00:00@yyyy-mm-dd hh:mm;@|-|N:0.0@#,##0.00;[Red]-#,##0.00|S:admin@@|-");
+}
+
+TEST_F(GiftSearchTest, WorkbookKeepsQuantitiesGeneralAndZeroRowsStillHaveTitleAndHeaders)
+{
+    const QString path = dataPath(QStringLiteral("q.xlsx"));
+    const QVector<SheetColumn> columns{{QStringLiteral("数量"), ColumnKind::Money}, {QStringLiteral("金额"), ColumnKind::Money}};
+    EXPECT_EQ(WriteSheetWorkbook(path, QStringLiteral("清单"), columns, 1,
+                                 [](int, int c) { return QVariant(c == 0 ? 3.0 : 7.25); }),
+              QString());
+    EXPECT_EQ(readWorkbook(path), QStringLiteral("merged A1:B1\nS:清单@General|-\nS:数量@General|S:金额@General\n"
+                                                 "N:3.0@General|N:7.25@#,##0.00;[Red]-#,##0.00\n"));
+
+    EXPECT_EQ(WriteSheetWorkbook(path, QStringLiteral("空"), columns, 0, [](int, int) { return QVariant(); }), QString());
+    EXPECT_EQ(readWorkbook(path), QStringLiteral("merged A1:B1\nS:空@General|-\nS:数量@General|S:金额@General\n"));
+}
+
+TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
+{
+    // Notes that do not compress, so the workbook is larger than the limit below.
+    Transaction t(db());
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray note = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
+        add({"张三", "2024-03-01 00:00:00", "10", "朋友", note.constData()});
+    }
+    t.commit();
+    TfrmInMoneySearch w;
+    w.rBtnSearch->click();
+
+    // A Documents folder that cannot be made.
+    const QString blocker = dataPath(QStringLiteral("blocker"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    SetExportFolder(blocker + QStringLiteral("/Documents"));
+    EXPECT_TRUE(w.exportToExcel().isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.last().startsWith(QStringLiteral("导出失败"))) << recorder.last().toStdString();
+
+    // A disk that fills up while the workbook is written: the file size limit
+    // stands in for it.
+    const QString docs = dataPath(QStringLiteral("Documents"));
+    QDir().mkpath(docs);
+    SetExportFolder(docs);
+    recorder.clear();
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 20000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString written = w.exportToExcel();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(written.isEmpty()) << QFileInfo(written).size();
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.last().startsWith(QStringLiteral("导出失败"))) << recorder.last().toStdString();
+    EXPECT_TRUE(QDir(docs).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+
+    // With room again the same export works.
+    EXPECT_FALSE(w.exportToExcel().isEmpty());
+}
+
+TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
+{
+    addBook();
+    const QString hbtool = QDir(ProgramFolder()).filePath(QStringLiteral("hbtool"));
+    auto run = [&](const QStringList &args, int *code, QString *err = nullptr) {
+        QProcess p;
+        p.start(hbtool, args);
+        p.waitForFinished(60000);
+        *code = p.exitCode();
+        if (err)
+            *err = QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    int code = -1;
+    EXPECT_EQ(run({QStringLiteral("search"), db().path(), QStringLiteral("received"), QStringLiteral("name=张")}, &code),
+              QStringLiteral("1|张三|2024-03-01|200.00\n2|张三丰|2024-03-03|500.00\n2|700.00\n"));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(run({QStringLiteral("search"), db().path(), QStringLiteral("received"), QStringLiteral("from=2024-03-01"),
+                   QStringLiteral("to=2024-03-03"), QStringLiteral("note=%")},
+                  &code),
+              QStringLiteral("1|张三|2024-03-01|200.00\n1|200.00\n"));
+    QString err;
+    EXPECT_EQ(run({QStringLiteral("search"), db().path(), QStringLiteral("received"), QStringLiteral("min=1'")}, &code, &err),
+              QString());
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.trimmed(), QStringLiteral("金额录入有误！"));
+
+    const QString out = dataPath(QStringLiteral("all.xlsx"));
+    run({QStringLiteral("export-gifts"), db().path(), QStringLiteral("received"), out}, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList lines = readWorkbook(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], QStringLiteral("merged A1:I1"));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("S:李四@@|"))) << lines[5].toStdString();
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("N:1000.5@#,##0.00;[Red]-#,##0.00")));
+}
+
+TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOnlyLooks)
+{
+    db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
+                             "OutNote) VALUES ('周到', '满月', '同事', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
+    add({"周到", "2024-06-01 00:00:00", "999"});
+    TfrmOutMoneySearch w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询"));
+    EXPECT_EQ(w.CBDate->text(), QStringLiteral("送礼日期"));
+    EXPECT_EQ(w.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("送礼人"));
+    typeChinese(w.edEnterName, QStringLiteral("周"));
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
+    QStringList items;
+    for (QAction *a : w.PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("导入到Excel")});
+}
+
+TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
+{
+    addBook();
+    TfrmInMoneySearch w;
+    w.show();
+    w.rBtnSearch->click();
+    w.sortByColumn(4); // 礼金, largest first
+    ASSERT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("李四"));
+    const int row = w.model()->rowOfKey(1); // 张三, 200
+    ASSERT_GE(row, 0);
+    w.grid()->selectRow(row);
+
+    // The card raises 张三's gift above every other; the result follows it there.
+    bool edited = false;
+    QTimer::singleShot(50, [&edited] {
+        TfrmInMoneyCard *card = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TfrmInMoneyCard *>(t); c && c->isVisible())
+                card = c;
+        if (!card)
+            return;
+        card->edMoney1->setText(QStringLiteral("5000"));
+        card->BtnSaveClose->click();
+        edited = true;
+    });
+    emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("6550.50"));
+
+    // The receipt of the current row goes to the printer as it is.
+    SetReportTemplateFolder(QDir(ProgramFolder()).filePath(QStringLiteral("PReport")));
+    w.printReceipt(ReportAction::Print);
+    ASSERT_EQ(printer.printed.size(), 1);
+    EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("张三")));
+    EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("伍仟元整")));
+}
