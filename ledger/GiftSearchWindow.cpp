@@ -13,9 +13,11 @@
 #include "core/platform/Printer.h"
 #include "core/widgets/AmountEdit.h"
 #include "ledger/ExportGrid.h"
+#include "ledger/GiftKind.h"
 #include "ledger/GiftRules.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
+#include "ledger/OutMoney.h"
 #include "ledger/SearchGrid.h"
 
 #include <QAction>
@@ -58,12 +60,21 @@ QLabel *label(QWidget *parent, const QString &text)
     return new QLabel(text, parent);
 }
 
+bool isReceived(const GiftSearchKind &kind)
+{
+    return kind.table == GiftKind::received().table;
+}
+
 } // namespace
 
 GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : QWidget(parent),
+      m_kind(kind),
+      m_giftKind(isReceived(kind) ? GiftKind::received() : GiftKind::given()),
+      m_card(isReceived(kind) ? &ShowInMoneyCard : &ShowOutMoney),
+      m_otherCard(isReceived(kind) ? &ShowOutMoney : &ShowInMoneyCard)
 {
-    const bool received = kind.table == QLatin1String("InMoney");
+    const bool received = isReceived(kind);
     setWindowTitle(m_kind.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -166,7 +177,7 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
             m_grid->selectRow(at.row());
         PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(pos));
     });
-    connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { rowActivated(); });
+    connect(DBAdvGrid1, &QTableView::doubleClicked, this, &GiftSearchWindow::editCurrent);
     connect(m_grid, &SearchGrid::headerClicked, this, &GiftSearchWindow::sortByColumn);
     connect(CBDate, &QCheckBox::toggled, this, [this](bool on) {
         DateBegin->setEnabled(on);
@@ -273,12 +284,40 @@ bool GiftSearchWindow::hasRows() const
     return m_model->rowCount() > 0;
 }
 
+void GiftSearchWindow::editCurrent()
+{
+    if (!hasRows() || m_grid->currentRow() < 0)
+        return;
+    const qint64 key = m_model->keyAt(m_grid->currentRow());
+    m_card(this, key, QString(), QString());
+    reread(key);
+}
 
+void GiftSearchWindow::deleteCurrent()
+{
+    if (!hasRows() || m_grid->currentRow() < 0)
+        return;
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = m_grid->currentRow();
+    try {
+        // The gift and its generated record go together or not at all.
+        GiftStore(MainDb(), m_giftKind).remove(m_model->keyAt(row));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    reread(m_model->keyAt(row + 1) ? m_model->keyAt(row + 1) : m_model->keyAt(row - 1));
+}
 
-
-
-
-
+void GiftSearchWindow::addForThisPerson()
+{
+    if (!hasRows() || m_grid->currentRow() < 0)
+        return;
+    const QVariantMap row = m_model->rowFields(m_grid->currentRow());
+    m_otherCard(this, 0, row.value(QStringLiteral("EnterName")).toString().trimmed(),
+                row.value(m_kind.relation).toString().trimmed());
+}
 
 QAction *GiftSearchWindow::addMenuItem(const QString &text, const char *name, const std::function<void()> &run)
 {

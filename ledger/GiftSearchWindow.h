@@ -6,6 +6,7 @@
 #include <functional>
 
 class AmountEdit;
+struct GiftKind;
 class GridFooter;
 class QAction;
 class QCheckBox;
@@ -61,16 +62,26 @@ public:
     QString exportToExcel();   // the grid to a workbook, titled with the caption
     void printGrid();          // 打印
 
+    // The pop-up menu's actions on the current row that both kinds have.
+    void editCurrent();        // 修改 (also double click): the card, then back to the gift
+    void deleteCurrent();      // 删除: the gift and its generated record together
+    void addForThisPerson();   // 添加此人…信息: the other kind's card with the row's name and relation
+
 protected:
     QAction *addMenuItem(const QString &text, const char *name, const std::function<void()> &run);
-    // Double click on a row.
-    virtual void rowActivated() {}
     bool runStatement(const SearchStatement &statement, qint64 selectKey);
     bool hasRows() const;
     // The last search again, in its sort, with the row of the key current.
     void reread(qint64 selectKey);
 
+    // The modal card of a gift (key 0: a new one with the default name and relation).
+    using CardRoutine = bool (*)(QWidget *parent, qint64 key, const QString &defaultName,
+                                 const QString &defaultRelation);
+
     const GiftSearchKind &m_kind;
+    const GiftKind &m_giftKind;  // what the store writes: received or given
+    CardRoutine m_card;          // this kind's card
+    CardRoutine m_otherCard;     // the card of the other kind, for the same person
     SearchResultModel *m_model;
     SearchGrid *m_grid;
     std::optional<SearchStatement> m_statement; // the last search, for sorting and re-reading

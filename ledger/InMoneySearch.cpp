@@ -25,6 +25,7 @@ TfrmInMoneySearch::TfrmInMoneySearch(QWidget *parent)
     addMenuItem(QStringLiteral("收礼录入"), "N1", [this] { openEntry(); });
     addMenuItem(QStringLiteral("修改收礼"), "N2", [this] { editCurrent(); });
     addMenuItem(QStringLiteral("删除收礼"), "N3", [this] { deleteCurrent(); });
+    addMenuItem(QStringLiteral("添加此人送礼信息"), "N4", [this] { addForThisPerson(); });
     PopupMenu1->addSeparator();
     addMenuItem(QStringLiteral("打印收据"), "N5", [this] { printReceipt(ReportAction::Print); });
     addMenuItem(QStringLiteral("打印预览收据"), "N6", [this] { printReceipt(ReportAction::Preview); });
@@ -40,32 +41,6 @@ TfrmInMoneySearch::TfrmInMoneySearch(QWidget *parent)
 void TfrmInMoneySearch::openEntry()
 {
     ShowInMoney();
-}
-
-void TfrmInMoneySearch::editCurrent()
-{
-    if (!hasRows() || m_grid->currentRow() < 0)
-        return;
-    const qint64 key = m_model->keyAt(m_grid->currentRow());
-    ShowInMoneyCard(this, key);
-    reread(key);
-}
-
-void TfrmInMoneySearch::deleteCurrent()
-{
-    if (!hasRows() || m_grid->currentRow() < 0)
-        return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
-        return;
-    const int row = m_grid->currentRow();
-    try {
-        // The gift and its generated income go together or not at all.
-        GiftStore(MainDb()).remove(m_model->keyAt(row));
-    } catch (const DbError &) {
-        ShowNotice(this, QStringLiteral("删除失败！"));
-        return;
-    }
-    reread(m_model->keyAt(row + 1) ? m_model->keyAt(row + 1) : m_model->keyAt(row - 1));
 }
 
 void TfrmInMoneySearch::printReceipt(ReportAction action)

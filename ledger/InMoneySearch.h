@@ -13,8 +13,6 @@ public:
 
     // The pop-up menu's actions, on the current row.
     void openEntry();          // 收礼录入
-    void editCurrent();        // 修改收礼
-    void deleteCurrent();      // 删除收礼
     void printReceipt(ReportAction action);
     void printGiftBook(ReportAction action);
     void designTemplate(const QString &templateName);
@@ -22,9 +20,6 @@ public:
     // The gift book's report fields: the result's rows padded to whole pages and
     // the running total; the result itself is left as it is.
     QVariantMap giftBookFields() const;
-
-protected:
-    void rowActivated() override { editCurrent(); }
 };
 
 // Opens a new gifts-received search window (MDI child or top-level window).

@@ -1,13 +1,28 @@
 #include "ledger/OutMoneySearch.h"
 
 #include "core/WindowHost.h"
+#include "ledger/OutMoney.h"
+#include "ledger/SearchGrid.h"
+
+#include <QMenu>
 
 TfrmOutMoneySearch::TfrmOutMoneySearch(QWidget *parent)
     : GiftSearchWindow(GiftSearchKind::given(), parent)
 {
     setObjectName(QStringLiteral("frmOutMoneySearch"));
-    // The gifts given are only looked at, printed and exported here.
+    addMenuItem(QStringLiteral("送礼录入"), "N1", [this] { openEntry(); });
+    addMenuItem(QStringLiteral("修改送礼"), "N2", [this] { editCurrent(); });
+    addMenuItem(QStringLiteral("删除送礼"), "N3", [this] { deleteCurrent(); });
+    addMenuItem(QStringLiteral("添加此人收礼信息"), "N4", [this] { addForThisPerson(); });
+    PopupMenu1->addSeparator();
     addMenuItem(QStringLiteral("导入到Excel"), "N8", [this] { exportToExcel(); });
+}
+
+void TfrmOutMoneySearch::openEntry()
+{
+    const qint64 current = m_model->keyAt(m_grid->currentRow());
+    ShowOutMoney(this, 0);
+    reread(current);
 }
 
 TfrmOutMoneySearch *ShowOutMoneySearch(QWidget *parent)

@@ -11,6 +11,7 @@
 #include "ledger/GiftSearch.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/InMoneySearch.h"
+#include "ledger/OutMoney.h"
 #include "ledger/OutMoneySearch.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/SearchGrid.h"
@@ -39,6 +40,14 @@
 #include <sys/resource.h>
 
 namespace {
+
+QStringList L(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
 
 struct Gift
 {
@@ -102,6 +111,46 @@ protected:
             out << r.rows->valueAt(row, QStringLiteral("EnterName")).toString();
         return out;
     }
+    // Gifts (name, amount) of 1 May 2024 stored with their generated record.
+    void storeWithRecord(const GiftKind &kind, const QString &category,
+                         std::initializer_list<std::pair<const char *, const char *>> gifts)
+    {
+        GiftStore store(db(), kind);
+        for (const auto &[name, amount] : gifts) {
+            GiftRecord g;
+            g.enterName = QString::fromUtf8(name);
+            g.date = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+            g.amount = Money::parse(QString::fromUtf8(amount));
+            g.receiver = QStringLiteral("admin");
+            store.store(g, IncomeOption{true, category});
+        }
+    }
+    // Deletes the window's current gift three times: refused by the database
+    // (nothing goes, "删除失败！"), answered No (nothing goes), then for real (the
+    // gift goes with its generated record).
+    void expectDeleteTakesItsRecordOrNothing(GiftSearchWindow &w, const GiftKind &kind)
+    {
+        const qint64 gifts = count(kind.table);
+        const qint64 records = count(kind.account);
+        recorder.clear();
+        db().exec(QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                      .arg(kind.table));
+        w.deleteCurrent();
+        EXPECT_EQ(recorder.texts(), L({"确定要删除吗？", "删除失败！"}));
+        EXPECT_EQ(count(kind.table), gifts);
+        EXPECT_EQ(count(kind.account), records);
+
+        db().exec(QStringLiteral("DROP TRIGGER no_delete"));
+        recorder.clear();
+        recorder.answers = {MsgResult::No};
+        w.deleteCurrent();
+        EXPECT_EQ(count(kind.table), gifts);
+
+        w.deleteCurrent();
+        EXPECT_EQ(recorder.texts(), L({"确定要删除吗？", "确定要删除吗？"}));
+        EXPECT_EQ(count(kind.table), gifts - 1);
+        EXPECT_EQ(count(kind.account), records - 1);
+    }
     qint64 count(const QString &table)
     {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
@@ -121,13 +170,52 @@ void typeChinese(QWidget *field, const QString &text)
     QApplication::sendEvent(field, &e);
 }
 
-QStringList L(std::initializer_list<const char *> items)
+// Answers the modal card of type Card that the next call opens: act on it once it shows.
+// The flag tells whether a card showed at all.
+template <class Card>
+std::shared_ptr<bool> answerCard(std::function<void(Card *)> act)
 {
-    QStringList out;
-    for (const char *s : items)
-        out << QString::fromUtf8(s);
-    return out;
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(50, [answered, act] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<Card *>(t); c && c->isVisible()) {
+                act(c);
+                *answered = true;
+                return;
+            }
+    });
+    return answered;
 }
+
+// Double-clicks the row of the key, gives the gift the amount on the card and
+// expects the result back on that gift, now first in the sort by amount.
+template <class Card>
+void expectEditReturnsToGift(GiftSearchWindow &w, qint64 key, const QString &amount)
+{
+    w.sortByColumn(4); // 礼金, largest first
+    const int row = w.model()->rowOfKey(key);
+    ASSERT_GT(row, 0);
+    const QString name = w.model()->index(row, 0).data().toString();
+    w.grid()->selectRow(row);
+    const auto edited = answerCard<Card>([amount](Card *card) {
+        card->edMoney1->setText(amount);
+        card->BtnSaveClose->click();
+    });
+    emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
+    ASSERT_TRUE(*edited);
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), name);
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+}
+
+QStringList menuTexts(const GiftSearchWindow &w)
+{
+    QStringList items;
+    for (QAction *a : w.PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    return items;
+}
+
 
 } // namespace
 
@@ -315,35 +403,13 @@ TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
 TEST_F(GiftSearchTest, DeleteRemovesTheGiftWithItsIncomeOrNothingAtAll)
 {
     db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, '礼金收入', 1, ',1,3,', 1)"));
-    GiftStore store(db());
-    for (const char *name : {"甲", "乙"}) {
-        GiftRecord g;
-        g.enterName = QString::fromUtf8(name);
-        g.date = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
-        g.amount = Money::parse(QStringLiteral("100"));
-        g.receiver = QStringLiteral("admin");
-        store.store(g, IncomeOption{true, QStringLiteral("礼金收入")});
-    }
+    storeWithRecord(GiftKind::received(), QStringLiteral("礼金收入"), {{"甲", "100"}, {"乙", "100"}});
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
 
     TfrmInMoneySearch w;
     w.rBtnSearch->click();
     w.grid()->selectRow(0);
-    // A failing delete of the gift leaves its income in place too.
-    db().exec(QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON InMoney BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    w.deleteCurrent();
-    EXPECT_EQ(recorder.texts(), L({"确定要删除吗？", "删除失败！"}));
-    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
-    EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
-
-    db().exec(QStringLiteral("DROP TRIGGER no_delete"));
-    recorder.clear();
-    recorder.answers = {MsgResult::No};
-    w.deleteCurrent();
-    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
-
-    w.deleteCurrent();
-    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+    expectDeleteTakesItsRecordOrNothing(w, GiftKind::received());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT EnterName FROM InMoney")).toString(), QStringLiteral("乙"));
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoneyAccount a JOIN InMoney g ON a.LSInID = g.InID"))
@@ -538,7 +604,7 @@ TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
     EXPECT_TRUE(lines[5].contains(QStringLiteral("N:1000.5@#,##0.00;[Red]-#,##0.00")));
 }
 
-TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOnlyLooks)
+TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
 {
     db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
                              "OutNote) VALUES ('周到', '满月', '同事', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
@@ -551,11 +617,7 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOnlyLooks)
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
-    QStringList items;
-    for (QAction *a : w.PopupMenu1->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_EQ(items, QStringList{QStringLiteral("导入到Excel")});
+    EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导入到Excel"}));
 }
 
 TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
@@ -564,29 +626,9 @@ TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheC
     TfrmInMoneySearch w;
     w.show();
     w.rBtnSearch->click();
-    w.sortByColumn(4); // 礼金, largest first
-    ASSERT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("李四"));
-    const int row = w.model()->rowOfKey(1); // 张三, 200
-    ASSERT_GE(row, 0);
-    w.grid()->selectRow(row);
-
-    // The card raises 张三's gift above every other; the result follows it there.
-    bool edited = false;
-    QTimer::singleShot(50, [&edited] {
-        TfrmInMoneyCard *card = nullptr;
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *c = qobject_cast<TfrmInMoneyCard *>(t); c && c->isVisible())
-                card = c;
-        if (!card)
-            return;
-        card->edMoney1->setText(QStringLiteral("5000"));
-        card->BtnSaveClose->click();
-        edited = true;
-    });
-    emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
-    ASSERT_TRUE(edited);
+    // The card raises 张三's gift (200) above every other; the result follows it there.
+    expectEditReturnsToGift<TfrmInMoneyCard>(w, 1, QStringLiteral("5000"));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
-    EXPECT_EQ(w.grid()->currentRow(), 0);
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("6550.50"));
 
     // The receipt of the current row goes to the printer as it is.
@@ -595,4 +637,81 @@ TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheC
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("张三")));
     EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("伍仟元整")));
+}
+
+TEST_F(GiftSearchTest, GivenSearchEditsEntersAndDeletesWithTheExpense)
+{
+    db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (1, '人情支出', 2, ',2,4,', 1)"));
+    storeWithRecord(GiftKind::given(), QStringLiteral("人情支出"), {{"甲", "100"}, {"乙", "300"}, {"丙", "200"}});
+    ASSERT_EQ(count(QStringLiteral("OutMoneyAccount")), 3);
+    const qint64 jia = db().scalar(QStringLiteral("SELECT OutID FROM OutMoney WHERE EnterName = '甲'")).toLongLong();
+
+    TfrmOutMoneySearch w;
+    w.show();
+    w.rBtnSearch->click();
+    // The card raises 甲's gift (the smallest) above the others; the result follows
+    // it there, in the same sort, and the expense follows the gift.
+    expectEditReturnsToGift<TfrmOutMoney>(w, jia, QStringLiteral("900"));
+    EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("甲"));
+    EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("1400.00"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OutMoney FROM OutMoneyAccount WHERE LSOutID = ?"), {jia}).toDouble(),
+              900.0);
+
+    // A new gift from the card shows in the result read again, the current gift kept.
+    const auto entered = answerCard<TfrmOutMoney>([](TfrmOutMoney *card) {
+        card->edEnterName->setText(QStringLiteral("丁"));
+        card->edMoney1->setText(QStringLiteral("50"));
+        card->BtnSaveClose->click();
+    });
+    w.openEntry();
+    ASSERT_TRUE(*entered);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 4 条数据"));
+    EXPECT_EQ(w.model()->index(3, 0).data().toString(), QStringLiteral("丁"));
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+
+    expectDeleteTakesItsRecordOrNothing(w, GiftKind::given());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM OutMoney WHERE OutID = ?"), {jia}).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("OutMoneyAccount")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM OutMoneyAccount WHERE LSOutID = ?"), {jia}).toInt(), 0);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 3 条数据"));
+    EXPECT_EQ(w.model()->index(w.grid()->currentRow(), 0).data().toString(), QStringLiteral("乙"));
+}
+
+// Opens the other kind's card from the search's current row and reads the name
+// and relation it was given; an empty pair when no card showed.
+template <class Search, class Card>
+std::pair<QString, QString> otherCardFor(const QString &name)
+{
+    Search w;
+    w.show();
+    w.edEnterName->setText(name);
+    w.rBtnSearch->click();
+    if (w.model()->rowCount() != 1)
+        return {};
+    w.grid()->selectRow(0);
+    std::pair<QString, QString> seen;
+    const auto shown = answerCard<Card>([&seen](Card *card) {
+        seen = {card->edEnterName->text(), card->cmbClientStye->currentText()};
+        card->rBtnExit->click();
+    });
+    w.addForThisPerson();
+    return *shown ? seen : std::pair<QString, QString>{};
+}
+
+TEST_F(GiftSearchTest, AddingForThisPersonOpensTheOtherCardWithNameAndRelation)
+{
+    // Stored names and relations with blanks around them come out trimmed.
+    db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
+                             "OutNote) VALUES (' 周到 ', '满月', ' 同事 ', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
+    add({"吴用", "2024-06-01 00:00:00", "999", "同学"});
+    TfrmInMoneySearch received;
+    EXPECT_EQ(menuTexts(received).value(3), QStringLiteral("添加此人送礼信息"));
+
+    const std::pair<QString, QString> expected[] = {{QStringLiteral("吴用"), QStringLiteral("同学")},
+                                                    {QStringLiteral("周到"), QStringLiteral("同事")}};
+    EXPECT_EQ((otherCardFor<TfrmInMoneySearch, TfrmOutMoney>(QStringLiteral("吴用"))), expected[0]);
+    EXPECT_EQ((otherCardFor<TfrmOutMoneySearch, TfrmInMoneyCard>(QStringLiteral("周到"))), expected[1]);
+    // Opening a card for a new gift stores nothing by itself.
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+    EXPECT_EQ(count(QStringLiteral("OutMoney")), 1);
 }
