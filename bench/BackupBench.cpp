@@ -2,6 +2,7 @@
 // 20 MB of debt attachments; HB_BENCH_ATTACH_MB scales the attachments): the
 // checked backup beside the bare sqlcipher_export it is built on, the check a
 // restore makes of the chosen file, and a whole restore with its safety copy.
+#include "BenchSupport.h"
 #include "core/BackupService.h"
 #include "core/DatabaseLock.h"
 #include "core/db/Database.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,18 +18,6 @@ namespace {
 const QString Key = QStringLiteral("bench-key");
 constexpr int BookRows = 100000;
 
-// Beside the benchmark (HB_BENCH_DIR chooses the disk): syncs are part of the cost.
-QTemporaryDir &benchDir()
-{
-    static QTemporaryDir dir(qEnvironmentVariable("HB_BENCH_DIR", QDir::currentPath()) +
-                             QStringLiteral("/hbbackup-XXXXXX"));
-    return dir;
-}
-
-QString benchPath(const QString &name)
-{
-    return QDir(benchDir().path()).filePath(name);
-}
 
 // The live book, written once and kept open as the program keeps it.
 Database &book()
@@ -37,7 +25,7 @@ Database &book()
     static Database db;
     if (db.isOpen())
         return db;
-    const QString p = benchPath(QStringLiteral("sysdb.dll"));
+    const QString p = BenchPath(QStringLiteral("sysdb.dll"));
     db.create(p, Key);
     CreateSchema(db, ProgramVersion);
     Transaction t(db);
@@ -66,7 +54,7 @@ Database &book()
 void BareExport(benchmark::State &state)
 {
     Database &db = book();
-    const QString target = benchPath(QStringLiteral("bare.dat"));
+    const QString target = BenchPath(QStringLiteral("bare.dat"));
     for (auto _ : state) {
         db.exportTo(target, Key);
         QFile::remove(target);
@@ -79,7 +67,7 @@ void CheckedBackup(benchmark::State &state)
     Database &db = book();
     DatabaseLock lock;
     BackupService service(db, lock);
-    const QString target = benchPath(QStringLiteral("backup.dat"));
+    const QString target = BenchPath(QStringLiteral("backup.dat"));
     for (auto _ : state) {
         if (!service.backup(target).ok)
             state.SkipWithError("backup failed");
@@ -90,7 +78,7 @@ BENCHMARK(CheckedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
 void RestoreCheck(benchmark::State &state)
 {
     Database &db = book();
-    const QString source = benchPath(QStringLiteral("source.dat"));
+    const QString source = BenchPath(QStringLiteral("source.dat"));
     if (!QFile::exists(source))
         db.exportTo(source, Key);
     for (auto _ : state) {
@@ -106,7 +94,7 @@ void WholeRestore(benchmark::State &state)
     DatabaseLock lock;
     lock.holdShared(db.path());
     BackupService service(db, lock);
-    const QString source = benchPath(QStringLiteral("source.dat"));
+    const QString source = BenchPath(QStringLiteral("source.dat"));
     if (!QFile::exists(source))
         db.exportTo(source, Key);
     for (auto _ : state) {
@@ -121,11 +109,3 @@ void WholeRestore(benchmark::State &state)
 BENCHMARK(WholeRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

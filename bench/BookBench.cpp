@@ -2,6 +2,7 @@
 // generated income): what the check at start costs beside a bare open, and what a
 // stored gift costs in the rollback journal and in the write-ahead log, each
 // beside a bare one-row insert and commit in the same mode.
+#include "BenchSupport.h"
 #include "core/DataModule.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -21,19 +21,11 @@ namespace {
 const QString Key = QStringLiteral("bench-key");
 constexpr int BookGifts = 100000;
 
-// The temporary folder lies beside the benchmark (set HB_BENCH_DIR to choose the
-// disk): syncs are what is measured, and a memory file system has none.
-QTemporaryDir &benchDir()
-{
-    static QTemporaryDir dir(qEnvironmentVariable("HB_BENCH_DIR", QDir::currentPath()) + QStringLiteral("/hbbench-XXXXXX"));
-    return dir;
-}
-
 // A closed book file of BookGifts gifts with their incomes, written once.
 QString bookPath()
 {
     static const QString path = [] {
-        const QString p = QDir(benchDir().path()).filePath(QStringLiteral("book.dll"));
+        const QString p = BenchPath(QStringLiteral("book.dll"));
         Database db;
         db.create(p, Key);
         CreateSchema(db, ProgramVersion);
@@ -57,7 +49,7 @@ QString bookPath()
 QString bookCopy(const char *mode)
 {
     static int n = 0;
-    const QString p = QDir(benchDir().path()).filePath(QStringLiteral("copy%1.dll").arg(++n));
+    const QString p = BenchPath(QStringLiteral("copy%1.dll").arg(++n));
     QFile::copy(bookPath(), p);
     Database db;
     db.open(p, Key, Database::Journal::AsFound);
@@ -148,11 +140,3 @@ BENCHMARK_CAPTURE(storeGift, wal, "WAL")->UseManualTime()->Iterations(300)->Unit
 BENCHMARK_CAPTURE(bareInsert, wal, "WAL")->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

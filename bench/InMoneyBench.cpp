@@ -55,12 +55,3 @@ static void BM_Store10000Gifts(benchmark::State &state)
     StoreGifts(state);
 }
 BENCHMARK(BM_Store10000Gifts)->Arg(0)->Arg(1)->ArgNames({"income"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

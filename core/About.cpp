@@ -35,6 +35,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(DialogButtonRow({btnOk}));
+    btnOk->setDefault(true); // Enter closes the box, as Esc does
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 

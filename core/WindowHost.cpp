@@ -1,12 +1,15 @@
 #include "core/WindowHost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -93,6 +96,28 @@ QRect CascadePlace(const QRect &area, const QSize &wanted, const std::optional<Q
     return QRect(at, size);
 }
 
+namespace {
+
+// Ctrl+F4 closes the active child. The frame's window menu shows the key, but
+// its action answers it only where the menu counts as active, which on a real
+// desktop it never does while a control inside has the focus: the frame gets a
+// shortcut of its own, and the menu's action keeps the key to show it only.
+void addCloseKey(QMdiSubWindow *sub)
+{
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    if (sub->systemMenu()) {
+        for (QAction *action : sub->systemMenu()->actions()) {
+            if (action->shortcuts().contains(closeKey))
+                action->setShortcutContext(Qt::WidgetShortcut);
+        }
+    }
+    auto *key = new QShortcut(closeKey, sub);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, sub, &QWidget::close);
+}
+
+} // namespace
+
 void FocusFirstControl(QWidget *window)
 {
     QWidget *focus = QApplication::focusWidget();
@@ -124,6 +149,7 @@ QWidget *ShowTaskWindow(QWidget *window)
         const QRect area(QPoint(0, 0), g_area->viewport()->size());
         sub->setGeometry(CascadePlace(area, wanted + frame, lastSubWindowPos(g_area, sub), step));
         g_area->setActiveSubWindow(sub);
+        addCloseKey(sub);
         FocusFirstControl(window);
         return window;
     }

@@ -233,6 +233,11 @@ TEST_F(SettingsDialogsTest, AboutBox)
     EXPECT_EQ(dlg.lblTitle->text(), "Hearthbook(家庭理财)");
     EXPECT_EQ(dlg.lblVersion->text(), ProgramVersion);
     EXPECT_TRUE(dlg.findChild<QLabel *>("lblThanks")->text() == "感谢使用！");
+    // Enter closes it, wherever the focus is.
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 TEST_F(SettingsDialogsTest, MenuItemsOpenTheDialogs)
