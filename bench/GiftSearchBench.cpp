@@ -6,8 +6,8 @@
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 #include "ledger/GiftSearch.h"
-#include "ledger/SearchGrid.h"
-#include "ledger/SheetExport.h"
+#include "core/search/SearchGrid.h"
+#include "core/search/SheetExport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,8 @@
 #include "accounts/AccountsCommands.h"
+#include "contacts/ContactsCommands.h"
 #include "core/InstallCheck.h"
 #include "core/StartUp.h"
+#include "debts/DebtsCommands.h"
 #include "core/platform/QtTranslations.h"
 #include "ledger/LedgerCommands.h"
 #include "organiser/OrganiserCommands.h"
@@ -23,5 +25,7 @@ int main(int argc, char **argv)
     RegisterLedgerCommands();
     RegisterAccountsCommands();
     RegisterOrganiserCommands();
+    RegisterDebtsCommands();
+    RegisterContactsCommands();
     return RunTallyhouse(app);
 }

@@ -12,13 +12,13 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Printer.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/ExportGrid.h"
+#include "core/search/ExportGrid.h"
 #include "ledger/GiftKind.h"
 #include "ledger/GiftRules.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
-#include "ledger/SearchGrid.h"
+#include "core/search/SearchGrid.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "ledger/GiftRules.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
-#include "ledger/SearchGrid.h"
+#include "core/search/SearchGrid.h"
 
 #include <QMenu>
 #include <QTableView>

@@ -2,7 +2,7 @@
 
 #include "core/WindowHost.h"
 #include "ledger/OutMoney.h"
-#include "ledger/SearchGrid.h"
+#include "core/search/SearchGrid.h"
 
 #include <QMenu>
 

@@ -6,7 +6,7 @@
 #include "core/platform/Printer.h"
 #include "core/platform/Shell.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/ExportGrid.h"
+#include "core/search/ExportGrid.h"
 #include "ledger/GiftRules.h"
 #include "ledger/GiftSearch.h"
 #include "ledger/InMoneyCard.h"
@@ -14,8 +14,8 @@
 #include "ledger/OutMoney.h"
 #include "ledger/OutMoneySearch.h"
 #include "ledger/ReportTemplate.h"
-#include "ledger/SearchGrid.h"
-#include "ledger/SheetExport.h"
+#include "core/search/SearchGrid.h"
+#include "core/search/SheetExport.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

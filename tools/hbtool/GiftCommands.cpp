@@ -1,7 +1,7 @@
 #include "core/Settings.h"
 #include "core/db/Database.h"
 #include "ledger/GiftSearch.h"
-#include "ledger/SheetExport.h"
+#include "core/search/SheetExport.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

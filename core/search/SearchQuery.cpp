@@ -1,4 +1,4 @@
-#include "ledger/SearchQuery.h"
+#include "core/search/SearchQuery.h"
 
 #include "core/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "ledger/SearchGrid.h"
+#include "core/search/SearchGrid.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ledger/SheetExport.h"
+#include "core/search/SheetExport.h"
 
 #include <QDir>
 #include <QFile>

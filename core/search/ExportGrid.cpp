@@ -1,10 +1,10 @@
-#include "ledger/ExportGrid.h"
+#include "core/search/ExportGrid.h"
 
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
-#include "ledger/SearchGrid.h"
-#include "ledger/SheetExport.h"
+#include "core/search/SearchGrid.h"
+#include "core/search/SheetExport.h"
 
 #include <QDir>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/SearchQuery.h"
+#include "core/search/SearchQuery.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

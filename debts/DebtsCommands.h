@@ -1,0 +1,4 @@
+#pragma once
+
+// Plugs the debt register and attachments into the main window's commands.
+void RegisterDebtsCommands();
