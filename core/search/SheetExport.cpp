@@ -83,14 +83,29 @@ QString libraryError(lxw_error e)
 
 QString ExcelColumnName(int column)
 {
-    if (column < 1 || column > 702)
-        return {};
-    auto letter = [](int n) { return QChar(QLatin1Char(char('A' + n - 1))); };
-    if (column <= 26)
-        return QString(letter(column));
-    const int q = column / 26;
-    const int r = column % 26;
-    return r != 0 ? QString(letter(q)) + letter(r) : QString(letter(q - 1)) + QLatin1Char('Z');
+    return column > 702 ? QString() : SheetColumnName(column);
+}
+
+QString SheetColumnName(int column)
+{
+    QString name;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(QLatin1Char(char('A' + (n - 1) % 26))));
+    return name;
+}
+
+int SheetColumnNumber(const QString &letters)
+{
+    if (letters.isEmpty() || letters.size() > 7)
+        return 0;
+    int n = 0;
+    for (const QChar c : letters) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return 0;
+        n = n * 26 + (u - u'A' + 1);
+    }
+    return n;
 }
 
 QString ExportFileName(const QString &title, const QDateTime &when)

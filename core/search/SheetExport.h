@@ -24,6 +24,10 @@ using SheetCellFn = std::function<QVariant(int row, int column)>;
 // Spreadsheet column name of a 1-based column number: 1 -> A, 26 -> Z, 27 -> AA,
 // 52 -> AZ, 53 -> BA, up to 702 -> ZZ; empty outside 1..702.
 QString ExcelColumnName(int column);
+// The same naming without the upper bound: 703 -> AAA, 16384 -> XFD; empty below 1.
+QString SheetColumnName(int column);
+// The column number of letters such as "AB" (either case); 0 for anything else.
+int SheetColumnNumber(const QString &letters);
 
 // Writes a workbook: the title merged over the shown columns in row 1, the
 // headers in row 2, one row per record after them. Money columns are numbers

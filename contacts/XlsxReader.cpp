@@ -1,0 +1,309 @@
+#include "contacts/XlsxReader.h"
+
+#include "core/search/SheetExport.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace {
+
+// No part of a workbook this household would import comes near this; a
+// package that claims more is not read (it would only fill the memory).
+constexpr zip_uint64_t MaxPartSize = 512ull * 1024 * 1024;
+
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
+class XlsxBook : public SheetBook
+{
+public:
+    explicit XlsxBook(zip_t *zip) : m_zip(zip) {}
+    ~XlsxBook() override { zip_close(m_zip); }
+
+    // Reads the workbook, its relationships, strings and styles; false with a
+    // message when the package is not a workbook.
+    bool load(QString *error)
+    {
+        QByteArray workbook;
+        if (!part(QStringLiteral("xl/workbook.xml"), &workbook, error))
+            return false;
+        QByteArray rels;
+        if (!part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error))
+            return false;
+        QHash<QString, QString> targets;
+        {
+            QXmlStreamReader x(rels);
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
+                    QString target = x.attributes().value(QLatin1String("Target")).toString();
+                    target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+                    targets.insert(x.attributes().value(QLatin1String("Id")).toString(), target);
+                }
+            }
+        }
+        QXmlStreamReader x(workbook);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("workbookPr")) {
+                const auto v = x.attributes().value(QLatin1String("date1904"));
+                m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (x.name() == QLatin1String("sheet")) {
+                QString id;
+                for (const QXmlStreamAttribute &a : x.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        id = a.value().toString();
+                m_names << x.attributes().value(QLatin1String("name")).toString();
+                m_sheetParts << targets.value(id);
+            }
+        }
+        if (x.hasError() || m_names.isEmpty()) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        return loadStrings(error) && loadStyles(error);
+    }
+
+protected:
+    bool readSheet(int index, SheetCells *cells, QString *error) override
+    {
+        QByteArray data;
+        if (m_sheetParts[index].isEmpty() || !part(m_sheetParts[index], &data, error))
+            return false;
+        QXmlStreamReader x(data);
+        int row = 0;
+        int column = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("row")) {
+                const int r = x.attributes().value(QLatin1String("r")).toInt();
+                row = r > 0 ? r : row + 1;
+                column = 0;
+            } else if (x.name() == QLatin1String("c")) {
+                const QString ref = x.attributes().value(QLatin1String("r")).toString();
+                qsizetype split = 0;
+                while (split < ref.size() && ref[split].isLetter())
+                    ++split;
+                const int c = SheetColumnNumber(ref.left(split));
+                column = c > 0 ? c : column + 1;
+                const int r = ref.mid(split).toInt();
+                if (r > 0)
+                    row = r;
+                const QString type = x.attributes().value(QLatin1String("t")).toString();
+                const int style = x.attributes().value(QLatin1String("s")).toInt();
+                const QString text = cellText(x, type, style);
+                if (!text.isEmpty() && row > 0 && row <= 1048576 && column <= 16384)
+                    cells->set(row, column, text);
+            }
+        }
+        if (x.hasError()) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Reads a <c> element to its end and gives its text.
+    QString cellText(QXmlStreamReader &x, const QString &type, int style)
+    {
+        QString value;
+        QString inlineText;
+        while (x.readNextStartElement()) {
+            if (x.name() == QLatin1String("v"))
+                value = x.readElementText();
+            else if (x.name() == QLatin1String("is"))
+                inlineText = richText(x);
+            else
+                x.skipCurrentElement();
+        }
+        if (type == QLatin1String("inlineStr"))
+            return inlineText;
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = value.toInt(&ok);
+            return ok && i >= 0 && i < m_strings.size() ? m_strings[i] : QString();
+        }
+        if (type == QLatin1String("str") || type == QLatin1String("e"))
+            return value;
+        if (type == QLatin1String("b"))
+            return value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (value.isEmpty())
+            return {};
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return value;
+        if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style])
+            return SheetSerialDate(number, m_date1904);
+        return SheetNumberText(number);
+    }
+
+    // The text of a string item (<si> or <is>): its runs joined, phonetic
+    // guides left out. Reads to the element's end.
+    static QString richText(QXmlStreamReader &x)
+    {
+        QString text;
+        int depth = 1;
+        int phonetic = 0;
+        while (depth > 0 && !x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                ++depth;
+                if (x.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (x.name() == QLatin1String("t") && phonetic == 0) {
+                    text += x.readElementText();
+                    --depth;
+                }
+            } else if (x.isEndElement()) {
+                --depth;
+                if (x.name() == QLatin1String("rPh"))
+                    --phonetic;
+            }
+        }
+        return text;
+    }
+
+    bool loadStrings(QString *error)
+    {
+        if (zip_name_locate(m_zip, "xl/sharedStrings.xml", 0) < 0)
+            return true;
+        QByteArray data;
+        if (!part(QStringLiteral("xl/sharedStrings.xml"), &data, error))
+            return false;
+        QXmlStreamReader x(data);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si"))
+                m_strings << richText(x);
+        }
+        if (x.hasError()) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        return true;
+    }
+
+    bool loadStyles(QString *error)
+    {
+        if (zip_name_locate(m_zip, "xl/styles.xml", 0) < 0)
+            return true;
+        QByteArray data;
+        if (!part(QStringLiteral("xl/styles.xml"), &data, error))
+            return false;
+        QHash<int, bool> customDates;
+        QXmlStreamReader x(data);
+        bool inCellXfs = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("numFmt")) {
+                customDates.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                   IsDateFormatCode(x.attributes().value(QLatin1String("formatCode")).toString()));
+            } else if (x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && x.name() == QLatin1String("xf")) {
+                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                m_dateStyles << (customDates.contains(id) ? customDates.value(id) : isBuiltInDateFormat(id));
+            }
+        }
+        if (x.hasError()) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        return true;
+    }
+
+    bool part(const QString &name, QByteArray *out, QString *error)
+    {
+        const QByteArray n = name.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        if (st.size > MaxPartSize) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        zip_file_t *f = zip_fopen(m_zip, n.constData(), 0);
+        if (!f) {
+            *error = zip_get_error(m_zip)->zip_err == ZIP_ER_NOPASSWD ? SheetProtectedMessage() : SheetDamagedMessage();
+            return false;
+        }
+        out->resize(qsizetype(st.size));
+        const zip_int64_t got = zip_fread(f, out->data(), st.size);
+        zip_fclose(f);
+        if (got < 0 || zip_uint64_t(got) != st.size) {
+            *error = SheetDamagedMessage();
+            return false;
+        }
+        return true;
+    }
+
+    zip_t *m_zip;
+    QStringList m_sheetParts;
+    QStringList m_strings;
+    QVector<bool> m_dateStyles;
+    bool m_date1904 = false;
+};
+
+} // namespace
+
+bool IsDateFormatCode(const QString &code)
+{
+    // Quoted texts, escaped characters and bracketed parts ([Red], [$-804])
+    // are not format letters.
+    QString letters;
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            ++bracket;
+        } else if (c == QLatin1Char(']')) {
+            bracket = qMax(0, bracket - 1);
+        } else if (bracket == 0) {
+            letters += c.toLower();
+        }
+    }
+    if (letters.contains(QLatin1Char('y')) || letters.contains(QLatin1Char('d')))
+        return true;
+    // "m" alone is a month; beside hours or seconds it is minutes.
+    return letters.contains(QLatin1Char('m')) && !letters.contains(QLatin1Char('h'))
+           && !letters.contains(QLatin1Char('s'));
+}
+
+std::unique_ptr<SheetBook> OpenXlsxBook(const QString &path, QString *error)
+{
+    int code = 0;
+    const QByteArray local = QFile::encodeName(path);
+    zip_t *zip = zip_open(local.constData(), ZIP_RDONLY, &code);
+    if (!zip) {
+        *error = SheetDamagedMessage();
+        return nullptr;
+    }
+    auto book = std::make_unique<XlsxBook>(zip);
+    if (!book->load(error))
+        return nullptr;
+    return book;
+}
