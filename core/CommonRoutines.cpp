@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMimeDatabase>
@@ -50,6 +51,37 @@ void ActivateIme(const QString &name)
     if (name.isEmpty())
         return;
     AppInputMethod().activate(name);
+}
+
+namespace {
+
+class ImeOnEnter : public QObject
+{
+public:
+    ImeOnEnter(QWidget *field, bool preferred) : QObject(field), m_field(field), m_preferred(preferred) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (m_preferred)
+                ActivateIme(DefaultImeName());
+            else
+                SwitchImeOff(m_field);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_field;
+    bool m_preferred;
+};
+
+} // namespace
+
+void SetImeOnEnter(QWidget *field, bool preferred)
+{
+    field->installEventFilter(new ImeOnEnter(field, preferred));
 }
 
 SqlCondition MatchCondition(bool exact, const QString &value)

@@ -23,6 +23,11 @@ void SwitchImeOff(QWidget *window);
 // when no input method framework runs; an unknown name leaves the current one.
 void ActivateIme(const QString &name);
 
+// The input-method policy of a field: entering it switches to the preferred
+// input method (names, notes, addresses) or switches input methods off
+// (telephone numbers, e-mail, birthdays).
+void SetImeOnEnter(QWidget *field, bool preferred);
+
 // A condition for one column, to follow the column name: the text with "?"
 // placeholders and the values to bind, in order.
 struct SqlCondition

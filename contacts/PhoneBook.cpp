@@ -1,0 +1,366 @@
+#include "contacts/PhoneBook.h"
+
+#include "contacts/PhoneBookEdit.h"
+#include "contacts/PhoneExcelInData.h"
+#include "core/BrowseEdit.h"
+#include "core/CommonRoutines.h"
+#include "core/DataModule.h"
+#include "core/EnterNavigation.h"
+#include "core/PickLists.h"
+#include "core/SearchWaiting.h"
+#include "core/WindowHost.h"
+#include "core/WindowKeys.h"
+#include "core/platform/MessageBox.h"
+#include "core/platform/Printer.h"
+#include "core/search/ExportGrid.h"
+#include "core/search/SearchGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WaitText = QStringLiteral("正在执行查询，请稍候...");
+const QString AllNode = QStringLiteral("全部");
+constexpr int ClassRole = Qt::UserRole + 1;
+
+} // namespace
+
+TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPhoneBook"));
+    setWindowTitle(QStringLiteral("电话簿"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto named = [this](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    edName = named(new QLineEdit(this), "edName");
+    cmbClientStye = named(new QComboBox(this), "cmbClientStye");
+    SLMan = named(new QComboBox(this), "SLMan");
+    cmbTel = named(new QComboBox(this), "cmbTel");
+    cmbTel->addItems(PhoneTelKinds());
+    edTel = named(new QLineEdit(this), "edTel");
+    cmbQQ = named(new QComboBox(this), "cmbQQ");
+    cmbQQ->addItems(PhoneMessengerKinds());
+    edqQ = named(new QLineEdit(this), "edqQ");
+    ComName = named(new QLineEdit(this), "ComName");
+    ComAdd = named(new QLineEdit(this), "ComAdd");
+    Email = named(new QLineEdit(this), "Email");
+    edNote = named(new QLineEdit(this), "edNote");
+    RbJQ = named(new QRadioButton(QStringLiteral("精确查询"), this), "RbJQ");
+    RBBlur = named(new QRadioButton(QStringLiteral("模糊查询"), this), "RBBlur");
+    RBBlur->setChecked(true);
+    for (QLineEdit *e : {edName, edNote, ComName, ComAdd})
+        SetImeOnEnter(e, true);
+    for (QLineEdit *e : {edTel, edqQ, Email})
+        SetImeOnEnter(e, false);
+
+    rBtnSearch = NewButton(this, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    BtnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("BtnPrint"));
+    BtnPrint->setEnabled(false);
+    BtnAdd = NewButton(this, QStringLiteral("新增"), QStringLiteral("BtnAdd"));
+    BtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
+    BtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnDel"));
+    BtnToExcel = NewButton(this, QStringLiteral("导出Excel"), QStringLiteral("BtnToExcel"));
+    BtnExcelTo = NewButton(this, QStringLiteral("Excel导入"), QStringLiteral("BtnExcelTo"));
+
+    auto *criteria = new QGridLayout;
+    auto put = [&](int row, int column, const QString &text, QWidget *field) {
+        criteria->addWidget(new QLabel(text, this), row, column * 2);
+        criteria->addWidget(field, row, column * 2 + 1);
+    };
+    put(0, 0, QStringLiteral("姓    名"), edName);
+    put(0, 1, QStringLiteral("分    类"), cmbClientStye);
+    put(0, 2, QStringLiteral("所 有 人"), SLMan);
+    criteria->addWidget(cmbTel, 1, 0);
+    criteria->addWidget(edTel, 1, 1);
+    criteria->addWidget(cmbQQ, 1, 2);
+    criteria->addWidget(edqQ, 1, 3);
+    put(1, 2, QStringLiteral("电子邮件"), Email);
+    put(2, 0, QStringLiteral("公司名称"), ComName);
+    put(2, 1, QStringLiteral("公司地址"), ComAdd);
+    put(2, 2, QStringLiteral("说    明"), edNote);
+    auto *mode = new QHBoxLayout;
+    mode->addWidget(RbJQ);
+    mode->addWidget(RBBlur);
+    mode->addStretch();
+    criteria->addLayout(mode, 3, 0, 1, 6);
+    for (int c : {1, 3, 5})
+        criteria->setColumnStretch(c, 1);
+
+    auto *buttons = new QGridLayout;
+    const QList<QPushButton *> order{rBtnSearch, BtnAdd, BtnEdit, BtnDel, BtnPrint, BtnToExcel, BtnExcelTo, rBtnExit};
+    for (int i = 0; i < order.size(); ++i)
+        buttons->addWidget(order[i], i / 4, i % 4);
+    auto *top = new QHBoxLayout;
+    top->addLayout(criteria, 1);
+    top->addSpacing(8);
+    top->addLayout(buttons);
+
+    RzTreeView1 = named(new QTreeWidget(this), "RzTreeView1");
+    RzTreeView1->setHeaderHidden(true);
+    RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model = new SearchResultModel(PhoneBookColumns(), QStringLiteral("ID"), this);
+    m_grid = new SearchGrid(m_model, this);
+    m_grid->footer()->hide();
+    DBAdvGrid1 = m_grid->view();
+    DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    AddLeaveKeys(DBAdvGrid1);
+    AddLeaveKeys(RzTreeView1);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(RzTreeView1);
+    m_splitter->addWidget(m_grid);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({130, 620});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_splitter, 1);
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    auto item = [this](const QString &text, const char *name, void (TfrmPhoneBook::*run)()) {
+        QAction *a = PopupMenu1->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, run);
+    };
+    item(QStringLiteral("新增"), "N1", &TfrmPhoneBook::addContact);
+    item(QStringLiteral("修改"), "N2", &TfrmPhoneBook::editContact);
+    item(QStringLiteral("删除"), "N3", &TfrmPhoneBook::deleteContact);
+    PopupMenu1->addSeparator();
+    QAction *exportItem = PopupMenu1->addAction(QStringLiteral("导出到Excel"));
+    exportItem->setObjectName(QStringLiteral("N5"));
+    connect(exportItem, &QAction::triggered, this, [this] { exportToExcel(); });
+
+    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex at = DBAdvGrid1->indexAt(pos);
+        if (at.isValid())
+            m_grid->selectRow(at.row());
+        PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(pos));
+    });
+    connect(DBAdvGrid1, &QTableView::doubleClicked, this, &TfrmPhoneBook::editContact);
+    connect(m_grid, &SearchGrid::headerClicked, this, &TfrmPhoneBook::sortByColumn);
+    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { selectNode(node); });
+    connect(rBtnSearch, &QPushButton::clicked, this, [this] { rBtnSearchClick(); });
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(BtnPrint, &QPushButton::clicked, this, &TfrmPhoneBook::printGrid);
+    connect(BtnAdd, &QPushButton::clicked, this, &TfrmPhoneBook::addContact);
+    connect(BtnEdit, &QPushButton::clicked, this, &TfrmPhoneBook::editContact);
+    connect(BtnDel, &QPushButton::clicked, this, &TfrmPhoneBook::deleteContact);
+    connect(BtnToExcel, &QPushButton::clicked, this, [this] { exportToExcel(); });
+    connect(BtnExcelTo, &QPushButton::clicked, this, [this] { ShowPhoneExcelInData(this); });
+    AddStandardButtonKeys(this, QList<QAbstractButton *>(order.cbegin(), order.cend()));
+    EnterNavigation::install(this);
+
+    try {
+        Database &db = MainDb();
+        QList<PickItem> classes{PickItem{}};
+        classes += EnumValueItems(db, EnumRelation);
+        FillCombo(cmbClientStye, classes);
+        QList<PickItem> owners{PickItem{}};
+        owners += OperatorItems(db);
+        FillCombo(SLMan, owners);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+    edName->setFocus();
+    resize(780, 540);
+}
+
+void TfrmPhoneBook::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_treeBuilt) {
+        m_treeBuilt = true;
+        buildTree();
+    }
+}
+
+void TfrmPhoneBook::buildTree()
+{
+    RzTreeView1->clear();
+    auto *root = new QTreeWidgetItem(RzTreeView1, QStringList{AllNode});
+    root->setData(0, ClassRole, QVariant());
+    try {
+        for (const QString &cls : PhoneClassNodes(MainDb())) {
+            auto *node = new QTreeWidgetItem(root, QStringList{cls});
+            node->setData(0, ClassRole, cls);
+        }
+    } catch (const DbError &) {
+        // The tree stays as far as it was built.
+    }
+    root->setExpanded(true);
+    // Building the tree selects nothing: the list stays closed until asked.
+    RzTreeView1->setCurrentItem(nullptr);
+    RzTreeView1->clearSelection();
+}
+
+PhoneCriteria TfrmPhoneBook::criteria() const
+{
+    PhoneCriteria c;
+    c.name = edName->text();
+    c.className = cmbClientStye->currentText();
+    c.owner = SLMan->currentText();
+    c.telKind = cmbTel->currentIndex();
+    c.tel = edTel->text();
+    c.messengerKind = cmbQQ->currentIndex();
+    c.messenger = edqQ->text();
+    c.comName = ComName->text();
+    c.comAdd = ComAdd->text();
+    c.email = Email->text();
+    c.note = edNote->text();
+    c.exact = RbJQ->isChecked();
+    return c;
+}
+
+bool TfrmPhoneBook::runStatement(const SearchStatement &statement, qint64 selectKey, bool wait)
+{
+    if (wait) {
+        ShowSearchWaiting(WaitText);
+        RefreshSearchWaiting();
+    }
+    try {
+        m_grid->showResult(RunSearch(MainDb(), statement, QString()), QString(), selectKey);
+    } catch (const DbError &) {
+        if (wait)
+            CloseSearchWaiting();
+        m_statement.reset();
+        m_grid->clear();
+        BtnPrint->setEnabled(false);
+        ShowNotice(this, QStringLiteral("查询出错！"));
+        return false;
+    }
+    if (wait)
+        CloseSearchWaiting();
+    BtnPrint->setEnabled(m_model->rowCount() > 0);
+    setWindowTitle(PhoneBookCaption(m_model->rowCount()));
+    return true;
+}
+
+bool TfrmPhoneBook::rBtnSearchClick()
+{
+    m_statement = PhoneSearchStatement(criteria());
+    m_sort.reset();
+    m_grid->showSort(-1, false);
+    return runStatement(*m_statement, 0, true);
+}
+
+void TfrmPhoneBook::selectNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const bool all = !node->parent();
+    m_statement = all ? PhoneAllStatement() : PhoneClassStatement(node->data(0, ClassRole).toString());
+    m_sort.reset();
+    m_grid->showSort(-1, false);
+    runStatement(*m_statement, 0, all);
+}
+
+void TfrmPhoneBook::sortByColumn(int column)
+{
+    if (!m_statement || column < 0 || column >= PhoneBookColumns().size())
+        return;
+    const bool descending = m_sort.click(column);
+    if (runStatement(m_statement->orderedBy(PhoneBookColumns(), column, descending), 0, false))
+        m_grid->showSort(column, descending);
+}
+
+void TfrmPhoneBook::requery(qint64 selectKey)
+{
+    if (m_statement)
+        runStatement(m_statement->orderedBy(PhoneBookColumns(), m_sort.column(), m_sort.descending()), selectKey,
+                     false);
+}
+
+bool TfrmPhoneBook::hasCurrentRow() const
+{
+    return m_model->rowCount() > 0 && m_grid->currentRow() >= 0;
+}
+
+void TfrmPhoneBook::addContact()
+{
+    if (!listOpen())
+        return;
+    QString cls;
+    if (QTreeWidgetItem *node = RzTreeView1->currentItem(); node && node->parent())
+        cls = node->data(0, ClassRole).toString();
+    ShowPhoneBookEdit(this, 0, cls);
+    requery(0);
+}
+
+void TfrmPhoneBook::editContact()
+{
+    if (!hasCurrentRow())
+        return;
+    const qint64 id = m_model->keyAt(m_grid->currentRow());
+    ShowPhoneBookEdit(this, id, QString());
+    requery(id);
+}
+
+void TfrmPhoneBook::deleteContact()
+{
+    if (!hasCurrentRow())
+        return;
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = m_grid->currentRow();
+    try {
+        DeletePhoneContact(MainDb(), m_model->keyAt(row));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    requery(m_model->keyAt(row + 1) ? m_model->keyAt(row + 1) : m_model->keyAt(row - 1));
+}
+
+QString TfrmPhoneBook::exportToExcel()
+{
+    return ExportGridToExcel(QStringLiteral("电话簿"), DBAdvGrid1);
+}
+
+void TfrmPhoneBook::printGrid()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    QString html = QStringLiteral("<html><body><h3 align=\"center\">电话簿</h3>"
+                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    const int columns = m_model->columnCount();
+    for (int c = 0; c < columns; ++c)
+        html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c)
+            html += QStringLiteral("<td>%1</td>").arg(m_model->index(r, c).data().toString().toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter);
+    AppPrinter().preview(this, doc, layout, QStringLiteral("电话簿"));
+}
+
+TfrmPhoneBook *ShowPhoneBook(QWidget *parent)
+{
+    auto *w = new TfrmPhoneBook(parent);
+    ShowTaskWindow(w);
+    return w;
+}
