@@ -1,0 +1,419 @@
+#include "ImportFixtures.h"
+#include "MdiHost.h"
+
+#include "contacts/ContactsCommands.h"
+#include "contacts/PhoneBook.h"
+#include "contacts/PhoneBookEdit.h"
+#include "contacts/PhoneExcelInData.h"
+#include "contacts/SheetReader.h"
+#include "core/db/RecordSet.h"
+#include "core/platform/Printer.h"
+#include "core/search/SearchGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QString U(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Acts on the modal window of type W that the next call opens, once it shows.
+template <class W>
+std::shared_ptr<bool> answerModal(std::function<void(W *)> act)
+{
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(50, [answered, act] {
+        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
+            act(w);
+            *answered = true;
+        } else if (QApplication::activeModalWidget()) {
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    return answered;
+}
+
+class PhoneBookWindowTest : public MdiHostTest
+{
+protected:
+    void SetUp() override
+    {
+        MdiHostTest::SetUp();
+        SetAppPrinter(&printer);
+        RegisterContactsCommands();
+    }
+    void TearDown() override
+    {
+        SetAppPrinter(nullptr);
+        MdiHostTest::TearDown();
+    }
+    void add(const char *cls, const char *name, const char *mobile, const char *fax = nullptr,
+             const char *note = nullptr)
+    {
+        db().exec(QStringLiteral("INSERT INTO TelNote (Class, SYR, UName, MoveTel, Fax, Note) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {cls ? QVariant(U(cls)) : QVariant(), QStringLiteral("admin"), U(name), U(mobile),
+                   fax ? QVariant(U(fax)) : QVariant(), note ? QVariant(U(note)) : QVariant()});
+    }
+    void fill()
+    {
+        add("朋友", "张三", "13912345678");
+        add("同事", "李四", "13900000000", "139");
+        add(nullptr, "王五", "021-139");
+        add("", "O'Neil", "100%", nullptr, "a_b");
+        add("亲戚", "赵六", "1000", nullptr, "axb");
+    }
+    TfrmPhoneBook *open()
+    {
+        run("N95");
+        EXPECT_EQ(subs().size(), 1);
+        return subs().isEmpty() ? nullptr : qobject_cast<TfrmPhoneBook *>(subs().last()->widget());
+    }
+    static QStringList names(TfrmPhoneBook *w)
+    {
+        QStringList out;
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            out << w->model()->index(r, 1).data().toString();
+        return out;
+    }
+    static QTreeWidgetItem *node(TfrmPhoneBook *w, const QString &text)
+    {
+        QTreeWidgetItem *root = w->RzTreeView1->topLevelItem(0);
+        if (text == U("全部"))
+            return root;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == text)
+                return root->child(i);
+        return nullptr;
+    }
+    int contacts() { return db().scalar(QStringLiteral("SELECT count(*) FROM TelNote")).toInt(); }
+
+    FakePrinter printer;
+};
+
+TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    QAbstractItemModelTester tester(w->model());
+    EXPECT_EQ(subs().first()->windowTitle(), U("电话簿"));
+    EXPECT_FALSE(w->listOpen());
+    EXPECT_EQ(w->model()->rowCount(), 0);
+    EXPECT_FALSE(w->BtnPrint->isEnabled());
+    QTreeWidgetItem *root = w->RzTreeView1->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), U("全部"));
+    EXPECT_TRUE(root->isExpanded());
+    QStringList children;
+    for (int i = 0; i < root->childCount(); ++i)
+        children << root->child(i)->text(0);
+    EXPECT_EQ(children.size(), 4);
+    EXPECT_EQ(children.first(), QString()); // those without a class
+
+    const std::pair<const char *, QStringList> nodes[] = {
+        {"全部", {U("张三"), U("李四"), U("王五"), QStringLiteral("O'Neil"), U("赵六")}},
+        {"", {U("王五"), QStringLiteral("O'Neil")}},
+        {"朋友", {U("张三")}},
+    };
+    for (const auto &[text, expected] : nodes) {
+        w->RzTreeView1->setCurrentItem(node(w, U(text)));
+        QStringList found = names(w);
+        QStringList want = expected;
+        found.sort();
+        want.sort();
+        EXPECT_EQ(found, want) << text;
+        EXPECT_EQ(w->windowTitle(), U("电话簿 共有 %1 条数据").arg(expected.size()));
+        EXPECT_TRUE(w->BtnPrint->isEnabled());
+    }
+    w->BtnPrint->click();
+    ASSERT_EQ(printer.previewed.size(), 1);
+    EXPECT_TRUE(printer.previewed.first().text.contains(U("张三")));
+    const QString file = w->exportToExcel();
+    EXPECT_TRUE(file.endsWith(QLatin1String(".xlsx")));
+}
+
+TEST_F(PhoneBookWindowTest, CriteriaFindByTheirRules)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    struct Case
+    {
+        std::function<void(TfrmPhoneBook *)> set;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {[](auto *w) { w->edTel->setText("139"); }, {U("张三"), U("李四"), U("王五")}},
+        {[](auto *w) { w->edTel->setText("139"), w->RbJQ->setChecked(true); }, {}},
+        {[](auto *w) { w->edTel->setText("139"), w->cmbTel->setCurrentIndex(3); }, {U("李四")}},
+        {[](auto *w) { w->edName->setText(U("张 ")); }, {U("张三")}},
+        {[](auto *w) { w->edName->setText("'"); }, {QStringLiteral("O'Neil")}},
+        {[](auto *w) { w->edTel->setText("%"); }, {QStringLiteral("O'Neil")}},
+        {[](auto *w) { w->edNote->setText("_"); }, {QStringLiteral("O'Neil")}},
+        {[](auto *w) { w->Email->setText("x"); }, {}},
+        {[](auto *w) { w->cmbClientStye->setCurrentText(U("同事")); }, {U("李四")}},
+        {[](auto *w) { w->SLMan->setCurrentText("admin"); }, {U("张三"), U("李四"), U("王五"), "O'Neil", U("赵六")}},
+    };
+    for (const Case &k : cases) {
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            e->clear();
+        w->cmbClientStye->setCurrentIndex(0);
+        w->SLMan->setCurrentIndex(0);
+        w->cmbTel->setCurrentIndex(0);
+        w->RBBlur->setChecked(true);
+        k.set(w);
+        w->rBtnSearch->click();
+        QStringList found = names(w);
+        QStringList want = k.found;
+        found.sort();
+        want.sort();
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(w->windowTitle(), U("电话簿 共有 %1 条数据").arg(want.size()));
+        EXPECT_EQ(w->BtnPrint->isEnabled(), !want.isEmpty());
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(PhoneBookWindowTest, HeaderClicksSortDescendingThenAscending)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    QHeaderView *header = w->DBAdvGrid1->horizontalHeader();
+    const int mobile = 2;
+    header->sectionClicked(mobile);
+    const QString first = w->model()->index(0, mobile).data().toString();
+    EXPECT_EQ(first, QStringLiteral("13912345678"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    header->sectionClicked(mobile);
+    EXPECT_EQ(w->model()->index(0, mobile).data().toString(), QStringLiteral("021-139"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(w->model()->rowCount(), 5);
+}
+
+TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    w->BtnAdd->click(); // the list is closed: nothing opens
+    for (const auto &[nodeText, preselected] : {std::pair{"全部", ""}, std::pair{"同事", "同事"}}) {
+        w->RzTreeView1->setCurrentItem(node(w, U(nodeText)));
+        QString seen = QStringLiteral("?");
+        const auto shown = answerModal<TfrmPhoneBookEdit>([&seen](TfrmPhoneBookEdit *card) {
+            seen = card->cmbClientStye->currentText();
+            EXPECT_EQ(card->SLMan->currentIndex(), -1);
+            EXPECT_TRUE(card->rBtnSaveNew->isVisible());
+            card->rBtnExit->click();
+        });
+        w->BtnAdd->click();
+        EXPECT_TRUE(*shown);
+        EXPECT_EQ(seen, U(preselected)) << nodeText;
+    }
+
+    // The checks in order, then two contacts with 保存新添.
+    const auto shown = answerModal<TfrmPhoneBookEdit>([this](TfrmPhoneBookEdit *card) {
+        card->cmbClientStye->setCurrentIndex(-1);
+        const std::pair<std::function<void()>, const char *> steps[] = {
+            {[] {}, "请选择分类！"},
+            {[card] { card->cmbClientStye->setCurrentText(U("同事")); }, "请选择所属人！"},
+            {[card] { card->SLMan->setCurrentText("admin"); }, "请输入姓名！"},
+        };
+        for (const auto &[step, message] : steps) {
+            step();
+            recorder.clear();
+            card->rBtnSaveNew->click();
+            EXPECT_EQ(recorder.last(), U(message));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), card->UName);
+        card->UName->setText(U("张 三 丰"));
+        card->MoveTel->setText(QStringLiteral(" 13912345678 "));
+        card->rBtnSaveNew->click();
+        EXPECT_EQ(recorder.last(), U("保存成功！"));
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->UName->text(), QString());
+        EXPECT_EQ(card->cmbClientStye->currentText(), U("同事"));
+        EXPECT_EQ(card->SLMan->currentIndex(), -1);
+        card->SLMan->setCurrentText("admin");
+        card->UName->setText(U("钱七"));
+        card->BtnSaveClose->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    w->BtnAdd->click();
+    EXPECT_TRUE(*shown);
+    RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote WHERE ID > 5 ORDER BY ID"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("UName"), U("张三丰"));
+    EXPECT_EQ(rs.text("Class"), U("同事"));
+    EXPECT_EQ(rs.text("MoveTel"), QStringLiteral("13912345678"));
+    EXPECT_TRUE(rs.isNull("HomeTel"));
+    rs.next();
+    EXPECT_EQ(rs.text("UName"), U("钱七"));
+    EXPECT_TRUE(rs.isNull("MoveTel"));
+    EXPECT_EQ(names(w).size(), 3); // requeried under 同事
+}
+
+TEST_F(PhoneBookWindowTest, EditReturnsToTheContactAndDeleteAsksFirst)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    const int row = names(w).indexOf(U("李四"));
+    ASSERT_GE(row, 0);
+    SearchGrid *grid = w->findChild<SearchGrid *>();
+    grid->selectRow(row);
+    const qint64 id = w->model()->keyAt(row);
+    const auto shown = answerModal<TfrmPhoneBookEdit>([](TfrmPhoneBookEdit *card) {
+        EXPECT_FALSE(card->rBtnSaveNew->isVisible());
+        EXPECT_EQ(card->windowTitle(), U("添加电话簿"));
+        EXPECT_EQ(card->cmbClientStye->currentText(), U("同事"));
+        EXPECT_EQ(card->Fax->text(), QStringLiteral("139"));
+        card->Fax->clear();
+        card->BtnSaveClose->click();
+    });
+    w->BtnEdit->click();
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(w->model()->keyAt(grid->currentRow()), id);
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT Fax FROM TelNote WHERE ID = ?"), {id}).isNull());
+    EXPECT_EQ(contacts(), 5);
+
+    recorder.answers = {MsgResult::No};
+    w->BtnDel->click();
+    EXPECT_EQ(recorder.last(), U("确定要删除吗？"));
+    EXPECT_EQ(contacts(), 5);
+    recorder.answers = {MsgResult::Yes};
+    w->BtnDel->click();
+    EXPECT_EQ(contacts(), 4);
+    EXPECT_FALSE(names(w).contains(U("李四")));
+    EXPECT_EQ(w->windowTitle(), U("电话簿 共有 4 条数据"));
+}
+
+class PhoneImportWindowTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        w = std::make_unique<TfrmPhoneExcelInData>();
+        w->show();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        DbTest::TearDown();
+    }
+    // Chooses the file with the path button; Enter in the path field, or
+    // leaving it, opens the workbook.
+    void openFile(const QString &path, bool byEnter)
+    {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        files.answers = {path};
+        w->BtnSource->click();
+        EXPECT_EQ(w->EDSource->text(), path);
+        EXPECT_EQ(QApplication::focusWidget(), w->EDSource);
+        if (byEnter)
+            QTest::keyClick(w->EDSource, Qt::Key_Return);
+        else
+            w->EDBegin->setFocus();
+        QApplication::processEvents();
+    }
+    void choose(const char *column, const char *choice)
+    {
+        const QString c = QString::fromLatin1(column);
+        w->box(c)->setChecked(true);
+        w->combo(c)->setCurrentText(U(choice));
+    }
+
+    FileDialogRecorder files;
+    std::unique_ptr<TfrmPhoneExcelInData> w;
+};
+
+TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
+{
+    EXPECT_TRUE(w->box("Class")->isChecked());
+    EXPECT_FALSE(w->box("UName")->isChecked());
+    EXPECT_FALSE(w->combo("UName")->isEnabled());
+    EXPECT_EQ(w->EDBegin->text(), QStringLiteral("2"));
+    EXPECT_EQ(files.asked.isEmpty(), true);
+
+    w->BtnSaveClose->click();
+    EXPECT_EQ(recorder.texts(), (QStringList{U("确认要把数据导入到“电话簿”中去吗？"), U("外部数据库没有连接!")}));
+
+    openFile(FixtureXlsPath(), true);
+    EXPECT_EQ(QApplication::focusWidget(), w->CMBTableName);
+    ASSERT_TRUE(w->opened());
+    EXPECT_EQ(w->CMBTableName->count(), 2);
+    w->CMBTableName->setCurrentIndex(1);
+    w->chooseSheet(1); // 30 columns: A..Z, AA..AD
+    EXPECT_EQ(w->combo("UName")->count(), 30);
+    EXPECT_EQ(w->combo("UName")->itemText(29), QStringLiteral("AD"));
+    w->chooseSheet(0);
+    EXPECT_EQ(w->combo("UName")->count(), 6); // the lists follow the sheet
+    EXPECT_EQ(w->EDEnd->text(), QStringLiteral("4"));
+
+    choose("Class", "朋友");
+    choose("UName", "A");
+    choose("MoveTel", "B");
+    choose("QQ", "C");
+    choose("BirthDay", "D");
+    recorder.clear();
+    bool runningSeen = false;
+    bool buttonEnabled = true;
+    QTimer::singleShot(0, [&] {
+        runningSeen = w->running();
+        buttonEnabled = w->BtnSaveClose->isEnabled();
+    });
+    w->BtnSaveClose->click();
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_TRUE(w->BtnSaveClose->isEnabled());
+    EXPECT_EQ(w->ProgressBar1->value(), 3);
+    EXPECT_EQ(recorder.last(),
+              U("数据导入完成! 成功导入数据:2条,1条数据未能导入。\n其中因无姓名未能导入有：1条，无分类未能导入有：0条。"));
+    RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote ORDER BY ID"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("UName"), U("张三"));
+    EXPECT_EQ(rs.text("MoveTel"), QStringLiteral("13912345678"));
+    EXPECT_EQ(rs.text("QQ"), QStringLiteral("123456789"));
+    EXPECT_EQ(rs.text("BirthDay"), QStringLiteral("1980-05-17"));
+    rs.next();
+    EXPECT_EQ(rs.text("QQ"), QStringLiteral("987654321012"));
+    EXPECT_TRUE(rs.isNull("BirthDay"));
+}
+
+TEST_F(PhoneImportWindowTest, AFileThatIsNoWorkbookIsRefusedAndNothingImported)
+{
+    const QString path = dir->filePath(QStringLiteral("renamed.xls"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("name,phone\n");
+    f.close();
+    openFile(path, false);
+    EXPECT_FALSE(w->opened());
+    EXPECT_EQ(recorder.last(), SheetNotWorkbookMessage());
+    EXPECT_EQ(w->CMBTableName->count(), 0);
+    recorder.clear();
+    w->BtnSaveClose->click();
+    EXPECT_EQ(recorder.last(), U("外部数据库没有连接!"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TelNote")).toInt(), 0);
+}
+
+} // namespace
