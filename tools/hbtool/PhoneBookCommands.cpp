@@ -1,0 +1,84 @@
+#include "contacts/PhoneImport.h"
+#include "contacts/SheetReader.h"
+#include "core/Settings.h"
+#include "core/db/Database.h"
+#include "core/db/RecordSet.h"
+#include "core/search/SheetExport.h"
+#include "tools/hbtool/Commands.h"
+
+namespace {
+
+const char *const Usage = "DB FILE SHEET FROM TO CLASS FIELD=COLUMN...  import contacts from a sheet "
+                          "(FIELD a TelNote column such as UName or MoveTel, COLUMN its letters in the sheet); "
+                          "prints imported|no name|no class";
+
+int importPhoneBook(const QStringList &args)
+{
+    if (args.size() < 7) {
+        HbErr(QStringLiteral("usage: hbtool import-phonebook %1").arg(QString::fromUtf8(Usage)));
+        return 2;
+    }
+    QString error;
+    std::unique_ptr<SheetBook> book = OpenSheetBook(args[1], &error);
+    if (!book) {
+        HbErr(error);
+        return 1;
+    }
+    PhoneImportChoices choices;
+    choices.bookOpen = true;
+    const int sheet = book->sheetNames().indexOf(args[2]);
+    if (sheet >= 0) {
+        if (!book->selectSheet(sheet, &error)) {
+            HbErr(error);
+            return 1;
+        }
+        choices.sheetChosen = true;
+    }
+    choices.fromText = args[3];
+    choices.toText = args[4];
+    choices.ticked.insert(QStringLiteral("Class"), true);
+    choices.choice.insert(QStringLiteral("Class"), args[5]);
+    for (const QString &pair : args.mid(6)) {
+        const QString field = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString column = pair.section(QLatin1Char('='), 1).trimmed();
+        const PhoneImportField *known = nullptr;
+        for (const PhoneImportField &f : PhoneImportFields())
+            if (f.column.compare(field, Qt::CaseInsensitive) == 0 && f.column != QLatin1String("Class"))
+                known = &f;
+        if (!known || !pair.contains(QLatin1Char('='))) {
+            HbErr(QStringLiteral("import-phonebook: unknown field %1").arg(pair));
+            return 2;
+        }
+        // The window offers the sheet's used columns only.
+        const int number = SheetColumnNumber(column);
+        choices.ticked.insert(known->column, true);
+        choices.choice.insert(known->column,
+                              number >= 1 && number <= book->columnCount() ? column : QString());
+    }
+    try {
+        Database db;
+        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        // The class comes from the relation values, as in the window's list.
+        RecordSet classes(db);
+        classes.open(QStringLiteral("SELECT ValuesName FROM EnumValues WHERE ItemID = 2 AND ValuesName = ?"),
+                     {args[5]});
+        if (classes.isEmpty())
+            choices.choice.insert(QStringLiteral("Class"), QString());
+        PhoneImportProblem problem;
+        const auto plan = CheckPhoneImport(choices, &problem);
+        if (!plan) {
+            HbErr(problem.message);
+            return 1;
+        }
+        const PhoneImportCounts counts = RunPhoneImport(db, *book, *plan);
+        HbOut(QStringLiteral("%1|%2|%3").arg(counts.imported).arg(counts.noName).arg(counts.noClass));
+        return 0;
+    } catch (const DbError &e) {
+        HbErr(QStringLiteral("数据库导入出错! %1").arg(e.text()));
+        return 1;
+    }
+}
+
+HbCommandRegistrar r("import-phonebook", Usage, importPhoneBook);
+
+} // namespace
