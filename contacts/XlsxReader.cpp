@@ -88,17 +88,18 @@ protected:
                 row = r > 0 ? r : row + 1;
                 column = 0;
             } else if (x.name() == QLatin1String("c")) {
-                const QString ref = x.attributes().value(QLatin1String("r")).toString();
+                const QXmlStreamAttributes a = x.attributes();
+                const QStringView ref = a.value(QLatin1String("r"));
                 qsizetype split = 0;
                 while (split < ref.size() && ref[split].isLetter())
                     ++split;
-                const int c = SheetColumnNumber(ref.left(split));
+                const int c = SheetColumnNumber(ref.left(split).toString());
                 column = c > 0 ? c : column + 1;
                 const int r = ref.mid(split).toInt();
                 if (r > 0)
                     row = r;
-                const QString type = x.attributes().value(QLatin1String("t")).toString();
-                const int style = x.attributes().value(QLatin1String("s")).toInt();
+                const QString type = a.value(QLatin1String("t")).toString();
+                const int style = a.value(QLatin1String("s")).toInt();
                 const QString text = cellText(x, type, style);
                 if (!text.isEmpty() && row > 0 && row <= 1048576 && column <= 16384)
                     cells->set(row, column, text);
