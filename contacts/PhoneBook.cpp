@@ -104,14 +104,13 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     for (int c : {1, 3, 5})
         criteria->setColumnStretch(c, 1);
 
-    auto *buttons = new QGridLayout;
+    auto *buttons = new QHBoxLayout;
     const QList<QPushButton *> order{rBtnSearch, BtnAdd, BtnEdit, BtnDel, BtnPrint, BtnToExcel, BtnExcelTo, rBtnExit};
-    for (int i = 0; i < order.size(); ++i)
-        buttons->addWidget(order[i], i / 4, i % 4);
-    auto *top = new QHBoxLayout;
-    top->addLayout(criteria, 1);
-    top->addSpacing(8);
-    top->addLayout(buttons);
+    for (QPushButton *b : order)
+        buttons->addWidget(b);
+    buttons->addStretch();
+    for (QLineEdit *e : {edName, edTel, edqQ, ComName, ComAdd, Email, edNote})
+        e->setMinimumWidth(110);
 
     RzTreeView1 = named(new QTreeWidget(this), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
@@ -130,7 +129,8 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     m_splitter->setSizes({130, 620});
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(criteria);
+    layout->addLayout(buttons);
     layout->addWidget(m_splitter, 1);
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");

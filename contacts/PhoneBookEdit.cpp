@@ -59,7 +59,8 @@ TfrmPhoneBookEdit::TfrmPhoneBookEdit(qint64 id, const QString &defaultClass, QWi
         SetImeOnEnter(e, f.ime);
         *f.edit = e;
         m_edits.insert(column, e);
-        const bool wide = column == QLatin1String("ComAdd") || column == QLatin1String("Note");
+        const bool wide = column == QLatin1String("ComName") || column == QLatin1String("ComAdd")
+                          || column == QLatin1String("Note");
         if (wide && at % 2)
             ++at;
         grid->addWidget(new QLabel(QString::fromUtf16(f.label), this), at / 2, (at % 2) * 2);

@@ -29,7 +29,7 @@ const QVector<SearchColumn> &PhoneBookColumns()
         const QStringList headers = texts({u"分类", u"姓名", u"手机号码", u"家庭电话", u"公司电话", u"传真号码",
                                            u"电子邮件", u"公司名", u"公司地址", u"QQ号", u"MSN号", u"淘宝旺旺号",
                                            u"新浪UC号", u"生日", u"说明", u"所有人"});
-        const int widths[] = {70, 70, 100, 100, 100, 90, 130, 130, 160, 90, 110, 100, 90, 80, 160, 70};
+        const int widths[] = {70, 70, 110, 120, 120, 110, 150, 150, 180, 100, 120, 100, 100, 90, 180, 70};
         QVector<SearchColumn> out;
         for (int i = 0; i < fields.size(); ++i)
             out.append({fields[i], headers[i], ColumnKind::Text, widths[i]});

@@ -37,6 +37,7 @@ commands=(
   "alt+b 5 N16-设置默认输入法"
   "alt+b 6 N12-初始化系统"
   "alt+b 7 N46-升级数据库"
+  "alt+t 1 N95-电话簿"
   "alt+t 4 N35-修改系统路径"
   "alt+h 0 N7-帮助"
   "alt+h 1 N8-关于"
