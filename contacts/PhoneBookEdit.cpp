@@ -3,6 +3,7 @@
 #include "core/BrowseEdit.h"
 #include "core/CommonRoutines.h"
 #include "core/DataModule.h"
+#include "core/DialogParts.h"
 #include "core/EnterNavigation.h"
 #include "core/PickLists.h"
 #include "core/platform/MessageBox.h"
@@ -73,14 +74,9 @@ TfrmPhoneBookEdit::TfrmPhoneBookEdit(qint64 id, const QString &defaultClass, QWi
     rBtnSaveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
     BtnSaveClose = NewButton(this, QStringLiteral("保存"), QStringLiteral("BtnSaveClose"));
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(rBtnSaveNew);
-    buttons->addWidget(BtnSaveClose);
-    buttons->addWidget(rBtnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({rBtnSaveNew, BtnSaveClose, rBtnExit}));
 
     connect(BtnSaveClose, &QPushButton::clicked, this, [this] {
         if (store())

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <functional>
 #include <zip.h>
 
 namespace {
@@ -28,42 +29,35 @@ public:
     // message when the package is not a workbook.
     bool load(QString *error)
     {
-        QByteArray workbook;
-        if (!part(QStringLiteral("xl/workbook.xml"), &workbook, error))
-            return false;
-        QByteArray rels;
-        if (!part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error))
-            return false;
         QHash<QString, QString> targets;
-        {
-            QXmlStreamReader x(rels);
-            while (!x.atEnd()) {
-                x.readNext();
-                if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
-                    QString target = x.attributes().value(QLatin1String("Target")).toString();
-                    target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-                    targets.insert(x.attributes().value(QLatin1String("Id")).toString(), target);
-                }
-            }
-        }
-        QXmlStreamReader x(workbook);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == QLatin1String("workbookPr")) {
-                const auto v = x.attributes().value(QLatin1String("date1904"));
-                m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (x.name() == QLatin1String("sheet")) {
-                QString id;
-                for (const QXmlStreamAttribute &a : x.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        id = a.value().toString();
-                m_names << x.attributes().value(QLatin1String("name")).toString();
-                m_sheetParts << targets.value(id);
-            }
-        }
-        if (x.hasError() || m_names.isEmpty()) {
+        const bool read =
+            walkPart(QStringLiteral("xl/_rels/workbook.xml.rels"), false, error, [&](QXmlStreamReader &x) {
+                if (!x.isStartElement() || x.name() != QLatin1String("Relationship"))
+                    return;
+                const QXmlStreamAttributes a = x.attributes();
+                const QString target = a.value(QLatin1String("Target")).toString();
+                targets.insert(a.value(QLatin1String("Id")).toString(),
+                               target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
+            })
+            && walkPart(QStringLiteral("xl/workbook.xml"), false, error, [&](QXmlStreamReader &x) {
+                   if (!x.isStartElement())
+                       return;
+                   const QXmlStreamAttributes a = x.attributes();
+                   if (x.name() == QLatin1String("workbookPr")) {
+                       const auto v = a.value(QLatin1String("date1904"));
+                       m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                   } else if (x.name() == QLatin1String("sheet")) {
+                       QString id;
+                       for (const QXmlStreamAttribute &attribute : a)
+                           if (attribute.name() == QLatin1String("id"))
+                               id = attribute.value().toString();
+                       m_names << a.value(QLatin1String("name")).toString();
+                       m_sheetParts << targets.value(id);
+                   }
+               });
+        if (!read)
+            return false;
+        if (m_names.isEmpty()) {
             *error = SheetDamagedMessage();
             return false;
         }
@@ -73,16 +67,15 @@ public:
 protected:
     bool readSheet(int index, SheetCells *cells, QString *error) override
     {
-        QByteArray data;
-        if (m_sheetParts[index].isEmpty() || !part(m_sheetParts[index], &data, error))
+        if (m_sheetParts[index].isEmpty()) {
+            *error = SheetDamagedMessage();
             return false;
-        QXmlStreamReader x(data);
+        }
         int row = 0;
         int column = 0;
-        while (!x.atEnd()) {
-            x.readNext();
+        return walkPart(m_sheetParts[index], false, error, [&](QXmlStreamReader &x) {
             if (!x.isStartElement())
-                continue;
+                return;
             if (x.name() == QLatin1String("row")) {
                 const int r = x.attributes().value(QLatin1String("r")).toInt();
                 row = r > 0 ? r : row + 1;
@@ -98,18 +91,12 @@ protected:
                 const int r = ref.mid(split).toInt();
                 if (r > 0)
                     row = r;
-                const QString type = a.value(QLatin1String("t")).toString();
-                const int style = a.value(QLatin1String("s")).toInt();
-                const QString text = cellText(x, type, style);
+                const QString text = cellText(x, a.value(QLatin1String("t")).toString(),
+                                              a.value(QLatin1String("s")).toInt());
                 if (!text.isEmpty() && row > 0 && row <= 1048576 && column <= 16384)
                     cells->set(row, column, text);
             }
-        }
-        if (x.hasError()) {
-            *error = SheetDamagedMessage();
-            return false;
-        }
-        return true;
+        });
     }
 
 private:
@@ -176,49 +163,48 @@ private:
 
     bool loadStrings(QString *error)
     {
-        if (zip_name_locate(m_zip, "xl/sharedStrings.xml", 0) < 0)
-            return true;
-        QByteArray data;
-        if (!part(QStringLiteral("xl/sharedStrings.xml"), &data, error))
-            return false;
-        QXmlStreamReader x(data);
-        while (!x.atEnd()) {
-            x.readNext();
+        return walkPart("xl/sharedStrings.xml", true, error, [this](QXmlStreamReader &x) {
             if (x.isStartElement() && x.name() == QLatin1String("si"))
                 m_strings << richText(x);
-        }
-        if (x.hasError()) {
-            *error = SheetDamagedMessage();
-            return false;
-        }
-        return true;
+        });
     }
 
     bool loadStyles(QString *error)
     {
-        if (zip_name_locate(m_zip, "xl/styles.xml", 0) < 0)
-            return true;
-        QByteArray data;
-        if (!part(QStringLiteral("xl/styles.xml"), &data, error))
-            return false;
         QHash<int, bool> customDates;
-        QXmlStreamReader x(data);
         bool inCellXfs = false;
-        while (!x.atEnd()) {
-            x.readNext();
+        return walkPart("xl/styles.xml", true, error, [&](QXmlStreamReader &x) {
             if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
                 inCellXfs = false;
             if (!x.isStartElement())
-                continue;
+                return;
+            const QXmlStreamAttributes a = x.attributes();
             if (x.name() == QLatin1String("numFmt")) {
-                customDates.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                   IsDateFormatCode(x.attributes().value(QLatin1String("formatCode")).toString()));
+                customDates.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                   IsDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
             } else if (x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && x.name() == QLatin1String("xf")) {
-                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                const int id = a.value(QLatin1String("numFmtId")).toInt();
                 m_dateStyles << (customDates.contains(id) ? customDates.value(id) : isBuiltInDateFormat(id));
             }
+        });
+    }
+
+    // Reads a part of the package token by token; a part that may be missing
+    // and is, reads as empty.
+    bool walkPart(const QString &name, bool optional, QString *error,
+                  const std::function<void(QXmlStreamReader &)> &token)
+    {
+        if (optional && zip_name_locate(m_zip, name.toUtf8().constData(), 0) < 0)
+            return true;
+        QByteArray data;
+        if (!part(name, &data, error))
+            return false;
+        QXmlStreamReader x(data);
+        while (!x.atEnd()) {
+            x.readNext();
+            token(x);
         }
         if (x.hasError()) {
             *error = SheetDamagedMessage();
