@@ -40,6 +40,9 @@ bool WriteFixtureXlsx(const QString &path, const QVector<FixtureSheet> &sheets, 
                 }
             }
         }
+        for (const FixtureMerge &m : s.merges)
+            worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow),
+                                  lxw_col_t(m.lastColumn), m.text.toUtf8().constData(), nullptr);
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }

@@ -18,10 +18,18 @@ inline FixtureCell Num(double n) { return {FixtureCell::Number, {}, n}; }
 inline FixtureCell Day(const QString &d) { return {FixtureCell::Date, d, 0}; }
 inline FixtureCell Calc(const QString &f, double cached) { return {FixtureCell::Formula, f, cached}; }
 
+// Cells merged into one, the text in the first (rows and columns from 0).
+struct FixtureMerge
+{
+    int firstRow, firstColumn, lastRow, lastColumn;
+    QString text;
+};
+
 struct FixtureSheet
 {
     QString name;
     QVector<QVector<FixtureCell>> rows; // from row 1, column A
+    QVector<FixtureMerge> merges = {};
 };
 
 // Writes an .xlsx workbook with libxlsxwriter; inlineStrings writes the text

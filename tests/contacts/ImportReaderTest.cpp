@@ -73,8 +73,9 @@ TEST_F(SheetReaderTest, EveryFormatGivesTheCellsAsTyped)
         EXPECT_EQ(book->cell(4, 3), QStringLiteral("987654321012"));
         EXPECT_EQ(book->cell(4, 4), QString());
         EXPECT_EQ(book->cell(9, 9), QString());
-        if (!file.endsWith(QLatin1String(".xls")))
+        if (!file.endsWith(QLatin1String(".xls"))) {
             EXPECT_EQ(book->cell(4, 6), QStringLiteral("5")); // the formula's value
+        }
     }
 }
 
@@ -123,13 +124,18 @@ TEST_F(SheetReaderTest, FilesThatAreNoWorkbookAreRefusedWithAMessage)
     WriteBytes(path("empty.xls"), {});
     WriteBytes(path("cut.xlsx"), xlsx.left(xlsx.size() / 2));
     WriteBytes(path("cut.xls"), xls.left(600));
+    // A workbook that declares itself encrypted: its WRITEACCESS record turned
+    // into a FILEPASS record.
+    const qsizetype writeAccess = xls.indexOf(QByteArray("\x5c\x00\x70\x00", 4));
+    ASSERT_GT(writeAccess, 0);
+    WriteBytes(path("locked.xls"), xls.left(writeAccess) + QByteArray("\x2f\x00", 2) + xls.mid(writeAccess + 2));
     WriteBytes(path("note.xls"), "just some text, not a workbook\n");
     WriteBytes(path("picture.csv"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const std::pair<QString, QString> cases[] = {
         {path("missing.xls"), SheetUnreadableMessage()},   {path("empty.xls"), SheetEmptyFileMessage()},
         {path("cut.xlsx"), SheetDamagedMessage()},         {path("cut.xls"), SheetDamagedMessage()},
         {path("note.xls"), SheetNotWorkbookMessage()},     {path("picture.csv"), SheetNotWorkbookMessage()},
-        {dir.path(), SheetUnreadableMessage()},
+        {dir.path(), SheetUnreadableMessage()},            {path("locked.xls"), SheetProtectedMessage()},
     };
     for (const auto &[file, message] : cases) {
         QString error;

@@ -120,13 +120,16 @@ TEST_F(ImportRunTest, LongCellsAreCutAndOddCellsDoNotStopTheImport)
     FixtureSheet sheet{QStringLiteral("s"), {}};
     sheet.rows.append({Txt(QString(5000, QChar(u'名'))), Txt(QString(5000, QLatin1Char('n'))),
                        Calc(QStringLiteral("=1+1"), 2), Txt(QStringLiteral("'; DROP TABLE TelNote; --"))});
+    // Names merged over rows 2 and 3: the text belongs to row 2 alone.
+    sheet.merges.append({1, 0, 2, 1, U("合并 名")});
     auto b = book(sheet);
-    PhoneImportPlan plan{1, 3, U("同事"), {{"UName", 1}, {"Note", 2}, {"Fax", 3}, {"ComName", 4}}};
+    PhoneImportPlan plan{1, 4, U("同事"), {{"UName", 1}, {"Note", 2}, {"Fax", 3}, {"ComName", 4}}};
     const PhoneImportCounts counts = RunPhoneImport(db(), *b, plan);
-    EXPECT_EQ(counts.imported, 1);
-    EXPECT_EQ(counts.noName, 2); // rows beyond the sheet's end are empty
-    RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote"));
-    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.noName, 2); // row 3 under the merge, row 4 beyond the sheet's end
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT UName FROM TelNote WHERE ID = 2")).toString(), U("合并名"));
+    RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote ORDER BY ID"));
+    ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.text("UName"), QString(50, QChar(u'名')));
     EXPECT_EQ(rs.text("Note").size(), 254);
     EXPECT_EQ(rs.text("Fax"), QStringLiteral("2"));

@@ -107,6 +107,43 @@ TEST_F(PhoneBookStoreTest, SearchFindsByEveryRuleAndTakesTextLiterally)
     }
 }
 
+// Quotes, % and _ and backslashes in any criterion are plain characters.
+TEST_F(PhoneBookStoreTest, EveryCriterionTakesItsTextLiterally)
+{
+    const QString odd = QStringLiteral("x'%_\\y");
+    const QString decoy = QStringLiteral("x'ab\\y");
+    const std::pair<const char *, std::function<void(PhoneCriteria &, const QString &)>> cases[] = {
+        {"UName", [](auto &c, auto &t) { c.name = t; }},
+        {"MoveTel", [](auto &c, auto &t) { c.tel = t; }},
+        {"ComTel", [](auto &c, auto &t) { c.tel = t, c.telKind = 2; }},
+        {"MSN", [](auto &c, auto &t) { c.messenger = t, c.messengerKind = 1; }},
+        {"UC", [](auto &c, auto &t) { c.messenger = t, c.messengerKind = 3; }},
+        {"ComName", [](auto &c, auto &t) { c.comName = t; }},
+        {"ComAdd", [](auto &c, auto &t) { c.comAdd = t; }},
+        {"Email", [](auto &c, auto &t) { c.email = t; }},
+        {"Note", [](auto &c, auto &t) { c.note = t; }},
+        {"Class", [](auto &c, auto &t) { c.className = t; }},
+        {"SYR", [](auto &c, auto &t) { c.owner = t; }},
+    };
+    for (const auto &[column, set] : cases) {
+        db().exec(QStringLiteral("DELETE FROM TelNote"));
+        const bool byName = QLatin1String(column) == QLatin1String("UName");
+        for (const QString &value : {odd, decoy}) {
+            const QString name = byName ? value : value == odd ? QStringLiteral("odd") : QStringLiteral("decoy");
+            db().exec(QStringLiteral("INSERT INTO TelNote (UName, \"%1\") VALUES (?, ?)")
+                          .arg(byName ? QStringLiteral("Note") : QLatin1String(column)),
+                      {name, value});
+        }
+        for (const bool exact : {false, true}) {
+            PhoneCriteria c;
+            c.exact = exact;
+            set(c, odd);
+            EXPECT_EQ(names(PhoneSearchStatement(c)), QStringList{byName ? odd : QStringLiteral("odd")})
+                << column << " exact " << exact;
+        }
+    }
+}
+
 TEST_F(PhoneBookStoreTest, TreeNodesFindTheirContactsAndOneNodeThoseWithoutClass)
 {
     add("朋友", "甲");
