@@ -7,6 +7,8 @@
 #include "contacts/PhoneExcelInData.h"
 #include "contacts/SheetReader.h"
 #include "core/db/RecordSet.h"
+#include "core/CommonRoutines.h"
+#include "core/platform/InputMethod.h"
 #include "core/platform/Printer.h"
 #include "core/search/SearchGrid.h"
 
@@ -303,6 +305,41 @@ TEST_F(PhoneBookWindowTest, EditReturnsToTheContactAndDeleteAsksFirst)
     EXPECT_EQ(contacts(), 4);
     EXPECT_FALSE(names(w).contains(U("李四")));
     EXPECT_EQ(w->windowTitle(), U("电话簿 共有 4 条数据"));
+}
+
+// Names, notes and addresses switch the preferred input method on; numbers,
+// e-mail and the birthday switch input methods off.
+TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
+{
+    FakeInputMethod im;
+    im.names = {U("拼音")};
+    SetAppInputMethod(&im);
+    const QString before = DefaultImeName();
+    DefaultImeName() = U("拼音");
+    auto expectPolicy = [&im](QWidget *window, const QStringList &on, const QStringList &off) {
+        for (const auto &[names, expectOn] : {std::pair{on, true}, std::pair{off, false}})
+            for (const QString &name : names) {
+                auto *field = window->findChild<QLineEdit *>(name);
+                ASSERT_TRUE(field) << name.toStdString();
+                im.on = !expectOn; // the opposite of what entering it should leave
+                window->findChild<QComboBox *>()->setFocus();
+                field->setFocus();
+                QApplication::processEvents();
+                EXPECT_EQ(im.on, expectOn) << name.toStdString();
+            }
+    };
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    expectPolicy(w, {"edName", "edNote", "ComName", "ComAdd"}, {"edTel", "edqQ", "Email"});
+    const auto shown = answerModal<TfrmPhoneBookEdit>([&](TfrmPhoneBookEdit *card) {
+        expectPolicy(card, {"UName", "Note", "ComName", "ComAdd"},
+                     {"MoveTel", "HomeTel", "ComTel", "Fax", "Email", "QQ", "MSN", "WWH", "UC", "BirthDay"});
+        card->rBtnExit->click();
+    });
+    ShowPhoneBookEdit(w, 0, QString());
+    EXPECT_TRUE(*shown);
+    DefaultImeName() = before;
+    SetAppInputMethod(nullptr);
 }
 
 class PhoneImportWindowTest : public DbTest
