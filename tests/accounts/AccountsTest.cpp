@@ -359,6 +359,58 @@ TEST_F(AccountsTest, SearchStatementFindsByEachCriterionAndParentCategory)
     EXPECT_FALSE(ParseAccountCriteria({"colour=red"}, &error));
 }
 
+TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
+{
+    add(Expense, "2026-03-01 08:00:00", "10", "早餐", "妈妈", "豆浆 100%");
+    add(Expense, "2026-03-02 00:00:00", "20.5", "午餐", "admin", "面条_大碗");
+    add(Expense, "2026-03-03 23:59:59", "5", "餐饮", "admin", "O'Neil");
+    add(Expense, "2026-03-04 00:00:00", "7", "交通", "妈妈", "地铁");
+    TfrmOutMoneyAccountSearch w;
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmOutMoneyAccountSearch"));
+    auto reset = [&] {
+        w.CBDate->setChecked(false);
+        w.cmbOutType->setCurrentIndex(0);
+        w.ZCMan->setCurrentIndex(0);
+        w.edNote->clear();
+        w.edMoney1->clear();
+        w.edMoney2->clear();
+        w.RBBlur->setChecked(true);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> set;
+        int rows;
+        const char *total;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 4, "42.50"},
+        {"parent category", [&] { w.cmbOutType->setCurrentIndex(w.cmbOutType->findText("餐饮")); }, 3, "35.50"},
+        {"sub-category", [&] { w.cmbOutType->setCurrentIndex(w.cmbOutType->findText("午餐")); }, 1, "20.50"},
+        {"person", [&] { w.ZCMan->setCurrentIndex(w.ZCMan->findText("妈妈")); }, 2, "17.00"},
+        {"summary %", [&] { w.edNote->setText("%"); }, 1, "10.00"},
+        {"summary _", [&] { w.edNote->setText("_"); }, 1, "20.50"},
+        {"summary quote, exact", [&] { w.edNote->setText("O'Neil"); w.RzRadioButton1->setChecked(true); }, 1, "5.00"},
+        {"summary part, exact", [&] { w.edNote->setText("O'"); w.RzRadioButton1->setChecked(true); }, 0, "0.00"},
+        {"amounts", [&] { w.edMoney1->setText("7"); w.edMoney2->setText("10"); }, 2, "17.00"},
+        {"dates", [&] {
+             w.CBDate->setChecked(true);
+             w.DateBegin->setDate(QDate(2026, 3, 2));
+             w.DateEnd->setDate(QDate(2026, 3, 3));
+         }, 2, "25.50"},
+    };
+    for (const Case &c : cases) {
+        reset();
+        c.set();
+        w.rBtnSearch->click();
+        EXPECT_EQ(w.model()->rowCount(), c.rows) << c.what;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("支出查询 共有 %1 条数据").arg(c.rows)) << c.what;
+        EXPECT_EQ(w.footer()->texts().value(1), QString::fromLatin1(c.total)) << c.what;
+        EXPECT_EQ(w.BtnPrint->isEnabled(), c.rows > 0) << c.what;
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
+}
+
 TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
 {
     // Four decimals each: the total is taken before rounding.
