@@ -57,27 +57,6 @@ QString bookCopy(const char *mode)
     return p;
 }
 
-// Times each iteration on its own: the mean and the 99th percentile of one
-// commit, in milliseconds.
-template <typename Op>
-void timeEach(benchmark::State &state, Op op)
-{
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        op();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        ms.push_back(took.count() * 1000.0);
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-}
-
 // Start: the bare open and one query, as the program started before the check.
 void BM_StartBareOpen(benchmark::State &state)
 {

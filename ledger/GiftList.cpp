@@ -62,11 +62,10 @@ QVariant moneyVariant(const std::optional<Money> &m)
 } // namespace
 
 GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : EntryListWindow(giftColumns(kind), parent), m_kind(kind)
 {
     setObjectName(kind.listName);
     setWindowTitle(kind.caption);
-    setAttribute(Qt::WA_DeleteOnClose);
 
     CBJEJC = new QCheckBox(QStringLiteral("礼金自动继承"), this);
     CBJEJC->setObjectName(QStringLiteral("CBJEJC"));
@@ -99,22 +98,7 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     }
     options->addStretch();
 
-    m_model = new EntryGridModel(giftColumns(kind), this);
-    DBAdvGrid1 = new EntryGrid(m_model, this);
-    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
     DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
-    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
-    rBtnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
-    rBtnCancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
-        buttons->addWidget(b);
-    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit});
     AddControlKey(this, CBJEJC, QKeySequence(Qt::ALT | Qt::Key_J));
     AddControlKey(this, CBWLGX, QKeySequence(Qt::ALT | Qt::Key_G));
     AddControlKey(this, CDSCSR, QKeySequence(Qt::ALT | Qt::Key_R));
@@ -135,77 +119,48 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(options);
-    layout->addWidget(DBAdvGrid1, 1);
-    layout->addLayout(buttons);
     resize(900, 480);
 
-    connect(rBtnAdd, &QPushButton::clicked, this, &GiftListWindow::rBtnAddClick);
-    connect(rBtnEdit, &QPushButton::clicked, this, &GiftListWindow::rBtnEditClick);
-    connect(rBtnDel, &QPushButton::clicked, this, &GiftListWindow::rBtnDelClick);
-    connect(rBtnSave, &QPushButton::clicked, this, &GiftListWindow::rBtnSaveClick);
-    connect(rBtnCancel, &QPushButton::clicked, this, &GiftListWindow::rBtnCancelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
     connect(CDSCSR, &QCheckBox::toggled, this, [this](bool on) {
         cmbInType->setEnabled(on);
         cmbInType->setCurrentIndex(on && cmbInType->count() > 0 ? 0 : -1);
     });
     connect(DBAdvGrid1, &EntryGrid::lastColumnEnter, this, &GiftListWindow::onLastColumnEnter);
-    connect(DBAdvGrid1, &EntryGrid::currentRowChanged, this, &GiftListWindow::onCurrentRowChanged);
-    connect(m_model, &EntryGridModel::rowEdited, this, &GiftListWindow::onRowEdited);
 
     try {
         Database &db = MainDb();
-        m_model->column(COccasion).pickItems = PickTexts(EnumValueItems(db, EnumOccasion));
-        m_model->column(CRelation).pickItems = PickTexts(EnumValueItems(db, EnumRelation));
-        m_model->column(CReceiver).pickItems = PickTexts(OperatorItems(db));
+        model()->column(COccasion).pickItems = PickTexts(EnumValueItems(db, EnumOccasion));
+        model()->column(CRelation).pickItems = PickTexts(EnumValueItems(db, EnumRelation));
+        model()->column(CReceiver).pickItems = PickTexts(OperatorItems(db));
         FillCombo(cmbInType, CategoryItems(db, kind.categoryType));
         cmbInType->setCurrentIndex(-1);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    setEntering(false);
-    rBtnAddClick();
-}
-
-void GiftListWindow::setEntering(bool on)
-{
-    DBAdvGrid1->setEntering(on);
-    rBtnAdd->setEnabled(!on);
-    rBtnEdit->setEnabled(!on);
-    rBtnDel->setEnabled(!on);
-    rBtnSave->setEnabled(on);
-    rBtnCancel->setEnabled(on);
-    updateMarks();
-}
-
-void GiftListWindow::updateMarks()
-{
-    m_model->setMarks(DBAdvGrid1->currentIndex().row(), m_pendingNew ? m_pendingRow : -1);
+    finishLayout(options);
 }
 
 GiftRecord GiftListWindow::rowRecord(int row) const
 {
     GiftRecord g;
-    g.inId = m_model->rowKey(row);
-    g.enterName = m_model->value(row, FName).toString();
-    g.occasion = m_model->value(row, m_kind.occasion).toString();
-    g.relation = m_model->value(row, m_kind.relation).toString();
-    const QDate d = m_model->value(row, m_kind.date).toDate();
+    g.inId = model()->rowKey(row);
+    g.enterName = model()->value(row, FName).toString();
+    g.occasion = model()->value(row, m_kind.occasion).toString();
+    g.relation = model()->value(row, m_kind.relation).toString();
+    const QDate d = model()->value(row, m_kind.date).toDate();
     if (d.isValid())
         g.date = QDateTime(d, QTime(0, 0));
-    g.amount = moneyOf(m_model->value(row, m_kind.amount));
-    g.present = m_model->value(row, FPresent).toString();
-    g.presentValue = moneyOf(m_model->value(row, FValue));
-    g.receiver = m_model->value(row, FReceiver).toString();
-    g.note = m_model->value(row, m_kind.note).toString();
+    g.amount = moneyOf(model()->value(row, m_kind.amount));
+    g.present = model()->value(row, FPresent).toString();
+    g.presentValue = moneyOf(model()->value(row, FValue));
+    g.receiver = model()->value(row, FReceiver).toString();
+    g.note = model()->value(row, m_kind.note).toString();
     return g;
 }
 
 void GiftListWindow::writeRecord(int row, const GiftRecord &g)
 {
-    QVector<QVariant> v(m_model->columnCount());
+    QVector<QVariant> v(model()->columnCount());
     v[CName] = g.enterName;
     v[COccasion] = g.occasion;
     v[CRelation] = g.relation;
@@ -215,8 +170,8 @@ void GiftListWindow::writeRecord(int row, const GiftRecord &g)
     v[CValue] = moneyVariant(g.presentValue);
     v[CReceiver] = g.receiver;
     v[CNote] = g.note;
-    m_model->setRowValues(row, v);
-    m_model->setRowKey(row, g.inId);
+    model()->setRowValues(row, v);
+    model()->setRowKey(row, g.inId);
 }
 
 QVariantMap GiftListWindow::receiptFields(int row) const
@@ -237,20 +192,11 @@ QVariantMap GiftListWindow::receiptFields(int row) const
             {r.note, g.note}};
 }
 
-bool GiftListWindow::storePending()
+bool GiftListWindow::storeRow(int row, bool isNew)
 {
-    // A cell that holds no value (an impossible date, too many decimals) is
-    // refused before anything is stored.
-    if (!DBAdvGrid1->commitEditor())
-        return false;
-    if (m_pendingRow < 0)
-        return true;
-    const int row = m_pendingRow;
     GiftStore store(MainDb(), m_kind);
     GiftRecord gift = rowRecord(row);
-    const bool isNew = m_pendingNew;
     const IncomeOption income{CDSCSR->isChecked(), cmbInType->currentIndex() >= 0 ? cmbInType->currentText() : QString()};
-    IncomeOutcome outcome;
     try {
         if (!isNew && store.hasGenerated(gift.inId) && !income.generate) {
             ShowNotice(this, GiftRules::lockedEditMessage(m_kind));
@@ -262,24 +208,23 @@ bool GiftListWindow::storePending()
             return false;
         }
         GiftRules::normaliseListRow(gift);
-        outcome = store.store(gift, income);
+        m_outcome = store.store(gift, income);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("保存失败！"));
         return false;
     }
     writeRecord(row, gift);
-    m_pendingRow = -1;
-    m_pendingNew = false;
-    m_pendingTouched = false;
-    updateMarks();
+    return true;
+}
 
+void GiftListWindow::afterStore(int row, bool isNew)
+{
     if (cbSJ && cbSJ->isChecked() && isNew)
         PrintInMoneyReceipt(this, receiptFields(row), ReportAction::Print);
-    if (outcome == IncomeOutcome::NoCategory)
+    if (m_outcome == IncomeOutcome::NoCategory)
         ShowNotice(this, GiftRules::noCategoryMessage(m_kind));
-    else if (outcome == IncomeOutcome::NoAmount)
+    else if (m_outcome == IncomeOutcome::NoAmount)
         ShowNotice(this, GiftRules::noAmountMessage(m_kind));
-    return true;
 }
 
 void GiftListWindow::onLastColumnEnter(int row)
@@ -293,172 +238,47 @@ void GiftListWindow::onLastColumnEnter(int row)
         DBAdvGrid1->goToCell(row, CName);
         return;
     }
-    if (m_pendingRow >= 0 && m_pendingRow != row) {
-        // Another row is in editing: storing it comes first.
-        if (!storePending())
-            return;
-    }
-    if (m_pendingRow == row && !storePending())
-        return;
-    const GiftRecord next = GiftRules::carryOver(rowRecord(row), CBJEJC->isChecked(), CBWLGX->isChecked());
-    const int newRow = m_model->appendRow();
-    writeRecord(newRow, next);
-    m_pendingRow = newRow;
-    m_pendingNew = true;
-    m_pendingTouched = false;
-    m_moving = true;
-    DBAdvGrid1->goToCell(newRow, CName);
-    m_moving = false;
-    updateMarks();
+    storeAndStartNext(
+        row,
+        [&](int newRow) {
+            writeRecord(newRow, GiftRules::carryOver(rowRecord(row), CBJEJC->isChecked(), CBWLGX->isChecked()));
+        },
+        CName);
 }
 
-void GiftListWindow::onRowEdited(int row)
+bool GiftListWindow::mayEdit(int row)
 {
-    if (!DBAdvGrid1->entering())
-        return;
-    if (m_pendingRow == row) {
-        m_pendingTouched = true;
-        return;
-    }
-    if (m_pendingRow < 0) {
-        // Typing into a stored row while entering starts editing it.
-        m_pendingRow = row;
-        m_pendingNew = false;
-        m_pendingTouched = true;
-        m_original = m_snapshotRow == row ? m_snapshot : m_model->rowValues(row);
-    }
-}
-
-void GiftListWindow::onCurrentRowChanged(int current, int previous)
-{
-    if (!m_moving && previous >= 0 && previous == m_pendingRow) {
-        if (m_pendingNew && !m_pendingTouched) {
-            // A new row nobody typed into is dropped.
-            m_moving = true;
-            m_pendingRow = -1;
-            m_pendingNew = false;
-            m_model->removeRowAt(previous);
-            m_moving = false;
-            if (current > previous)
-                --current;
-        } else if (m_pendingTouched && !storePending()) {
-            m_moving = true;
-            DBAdvGrid1->goToCell(previous, DBAdvGrid1->currentIndex().column());
-            m_moving = false;
-            updateMarks();
-            return;
-        } else if (!m_pendingTouched) {
-            m_pendingRow = -1;
-        }
-    }
-    if (current >= 0 && current < m_model->rowCount()) {
-        m_snapshotRow = current;
-        m_snapshot = m_model->rowValues(current);
-    }
-    updateMarks();
-}
-
-void GiftListWindow::rBtnAddClick()
-{
-    if (DBAdvGrid1->entering())
-        return;
-    const int row = m_model->appendRow();
-    m_pendingRow = row;
-    m_pendingNew = true;
-    m_pendingTouched = false;
-    setEntering(true);
-    DBAdvGrid1->setFocus();
-    m_moving = true;
-    DBAdvGrid1->goToCell(row, 0);
-    m_moving = false;
-    updateMarks();
-}
-
-void GiftListWindow::rBtnEditClick()
-{
-    const int row = DBAdvGrid1->currentIndex().row();
-    if (row < 0 || row >= m_model->rowCount())
-        return;
     try {
-        if (GiftStore(MainDb(), m_kind).hasGenerated(m_model->rowKey(row)) && !CDSCSR->isChecked()) {
+        if (GiftStore(MainDb(), m_kind).hasGenerated(model()->rowKey(row)) && !CDSCSR->isChecked()) {
             ShowNotice(this, GiftRules::lockedEditMessage(m_kind));
-            return;
+            return false;
         }
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
-        return;
+        return false;
     }
-    m_pendingRow = row;
-    m_pendingNew = false;
-    m_pendingTouched = true;
-    m_original = m_model->rowValues(row);
-    setEntering(true);
-    DBAdvGrid1->setFocus();
-    m_moving = true;
-    DBAdvGrid1->goToCell(row, qMax(0, DBAdvGrid1->currentIndex().column()));
-    m_moving = false;
+    return true;
 }
 
-void GiftListWindow::rBtnDelClick()
+bool GiftListWindow::removeRow(int row)
 {
-    const int row = DBAdvGrid1->currentIndex().row();
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
-        return;
-    if (row == m_pendingRow && m_pendingNew) {
-        rBtnCancelClick();
-        return;
-    }
     try {
-        GiftStore(MainDb(), m_kind).remove(m_model->rowKey(row));
+        GiftStore(MainDb(), m_kind).remove(model()->rowKey(row));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("删除失败！"));
-        return;
+        return false;
     }
-    m_moving = true;
-    m_model->removeRowAt(row);
-    m_moving = false;
-    if (m_pendingRow > row)
-        --m_pendingRow;
-    updateMarks();
-}
-
-void GiftListWindow::rBtnSaveClick()
-{
-    if (!DBAdvGrid1->commitEditor())
-        return;
-    if (m_pendingRow >= 0 && !storePending())
-        return;
-    setEntering(false);
-}
-
-void GiftListWindow::rBtnCancelClick()
-{
-    DBAdvGrid1->dropEditor();
-    DBAdvGrid1->setEntering(false);
-    m_moving = true;
-    if (m_pendingRow >= 0) {
-        if (m_pendingNew)
-            m_model->removeRowAt(m_pendingRow);
-        else
-            m_model->setRowValues(m_pendingRow, m_original);
-    }
-    m_moving = false;
-    m_pendingRow = -1;
-    m_pendingNew = false;
-    m_pendingTouched = false;
-    setEntering(false);
+    return true;
 }
 
 void GiftListWindow::printReceipt(ReportAction action)
 {
     int row = DBAdvGrid1->currentIndex().row();
     if (action != ReportAction::Design) {
-        if (m_model->rowCount() == 0 || (m_pendingRow >= 0 && m_pendingNew))
+        if (model()->rowCount() == 0 || pendingNew())
             return;
-        if (row < 0 || row >= m_model->rowCount())
-            row = m_model->rowCount() - 1;
+        if (row < 0 || row >= model()->rowCount())
+            row = model()->rowCount() - 1;
     }
-    PrintInMoneyReceipt(this, row >= 0 && row < m_model->rowCount() ? receiptFields(row) : QVariantMap(), action);
+    PrintInMoneyReceipt(this, row >= 0 && row < model()->rowCount() ? receiptFields(row) : QVariantMap(), action);
 }

@@ -22,20 +22,6 @@ std::optional<Money> moneyField(const RecordSet &rs, const QString &column)
     return rs.money(column);
 }
 
-QDateTime dateField(const RecordSet &rs, const QString &column)
-{
-    if (rs.isNull(column))
-        return {};
-    const QVariant v = rs.value(column);
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    const QString t = v.toString();
-    QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid())
-        d = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return d;
-}
-
 } // namespace
 
 namespace GiftRules {
@@ -168,7 +154,7 @@ std::optional<GiftRecord> GiftStore::read(qint64 id)
     g.enterName = rs.text(QStringLiteral("EnterName"));
     g.occasion = rs.text(k.occasion);
     g.relation = rs.text(k.relation);
-    g.date = dateField(rs, k.date);
+    g.date = rs.dateTime(k.date);
     g.amount = moneyField(rs, k.amount);
     g.present = rs.text(QStringLiteral("SLP"));
     g.presentValue = moneyField(rs, QStringLiteral("LPJZ"));

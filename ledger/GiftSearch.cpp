@@ -2,7 +2,6 @@
 
 #include "ledger/GiftRules.h"
 
-#include <algorithm>
 
 const GiftSearchKind &GiftSearchKind::received()
 {
@@ -44,11 +43,6 @@ QString GiftSearchKind::startStatement() const
     return QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1").arg(fields.join(QStringLiteral(", ")), table);
 }
 
-QString GiftSearchKind::countCaption(int count) const
-{
-    return caption + QStringLiteral(" 共有 ") + QString::number(count) + QStringLiteral(" 条数据");
-}
-
 std::optional<SearchStatement> GiftSearchStatement(const GiftSearchKind &kind, const GiftCriteria &c,
                                                    QString *error)
 {
@@ -73,44 +67,16 @@ std::optional<SearchStatement> GiftSearchStatement(const GiftSearchKind &kind, c
 std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString *error)
 {
     GiftCriteria c;
-    std::optional<QDate> to;
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+    CriteriaWords targets;
+    targets.texts = {{QStringLiteral("name"), &c.name},         {QStringLiteral("relation"), &c.relation},
+                     {QStringLiteral("banquet"), &c.occasion},  {QStringLiteral("note"), &c.note},
+                     {QStringLiteral("present"), &c.present},   {QStringLiteral("receiver"), &c.receiver},
+                     {QStringLiteral("min"), &c.amountFrom},    {QStringLiteral("max"), &c.amountTo}};
+    targets.exact = &c.exact;
+    targets.from = &c.from;
+    targets.to = &c.to;
+    if (!ParseCriteriaWords(words, targets, error))
         return std::nullopt;
-    };
-    for (const QString &word : words) {
-        const int eq = word.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            return fail(QStringLiteral("criterion without name=value: ") + word);
-        const QString name = word.left(eq);
-        const QString value = word.mid(eq + 1);
-        static const std::pair<const char *, QString GiftCriteria::*> texts[] = {
-            {"name", &GiftCriteria::name},         {"relation", &GiftCriteria::relation},
-            {"banquet", &GiftCriteria::occasion},  {"note", &GiftCriteria::note},
-            {"present", &GiftCriteria::present},   {"receiver", &GiftCriteria::receiver},
-            {"min", &GiftCriteria::amountFrom},    {"max", &GiftCriteria::amountTo}};
-        const auto text = std::find_if(std::begin(texts), std::end(texts),
-                                       [&name](const auto &t) { return name == QLatin1String(t.first); });
-        if (text != std::end(texts)) {
-            c.*(text->second) = value;
-        } else if (name == QLatin1String("exact")) {
-            c.exact = value == QLatin1String("1");
-        } else if (name == QLatin1String("from") || name == QLatin1String("to")) {
-            const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!d.isValid())
-                return fail(QStringLiteral("not a date (yyyy-mm-dd): ") + value);
-            (name == QLatin1String("from") ? c.from : to) = d;
-        } else {
-            return fail(QStringLiteral("unknown criterion: ") + name);
-        }
-    }
-    // The window's range always has both ends; one given alone is open on the other side.
-    if (c.from || to) {
-        if (!c.from)
-            c.from = QDate(1, 1, 1);
-        c.to = to.value_or(QDate(9999, 12, 30));
-    }
     return c;
 }
 

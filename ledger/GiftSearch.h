@@ -28,7 +28,7 @@ struct GiftSearchKind
     // Every column the windows use, over all gifts.
     QString startStatement() const;
     // "收礼查询 共有 N 条数据"
-    QString countCaption(int count) const;
+    QString countCaption(int count) const { return SearchCountCaption(caption, count); }
 };
 
 // The criteria of a gift search as the window's boxes hold them.

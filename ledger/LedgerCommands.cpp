@@ -2,6 +2,7 @@
 #include "core/InOutMain.h"
 #include "core/MainCommands.h"
 #include "ledger/BaseClientSet.h"
+#include "core/widgets/AmountEdit.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
@@ -9,9 +10,12 @@
 #include "ledger/InMoneySearch.h"
 #include "ledger/OutMoneySearch.h"
 #include "ledger/SetEnumValues.h"
+#include "ledger/NumberInput.h"
 
 void RegisterLedgerCommands()
 {
+    // Every amount field's pad button opens the number pad, in any area's window.
+    AmountEdit::setPadOpener([](QLineEdit *field) { ShowNumberPad(field); });
     SetMainCommandRun(QStringLiteral("N6"), [](TfrmInOutMain &w) { ShowSetEnumValues(&w); });
     SetMainCommandRun(QStringLiteral("N2"), [](TfrmInOutMain &) { ShowInMoney(); });
     SetMainCommandRun(QStringLiteral("N99"), [](TfrmInOutMain &w) { ShowInMoneyCard(&w, 0); });

@@ -337,3 +337,17 @@ void RecordSet::cancelUpdates()
     }
     requery();
 }
+
+QDateTime RecordSet::dateTime(const QString &column) const
+{
+    if (isNull(column))
+        return {};
+    const QVariant v = value(column);
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString t = v.toString();
+    QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid())
+        d = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return d;
+}

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Money.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QVector>
 
@@ -48,6 +49,9 @@ public:
     QString text(const QString &column) const { return value(column).toString(); }
     qint64 integer(const QString &column) const { return value(column).toLongLong(); }
     Money money(const QString &column) const { return Money::fromVariant(value(column)); }
+    // A stored date-time ("yyyy-MM-dd HH:mm:ss", or a day alone at midnight);
+    // invalid for NULL.
+    QDateTime dateTime(const QString &column) const;
     bool isNull(const QString &column) const;
 
     State state() const { return m_state; }

@@ -2,6 +2,8 @@
 
 #include "core/db/Database.h"
 
+#include <algorithm>
+
 namespace {
 
 // LIKE ... ESCAPE '\' takes the text literally once its own specials are escaped.
@@ -23,6 +25,11 @@ QString dayStart(const QDate &day)
 }
 
 } // namespace
+
+QString SearchCountCaption(const QString &caption, int count)
+{
+    return caption + QStringLiteral(" 共有 ") + QString::number(count) + QStringLiteral(" 条数据");
+}
 
 QString AmountCriterionMessage()
 {
@@ -70,6 +77,49 @@ bool SearchConditions::addAmountRange(const QString &field, const QString &fromT
     if (to) {
         m_sql += QStringLiteral(" and %1 <= ?").arg(field);
         m_params << to->toVariant();
+    }
+    return true;
+}
+
+void SearchConditions::addCondition(const QString &condition, const QVariantList &params)
+{
+    m_sql += QStringLiteral(" and ") + condition;
+    m_params += params;
+}
+
+bool ParseCriteriaWords(const QStringList &words, const CriteriaWords &targets, QString *error)
+{
+    std::optional<QDate> from, to;
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    for (const QString &word : words) {
+        const int eq = word.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(QStringLiteral("criterion without name=value: ") + word);
+        const QString name = word.left(eq);
+        const QString value = word.mid(eq + 1);
+        const auto text = std::find_if(targets.texts.begin(), targets.texts.end(),
+                                       [&name](const auto &t) { return t.first == name; });
+        if (text != targets.texts.end()) {
+            *text->second = value;
+        } else if (name == QLatin1String("exact") && targets.exact) {
+            *targets.exact = value == QLatin1String("1");
+        } else if ((name == QLatin1String("from") || name == QLatin1String("to")) && targets.from) {
+            const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                return fail(QStringLiteral("not a date (yyyy-mm-dd): ") + value);
+            (name == QLatin1String("from") ? from : to) = d;
+        } else {
+            return fail(QStringLiteral("unknown criterion: ") + name);
+        }
+    }
+    // The windows' ranges always have both ends; one given alone is open on the other side.
+    if (targets.from && (from || to)) {
+        *targets.from = from.value_or(QDate(1, 1, 1));
+        *targets.to = to.value_or(QDate(9999, 12, 30));
     }
     return true;
 }

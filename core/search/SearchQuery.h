@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class Database;
 
@@ -23,6 +24,9 @@ struct SearchColumn
     ColumnKind kind = ColumnKind::Text;
     int width = 80;
 };
+
+// A search window's caption with the number of rows found: "收入查询 共有 N 条数据".
+QString SearchCountCaption(const QString &caption, int count);
 
 // The message for an amount bound that is not a number.
 QString AmountCriterionMessage();
@@ -47,6 +51,8 @@ public:
     // Amount bounds as typed; a blank bound is no bound. False (and nothing
     // added) when a bound is not a number.
     bool addAmountRange(const QString &field, const QString &fromText, const QString &toText);
+    // A condition of the caller's own text with its bound values.
+    void addCondition(const QString &condition, const QVariantList &params);
 
     QString sql() const { return m_sql; }
     const QVariantList &params() const { return m_params; }
@@ -55,6 +61,19 @@ private:
     QString m_sql;
     QVariantList m_params;
 };
+
+// Criteria given as name=value words (hbtool): the texts by their names, exact=1,
+// and the dates from and to (yyyy-mm-dd). A range given by one end alone is open
+// on the other side. False, with *error telling what is wrong, for an unknown
+// name, a word without "=" or a date that is none.
+struct CriteriaWords
+{
+    QList<std::pair<QString, QString *>> texts;
+    bool *exact = nullptr;
+    std::optional<QDate> *from = nullptr;
+    QDate *to = nullptr;
+};
+bool ParseCriteriaWords(const QStringList &words, const CriteriaWords &targets, QString *error);
 
 // A search statement and its values, with the sort a header click asked for.
 struct SearchStatement

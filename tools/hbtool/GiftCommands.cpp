@@ -1,3 +1,4 @@
+#include "accounts/AccountSearch.h"
 #include "core/Settings.h"
 #include "core/db/Database.h"
 #include "ledger/GiftSearch.h"
@@ -15,41 +16,25 @@ const GiftSearchKind *kindOf(const QString &word)
     return nullptr;
 }
 
-int search(const QStringList &args)
+// Prints the rows found as "id|text|yyyy-mm-dd|amount" lines, then "count|total".
+int printResult(const QString &db, const SearchStatement &statement, const QString &key, const QString &text,
+                const QString &date, const QString &amount)
 {
-    const GiftSearchKind *kind = args.size() >= 2 ? kindOf(args[1]) : nullptr;
-    if (!kind) {
-        HbErr(QStringLiteral("usage: hbtool search DB received|given [name=...] [exact=1] [relation=...] "
-                             "[banquet=...] [note=...] [present=...] [receiver=...] [from=yyyy-mm-dd] "
-                             "[to=yyyy-mm-dd] [min=...] [max=...]"));
-        return 2;
-    }
-    QString error;
-    const auto criteria = ParseGiftCriteria(args.mid(2), &error);
-    if (!criteria) {
-        HbErr(error);
-        return 1;
-    }
-    const auto statement = GiftSearchStatement(*kind, *criteria, &error);
-    if (!statement) {
-        HbErr(error);
-        return 1;
-    }
     try {
-        Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
-        const SearchResult result = RunSearch(db, *statement, kind->amount);
+        Database file;
+        file.open(db, DatabaseKey(), Database::Journal::AsFound);
+        const SearchResult result = RunSearch(file, statement, amount);
         RecordSet &rows = *result.rows;
-        const int key = rows.fieldIndex(kind->key);
-        const int name = rows.fieldIndex(QStringLiteral("EnterName"));
-        const int date = rows.fieldIndex(kind->date);
-        const int amount = rows.fieldIndex(kind->amount);
+        const int keyColumn = rows.fieldIndex(key);
+        const int textColumn = rows.fieldIndex(text);
+        const int dateColumn = rows.fieldIndex(date);
+        const int amountColumn = rows.fieldIndex(amount);
         for (int row = 0; row < rows.recordCount(); ++row) {
             rows.setPosition(row);
-            const QVariant money = rows.value(amount);
+            const QVariant money = rows.value(amountColumn);
             HbOut(QStringLiteral("%1|%2|%3|%4")
-                      .arg(rows.value(key).toString(), rows.value(name).toString(),
-                           rows.value(date).toString().left(10),
+                      .arg(rows.value(keyColumn).toString(), rows.value(textColumn).toString(),
+                           rows.value(dateColumn).toString().left(10),
                            money.isNull() ? QString() : Money::fromVariant(money).toString(2)));
         }
         HbOut(QStringLiteral("%1|%2").arg(result.count()).arg(result.total.toString(2)));
@@ -58,6 +43,44 @@ int search(const QStringList &args)
         HbErr(QStringLiteral("查询出错！ ") + e.text());
         return 1;
     }
+}
+
+// Incomes and expenses, listed with their summary.
+int searchAccounts(const QStringList &args, const AccountKind &kind)
+{
+    QString error;
+    const auto criteria = ParseAccountCriteria(args.mid(2), &error);
+    const auto statement = criteria ? AccountSearchStatement(kind, *criteria, &error) : std::nullopt;
+    if (!statement) {
+        HbErr(error);
+        return 1;
+    }
+    return printResult(args[0], *statement, kind.key, kind.note, kind.date, kind.amount);
+}
+
+int search(const QStringList &args)
+{
+    if (args.size() >= 2 && args[1] == QLatin1String("incomes"))
+        return searchAccounts(args, AccountKind::income());
+    if (args.size() >= 2 && args[1] == QLatin1String("expenses"))
+        return searchAccounts(args, AccountKind::expense());
+    const GiftSearchKind *kind = args.size() >= 2 ? kindOf(args[1]) : nullptr;
+    if (!kind) {
+        HbErr(QStringLiteral("usage: hbtool search DB received|given [name=...] [exact=1] [relation=...] "
+                             "[banquet=...] [note=...] [present=...] [receiver=...] [from=yyyy-mm-dd] "
+                             "[to=yyyy-mm-dd] [min=...] [max=...]\n"
+                             "       hbtool search DB incomes|expenses [category=...] [person=...] [summary=...] "
+                             "[exact=1] [from=yyyy-mm-dd] [to=yyyy-mm-dd] [min=...] [max=...]"));
+        return 2;
+    }
+    QString error;
+    const auto criteria = ParseGiftCriteria(args.mid(2), &error);
+    const auto statement = criteria ? GiftSearchStatement(*kind, *criteria, &error) : std::nullopt;
+    if (!statement) {
+        HbErr(error);
+        return 1;
+    }
+    return printResult(args[0], *statement, kind->key, QStringLiteral("EnterName"), kind->date, kind->amount);
 }
 
 int exportGifts(const QStringList &args)
@@ -85,7 +108,9 @@ int exportGifts(const QStringList &args)
 }
 
 HbCommandRegistrar r1("search", "DB received|given [name=...] [exact=1] [relation=...] [banquet=...] [note=...] "
-                                "[present=...] [receiver=...] [from=yyyy-mm-dd] [to=yyyy-mm-dd] [min=...] [max=...]",
+                                "[present=...] [receiver=...] [from=yyyy-mm-dd] [to=yyyy-mm-dd] [min=...] [max=...]"
+                                " | DB incomes|expenses [category=...] [person=...] [summary=...] [exact=1] "
+                                "[from=yyyy-mm-dd] [to=yyyy-mm-dd] [min=...] [max=...]",
                       search);
 HbCommandRegistrar r2("export-gifts", "DB received|given PATH.xlsx  write every gift as a workbook", exportGifts);
 

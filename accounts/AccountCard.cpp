@@ -1,0 +1,191 @@
+#include "accounts/AccountCard.h"
+
+#include "accounts/AccountRules.h"
+#include "core/BrowseEdit.h"
+#include "core/CommonRoutines.h"
+#include "core/DataModule.h"
+#include "core/EnterNavigation.h"
+#include "core/PickLists.h"
+#include "core/platform/Clock.h"
+#include "core/platform/MessageBox.h"
+#include "core/widgets/AmountEdit.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *pickOnly(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    c->setMinimumWidth(180);
+    return c;
+}
+
+QString chosen(const QComboBox *c)
+{
+    return c->currentIndex() >= 0 ? c->currentText() : QString();
+}
+
+} // namespace
+
+AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_id(id)
+{
+    setObjectName(kind.cardName);
+    setWindowTitle(kind.cardCaption);
+
+    DateBegin = new QDateTimeEdit(this);
+    DateBegin->setObjectName(QStringLiteral("DateBegin"));
+    DateBegin->setCalendarPopup(true);
+    DateBegin->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    DateBegin->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+    m_category = pickOnly(this, kind.categoryName());
+    edMoney1 = new AmountEdit(this);
+    edMoney1->setObjectName(QStringLiteral("edMoney1"));
+    edMoney1->setErrorMessage(QStringLiteral("金额录入有误！"));
+    m_person = pickOnly(this, kind.personName());
+    edNote = new QLineEdit(this);
+    edNote->setObjectName(QStringLiteral("edNote"));
+    edNote->setMaxLength(255);
+    edNote->installEventFilter(this);
+
+    rBtnSaveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
+    BtnSaveClose = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("BtnSaveClose"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+
+    auto *form = new QFormLayout;
+    form->addRow(kind.dateText(), DateBegin);
+    form->addRow(kind.categoryText(), m_category);
+    form->addRow(QStringLiteral("金    额"), edMoney1);
+    form->addRow(kind.personLabel, m_person);
+    form->addRow(QStringLiteral("摘    要"), edNote);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(rBtnSaveNew);
+    buttons->addWidget(BtnSaveClose);
+    buttons->addWidget(rBtnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(400, sizeHint().height());
+
+    connect(rBtnSaveNew, &QPushButton::clicked, this, &AccountCardWindow::rBtnSaveNewClick);
+    connect(BtnSaveClose, &QPushButton::clicked, this, &AccountCardWindow::BtnSaveCloseClick);
+    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    EnterNavigation::install(this);
+
+    try {
+        Database &db = MainDb();
+        FillCombo(m_category, CategoryItems(db, kind.categoryType));
+        FillCombo(m_person, OperatorItems(db));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+    m_person->setCurrentIndex(-1);
+    reset();
+    if (m_id > 0)
+        load();
+}
+
+bool AccountCardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The summary is written in the preferred input method.
+    if (watched == edNote && event->type() == QEvent::FocusIn)
+        ActivateIme(DefaultImeName());
+    return QDialog::eventFilter(watched, event);
+}
+
+void AccountCardWindow::reset()
+{
+    DateBegin->setDateTime(AppClock().now());
+    m_category->setCurrentIndex(-1);
+    edMoney1->clear();
+    edNote->clear();
+    if (!m_kind.resetKeepsPerson)
+        m_person->setCurrentIndex(-1);
+}
+
+void AccountCardWindow::load()
+{
+    try {
+        const auto r = AccountStore(MainDb(), m_kind).read(m_id);
+        if (!r)
+            return;
+        if (r->date.isValid())
+            DateBegin->setDateTime(QDateTime(r->date.date(), QTime(0, 0)));
+        SelectComboItem(m_category, r->type);
+        SelectComboItem(m_person, r->man);
+        edMoney1->setText(r->amount ? r->amount->toString(2) : QString());
+        edNote->setText(r->note);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+}
+
+bool AccountCardWindow::save()
+{
+    AccountRules::CardFields f;
+    f.amountText = edMoney1->text();
+    f.amountProblem = edMoney1->problem();
+    f.category = chosen(m_category);
+    f.person = chosen(m_person);
+    AccountRules::CardField field = AccountRules::CardField::None;
+    const QString refused = AccountRules::checkCard(f, m_kind, &field);
+    if (!refused.isEmpty()) {
+        ShowNotice(this, refused);
+        // The next keys go into the field the message is about.
+        switch (field) {
+        case AccountRules::CardField::Amount:
+            edMoney1->setFocus(Qt::OtherFocusReason);
+            edMoney1->selectAll();
+            break;
+        case AccountRules::CardField::Category: m_category->setFocus(Qt::OtherFocusReason); break;
+        case AccountRules::CardField::Person: m_person->setFocus(Qt::OtherFocusReason); break;
+        case AccountRules::CardField::None: break;
+        }
+        return false;
+    }
+
+    AccountRecord record;
+    record.id = m_id > 0 ? m_id : 0;
+    record.date = DateBegin->dateTime();
+    record.amount = Money::parse(f.amountText.trimmed());
+    record.type = f.category;
+    record.man = f.person;
+    record.note = edNote->text();
+    try {
+        AccountStore(MainDb(), m_kind).store(record);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("保存失败！"));
+        return false;
+    }
+    m_id = record.id;
+    m_stored = true;
+    ShowNotice(this, QStringLiteral("保存成功！"));
+    return true;
+}
+
+void AccountCardWindow::rBtnSaveNewClick()
+{
+    if (!save())
+        return;
+    m_id = 0;
+    reset();
+    DateBegin->setFocus();
+}
+
+void AccountCardWindow::BtnSaveCloseClick()
+{
+    if (save())
+        accept();
+}

@@ -1,0 +1,97 @@
+#include "accounts/AccountSearchWindow.h"
+
+#include "accounts/AccountRules.h"
+#include "core/DataModule.h"
+#include "core/PickLists.h"
+#include "core/platform/MessageBox.h"
+#include "core/widgets/AmountEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine card, QWidget *parent)
+    : SearchWindow(AccountSearchColumns(kind), kind.key, kind.amount, kind.searchCaption, kind.dateText(), parent),
+      m_card(card),
+      m_kind(kind)
+{
+    setObjectName(kind.searchName);
+    m_category = new QComboBox(this);
+    m_category->setObjectName(kind.categoryName());
+    m_person = new QComboBox(this);
+    m_person->setObjectName(kind.personName());
+    for (QComboBox *c : {m_category, m_person}) {
+        c->setEditable(false);
+        c->setMinimumWidth(140);
+    }
+    edNote = new QLineEdit(this);
+    edNote->setObjectName(QStringLiteral("edNote"));
+    imeOnFocus({edNote});
+
+    QGridLayout *criteria = criteriaLayout();
+    criteria->addWidget(CBDate, 0, 0);
+    criteria->addLayout(dateRange(), 0, 1);
+    criteria->addWidget(label(kind.categoryText()), 0, 2);
+    criteria->addWidget(m_category, 0, 3);
+    criteria->addWidget(label(kind.personLabel), 1, 0);
+    criteria->addWidget(m_person, 1, 1);
+    criteria->addWidget(label(QStringLiteral("摘   要")), 1, 2);
+    criteria->addWidget(edNote, 1, 3);
+    criteria->addWidget(label(QStringLiteral("金    额")), 2, 0);
+    criteria->addLayout(amountRange(), 2, 1);
+    criteria->addLayout(matchMode(), 2, 2, 1, 2);
+    criteria->setColumnStretch(1, 2);
+    criteria->setColumnStretch(3, 2);
+    finishLayout();
+
+    try {
+        Database &db = MainDb();
+        QList<PickItem> categories{PickItem{}};
+        categories += CategoryItems(db, kind.categoryType);
+        FillCombo(m_category, categories);
+        QList<PickItem> people{PickItem{}};
+        people += OperatorItems(db);
+        FillCombo(m_person, people);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+    }
+    m_category->setCurrentIndex(0);
+    m_person->setCurrentIndex(0);
+    edNote->setFocus();
+    resize(720, 500);
+}
+
+AccountCriteria AccountSearchWindow::criteria() const
+{
+    AccountCriteria c;
+    if (CBDate->isChecked()) {
+        c.from = DateBegin->date();
+        c.to = DateEnd->date();
+    }
+    c.category = m_category->currentText();
+    c.person = m_person->currentText();
+    c.note = edNote->text();
+    c.exact = RzRadioButton1->isChecked();
+    c.amountFrom = edMoney1->text();
+    c.amountTo = edMoney2->text();
+    return c;
+}
+
+std::optional<SearchStatement> AccountSearchWindow::statement(QString *error)
+{
+    return AccountSearchStatement(m_kind, criteria(), error);
+}
+
+void AccountSearchWindow::editCurrent()
+{
+    editCurrentWith([this](qint64 key) { m_card(this, key); });
+}
+
+void AccountSearchWindow::deleteCurrent()
+{
+    deleteCurrentWith([this](qint64 key) { AccountStore(MainDb(), m_kind).remove(key); });
+}

@@ -1,0 +1,15 @@
+#include "accounts/InMoneyAccount.h"
+
+#include "core/WindowHost.h"
+
+TfrmInMoneyAccount::TfrmInMoneyAccount(QWidget *parent)
+    : AccountListWindow(AccountKind::income(), parent)
+{
+}
+
+TfrmInMoneyAccount *ShowInMoneyAccount(QWidget *parent)
+{
+    auto *w = new TfrmInMoneyAccount(parent);
+    ShowTaskWindow(w);
+    return w;
+}

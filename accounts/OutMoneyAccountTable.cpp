@@ -1,0 +1,15 @@
+#include "accounts/OutMoneyAccountTable.h"
+
+#include "core/WindowHost.h"
+
+TfrmOutMoneyAccountTable::TfrmOutMoneyAccountTable(QWidget *parent)
+    : AccountListWindow(AccountKind::expense(), parent)
+{
+}
+
+TfrmOutMoneyAccountTable *ShowOutMoneyAccountTable(QWidget *parent)
+{
+    auto *w = new TfrmOutMoneyAccountTable(parent);
+    ShowTaskWindow(w);
+    return w;
+}

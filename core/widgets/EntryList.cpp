@@ -1,0 +1,247 @@
+#include "core/widgets/EntryList.h"
+
+#include "core/BrowseEdit.h"
+#include "core/WindowHost.h"
+#include "core/WindowKeys.h"
+#include "core/platform/MessageBox.h"
+#include "core/widgets/EntryGrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EntryListWindow::EntryListWindow(const QVector<EntryColumn> &columns, QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_model = new EntryGridModel(columns, this);
+    DBAdvGrid1 = new EntryGrid(m_model, this);
+    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+
+    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    rBtnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
+    rBtnCancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit});
+
+    connect(rBtnAdd, &QPushButton::clicked, this, &EntryListWindow::rBtnAddClick);
+    connect(rBtnEdit, &QPushButton::clicked, this, &EntryListWindow::rBtnEditClick);
+    connect(rBtnDel, &QPushButton::clicked, this, &EntryListWindow::rBtnDelClick);
+    connect(rBtnSave, &QPushButton::clicked, this, &EntryListWindow::rBtnSaveClick);
+    connect(rBtnCancel, &QPushButton::clicked, this, &EntryListWindow::rBtnCancelClick);
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(DBAdvGrid1, &EntryGrid::currentRowChanged, this, &EntryListWindow::onCurrentRowChanged);
+    connect(m_model, &EntryGridModel::rowEdited, this, &EntryListWindow::onRowEdited);
+}
+
+void EntryListWindow::finishLayout(QBoxLayout *options)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    if (options)
+        layout->addLayout(options);
+    layout->addWidget(DBAdvGrid1, 1);
+    layout->addLayout(buttons);
+    // Tab goes through the options first, as they stand above the grid.
+    QList<QWidget *> order;
+    for (int i = 0; options && i < options->count(); ++i)
+        if (QWidget *w = options->itemAt(i)->widget())
+            order << w;
+    order << DBAdvGrid1;
+    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
+        order << b;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setEntering(false);
+    rBtnAddClick();
+}
+
+void EntryListWindow::setEntering(bool on)
+{
+    DBAdvGrid1->setEntering(on);
+    rBtnAdd->setEnabled(!on);
+    rBtnEdit->setEnabled(!on);
+    rBtnDel->setEnabled(!on);
+    rBtnSave->setEnabled(on);
+    rBtnCancel->setEnabled(on);
+    updateMarks();
+}
+
+void EntryListWindow::updateMarks()
+{
+    m_model->setMarks(DBAdvGrid1->currentIndex().row(), m_pendingNew ? m_pendingRow : -1);
+}
+
+bool EntryListWindow::storePending()
+{
+    // A cell that holds no value (an impossible date, an amount that is no
+    // number) is refused before anything is stored.
+    if (!DBAdvGrid1->commitEditor())
+        return false;
+    if (m_pendingRow < 0)
+        return true;
+    const int row = m_pendingRow;
+    const bool isNew = m_pendingNew;
+    if (!storeRow(row, isNew))
+        return false;
+    m_pendingRow = -1;
+    m_pendingNew = false;
+    m_pendingTouched = false;
+    updateMarks();
+    afterStore(row, isNew);
+    return true;
+}
+
+bool EntryListWindow::storeAndStartNext(int row, const std::function<void(int newRow)> &fill, int column)
+{
+    if (m_pendingRow >= 0 && m_pendingRow != row) {
+        // Another row is in editing: storing it comes first.
+        if (!storePending())
+            return false;
+    }
+    if (m_pendingRow == row && !storePending())
+        return false;
+    const int newRow = m_model->appendRow();
+    fill(newRow);
+    m_pendingRow = newRow;
+    m_pendingNew = true;
+    m_pendingTouched = false;
+    m_moving = true;
+    DBAdvGrid1->goToCell(newRow, column);
+    m_moving = false;
+    updateMarks();
+    return true;
+}
+
+void EntryListWindow::onRowEdited(int row)
+{
+    if (!DBAdvGrid1->entering())
+        return;
+    if (m_pendingRow == row) {
+        m_pendingTouched = true;
+        return;
+    }
+    if (m_pendingRow < 0) {
+        // Typing into a stored row while entering starts editing it.
+        m_pendingRow = row;
+        m_pendingNew = false;
+        m_pendingTouched = true;
+        m_original = m_snapshotRow == row ? m_snapshot : m_model->rowValues(row);
+    }
+}
+
+void EntryListWindow::onCurrentRowChanged(int current, int previous)
+{
+    if (!m_moving && previous >= 0 && previous == m_pendingRow) {
+        if (m_pendingNew && !m_pendingTouched) {
+            // A new row nobody typed into is dropped.
+            m_moving = true;
+            m_pendingRow = -1;
+            m_pendingNew = false;
+            m_model->removeRowAt(previous);
+            m_moving = false;
+            if (current > previous)
+                --current;
+        } else if (m_pendingTouched && !storePending()) {
+            m_moving = true;
+            DBAdvGrid1->goToCell(previous, DBAdvGrid1->currentIndex().column());
+            m_moving = false;
+            updateMarks();
+            return;
+        } else if (!m_pendingTouched) {
+            m_pendingRow = -1;
+        }
+    }
+    if (current >= 0 && current < m_model->rowCount()) {
+        m_snapshotRow = current;
+        m_snapshot = m_model->rowValues(current);
+    }
+    updateMarks();
+}
+
+void EntryListWindow::rBtnAddClick()
+{
+    if (DBAdvGrid1->entering())
+        return;
+    const int row = m_model->appendRow();
+    m_pendingRow = row;
+    m_pendingNew = true;
+    m_pendingTouched = false;
+    setEntering(true);
+    DBAdvGrid1->setFocus();
+    m_moving = true;
+    DBAdvGrid1->goToCell(row, 0);
+    m_moving = false;
+    updateMarks();
+}
+
+void EntryListWindow::rBtnEditClick()
+{
+    const int row = DBAdvGrid1->currentIndex().row();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (!mayEdit(row))
+        return;
+    m_pendingRow = row;
+    m_pendingNew = false;
+    m_pendingTouched = true;
+    m_original = m_model->rowValues(row);
+    setEntering(true);
+    DBAdvGrid1->setFocus();
+    m_moving = true;
+    DBAdvGrid1->goToCell(row, qMax(0, DBAdvGrid1->currentIndex().column()));
+    m_moving = false;
+}
+
+void EntryListWindow::rBtnDelClick()
+{
+    const int row = DBAdvGrid1->currentIndex().row();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+        return;
+    if (row == m_pendingRow && m_pendingNew) {
+        rBtnCancelClick();
+        return;
+    }
+    if (!removeRow(row))
+        return;
+    m_moving = true;
+    m_model->removeRowAt(row);
+    m_moving = false;
+    if (m_pendingRow > row)
+        --m_pendingRow;
+    updateMarks();
+}
+
+void EntryListWindow::rBtnSaveClick()
+{
+    if (!DBAdvGrid1->commitEditor())
+        return;
+    if (m_pendingRow >= 0 && !storePending())
+        return;
+    setEntering(false);
+}
+
+void EntryListWindow::rBtnCancelClick()
+{
+    DBAdvGrid1->dropEditor();
+    DBAdvGrid1->setEntering(false);
+    m_moving = true;
+    if (m_pendingRow >= 0) {
+        if (m_pendingNew)
+            m_model->removeRowAt(m_pendingRow);
+        else
+            m_model->setRowValues(m_pendingRow, m_original);
+    }
+    m_moving = false;
+    m_pendingRow = -1;
+    m_pendingNew = false;
+    m_pendingTouched = false;
+    setEntering(false);
+}
