@@ -24,13 +24,17 @@ QDate dayOf(const QVariant &v)
     return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+// "yyyy-MM-dd HH:mm:ss" read by position: the ledger reads thousands of them.
 QDateTime timeOf(const QVariant &v)
 {
     const QString text = v.toString();
-    QDateTime t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime(dayOf(v), QTime(0, 0));
-    return t;
+    const QDate day(QStringView(text).mid(0, 4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                    QStringView(text).mid(8, 2).toInt());
+    if (!day.isValid())
+        return QDateTime(dayOf(v), QTime(0, 0));
+    QTime time(QStringView(text).mid(11, 2).toInt(), QStringView(text).mid(14, 2).toInt(),
+               QStringView(text).mid(17, 2).toInt());
+    return QDateTime(day, time.isValid() ? time : QTime(0, 0));
 }
 
 QVariant cents(Money m)
@@ -69,7 +73,7 @@ DebtListTotals TotalDebts(const QList<DebtListRow> &rows)
 void DebtStore::EnsureIndex(Database &db)
 {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DebtRecord_Detail_DRID_JYType "
-                           "ON DebtRecord_Detail (DRID, JYType)"));
+                           "ON DebtRecord_Detail (DRID, JYType, DMoneys, HKBJMoneys)"));
 }
 
 QList<DebtListRow> DebtStore::debts(const DebtFilter *filter)
@@ -84,12 +88,13 @@ QList<DebtListRow> DebtStore::debts(const DebtFilter *filter)
         "SUM(CASE WHEN JYType = ? THEN %1 END) AS Moneys, "
         "SUM(CASE WHEN JYType = ? THEN %2 END) AS DYHMoneys, "
         "SUM(CASE WHEN JYType = ? THEN %2 END) AS DBadMoneys "
-        "FROM DebtRecord_Detail GROUP BY DRID) s ON s.DRID = a.DRID "
+        "FROM DebtRecord_Detail WHERE DRID IN (SELECT DRID FROM DebtRecord WHERE DebtClaims = ?) "
+        "GROUP BY DRID) s ON s.DRID = a.DRID "
         "LEFT JOIN (SELECT DRID, MIN(DRJHID) AS DRJHID, EndDate, TXDay FROM DebtRecord_JH GROUP BY DRID) j "
         "ON j.DRID = a.DRID "
         "WHERE a.DebtClaims = ?")
                               .arg(unitsOf(QStringLiteral("DMoneys")), unitsOf(QStringLiteral("HKBJMoneys")));
-    QVariantList params{m_mode.borrowType(), m_mode.repayType(), WriteOffType, m_mode.mode};
+    QVariantList params{m_mode.borrowType(), m_mode.repayType(), WriteOffType, m_mode.mode, m_mode.mode};
     SearchConditions conditions(start);
     if (filter) {
         conditions.addMatch(QStringLiteral("a.DebtMan"), filter->debtMan.trimmed(), false);
@@ -139,17 +144,21 @@ DebtLedger DebtStore::ledger(qint64 debt)
                               {debt});
     DebtLedger out;
     QList<LedgerEntry> entries;
+    out.rows.reserve(rs.recordCount());
+    entries.reserve(rs.recordCount());
+    // Columns by position, in the order selected above.
+    enum { Id, Date, Type, Borrowed, Principal, Interest, Attachments, Collateral, Note };
     for (rs.first(); !rs.eof(); rs.next()) {
         DebtLedgerRow r;
-        r.id = rs.integer(QStringLiteral("DEDID"));
-        r.date = timeOf(rs.value(QStringLiteral("DDate")));
-        r.type = rs.text(QStringLiteral("JYType"));
-        r.borrowed = rs.money(QStringLiteral("DMoneys"));
-        r.principal = rs.money(QStringLiteral("HKBJMoneys"));
-        r.interest = rs.money(QStringLiteral("HKLXMoneys"));
-        r.attachments = rs.value(QStringLiteral("AffixNum")).toInt();
-        r.collateral = rs.text(QStringLiteral("Collateral"));
-        r.note = rs.text(QStringLiteral("Note"));
+        r.id = rs.value(Id).toLongLong();
+        r.date = timeOf(rs.value(Date));
+        r.type = rs.value(Type).toString();
+        r.borrowed = Money::fromVariant(rs.value(Borrowed));
+        r.principal = Money::fromVariant(rs.value(Principal));
+        r.interest = Money::fromVariant(rs.value(Interest));
+        r.attachments = rs.value(Attachments).toInt();
+        r.collateral = rs.value(Collateral).toString();
+        r.note = rs.value(Note).toString();
         entries << LedgerEntry{r.type, r.borrowed, r.principal, r.interest};
         out.rows << r;
     }
