@@ -6,6 +6,7 @@
 #include "ledger/NumberInput.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLocale>
 
 namespace {
@@ -74,4 +75,14 @@ RelationCombo::RelationCombo(QWidget *parent, const QString &objectName)
 void RelationCombo::showPopup()
 {
     ShowBaseClientSelect(this, -1);
+}
+
+QLabel *NewHeading(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    l->setFont(f);
+    return l;
 }

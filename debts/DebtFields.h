@@ -4,6 +4,7 @@
 #include <QString>
 
 class AmountEdit;
+class QLabel;
 class QDateEdit;
 class QDateTimeEdit;
 class QWidget;
@@ -18,6 +19,9 @@ QString DebtAmountProblem(const QString &text, const QString &label, bool positi
 QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName);
 // An amount field with its number pad.
 AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const QString &label);
+
+// A page or panel heading: bold and a little larger.
+QLabel *NewHeading(QWidget *parent, const QString &text);
 
 // A date and time picker in the long date format.
 QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName);

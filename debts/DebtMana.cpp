@@ -51,6 +51,8 @@ QTableView *newGrid(QWidget *parent, const QString &name, QStandardItemModel *mo
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     view->verticalHeader()->hide();
+    view->horizontalHeader()->setDefaultSectionSize(84);
+    view->horizontalHeader()->setStretchLastSection(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     AddLeaveKeys(view);
     return view;
@@ -79,6 +81,7 @@ QTableWidget *labelGrid(QWidget *parent, const QString &name, const QStringList 
     grid->setObjectName(name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int r = 0; r < labels.size(); ++r) {

@@ -66,10 +66,7 @@ DebtPlanPanel::DebtPlanPanel(const DebtMode &mode, QWidget *parent)
     interestLabel = new QLabel(this);
     interestLabel->setObjectName(QStringLiteral("lblInterest"));
 
-    auto *heading = new QLabel(mode.kind + mode.planWord(), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
+    QLabel *heading = NewHeading(this, mode.kind + mode.planWord());
     auto *grid = new QGridLayout;
     auto label = [this](const QString &t) { return new QLabel(t, this); };
     auto withUnit = [this](QWidget *w, const QString &unit) {

@@ -7,6 +7,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
+#include "debts/DebtFields.h"
 #include "debts/DebtPlanPanel.h"
 #include "debts/DebtStore.h"
 
@@ -25,16 +26,6 @@
 namespace {
 
 constexpr int PageCount = 7;
-
-QLabel *heading(QWidget *parent, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    l->setFont(f);
-    return l;
-}
 
 QLabel *hint(QWidget *parent, const QString &text)
 {
@@ -93,7 +84,7 @@ TfrmInputDebt::TfrmInputDebt(int mode, QWidget *parent)
         auto *page = new QWidget(AdvOfficePager1);
         page->setObjectName(QStringLiteral("ap%1").arg(n));
         auto *layout = new QVBoxLayout(page);
-        layout->addWidget(heading(page, title));
+        layout->addWidget(NewHeading(page, title));
         AdvOfficePager1->addWidget(page);
         return layout;
     };
