@@ -1,6 +1,10 @@
 #include "DebtFixture.h"
 
+#include "core/AppPaths.h"
 #include "core/db/Database.h"
+
+#include <QDir>
+#include <QProcess>
 
 namespace {
 
@@ -213,6 +217,57 @@ TEST_F(DebtStoreTest, DeletingATransactionTakesItsAttachments)
     DebtStore(db(), DebtModeOf(0)).deleteTransaction(entry);
     EXPECT_EQ(count("DebtRecord_Accessories"), 0);
     EXPECT_EQ(count("DebtRecord_Detail"), 1);
+}
+
+} // namespace
+
+namespace {
+
+QString runHbtool(const QStringList &args, int *code)
+{
+    QProcess p;
+    p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")), args);
+    p.waitForFinished(60000);
+    *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(DebtStoreTest, HbtoolPrintsTheRegisterAndThePlanAsTheWindowsDo)
+{
+    const QDate today = QDate::currentDate();
+    const qint64 due = addDebt(0, QStringLiteral("到期"), "1000");
+    addEntry(0, due, QStringLiteral("还款"), "0.10", "2024-02-01");
+    addEntry(0, due, WriteOffType, "0.20", "2024-02-02");
+    const qint64 soon = addDebt(0, QStringLiteral("快到"), "0.30");
+    addEntry(0, soon, QStringLiteral("还款"), "0.10", "2024-02-01");
+    addEntry(0, soon, QStringLiteral("还款"), "0.20", "2024-02-02");
+    const qint64 claim = addDebt(1, QStringLiteral("借出"), "1000");
+    addEntry(1, claim, QStringLiteral("收款"), "400", "2024-02-01");
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p;
+    p.begin = today.addMonths(-1);
+    p.next = today;
+    p.reminderDays = 0;
+    store.savePlan(due, p);
+    p.next = today.addDays(3);
+    p.reminderDays = 3;
+    store.savePlan(soon, p);
+
+    int code = -1;
+    EXPECT_EQ(runHbtool({QStringLiteral("debts"), db().path(), QStringLiteral("0")}, &code),
+              QStringLiteral("%1|快到|0.30|0.30||0.00|即将到期\n%2|到期|1000.00|0.10|0.20|-999.70|已到期\n")
+                  .arg(soon)
+                  .arg(due));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(runHbtool({QStringLiteral("debts"), db().path(), QStringLiteral("1")}, &code),
+              QStringLiteral("%1|借出|1000.00|400.00||600.00|无计划\n").arg(claim));
+    EXPECT_EQ(runHbtool({QStringLiteral("repayment-plan"), QStringLiteral("10000"), QStringLiteral("1"),
+                         QStringLiteral("6"), QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("0"),
+                         QStringLiteral("2024-01-31")},
+                        &code),
+              QStringLiteral("555.56|50.00|2024-02-29\n"));
+    runHbtool({QStringLiteral("repayment-plan"), QStringLiteral("abc")}, &code);
+    EXPECT_EQ(code, 2);
 }
 
 } // namespace
