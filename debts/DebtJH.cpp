@@ -2,6 +2,7 @@
 
 #include "core/BrowseEdit.h"
 #include "core/DataModule.h"
+#include "core/DialogParts.h"
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "debts/DebtPlanPanel.h"
@@ -22,13 +23,9 @@ TfrmDebtJH::TfrmDebtJH(int mode, qint64 drId, QWidget *parent)
     plan = new DebtPlanPanel(words, this);
     rBtnSave = NewButton(this, QStringLiteral("确定"), QStringLiteral("rBtnSave"));
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(rBtnSave);
-    buttons->addWidget(rBtnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(plan);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({rBtnSave, rBtnExit}));
     resize(620, sizeHint().height());
     connect(rBtnSave, &QPushButton::clicked, this, &TfrmDebtJH::rBtnSaveClick);
     connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);

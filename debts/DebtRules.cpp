@@ -206,3 +206,15 @@ QString TermText(int years, int months)
         out += QString::number(months) + QStringLiteral("月");
     return out;
 }
+
+QString PlainNumber(Money m, int decimals)
+{
+    QString s = m.toString(decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}

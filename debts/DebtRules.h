@@ -100,5 +100,9 @@ LedgerBalances DebtBalances(const QList<LedgerEntry> &entries, const DebtMode &m
 // shows it.
 Money RemainingPrincipal(Money borrowed, Money repaid, Money writtenOff, const DebtMode &mode);
 
+// "5.125", "150.5", "6": the value rounded to at most that many decimals,
+// without trailing zeros.
+QString PlainNumber(Money m, int decimals);
+
 // The plan term "2年6月" from years and months; empty for 0 and 0.
 QString TermText(int years, int months);

@@ -46,15 +46,14 @@ QVariant cents(Money m)
     return Money::fromUnits(r).toVariant();
 }
 
-// "5.125", "6": the value with the decimals it has.
-QString plainNumber(Money m)
+void readTexts(const RecordSet &rs, DebtRecordTexts &t)
 {
-    QString s = m.toString(4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    t.name = rs.text(QStringLiteral("DebtClaimsName"));
+    t.note = rs.text(QStringLiteral("DNote"));
+    t.currency = rs.text(QStringLiteral("Currency"));
+    t.debtMan = rs.text(QStringLiteral("DebtMan"));
+    t.claimsMan = rs.text(QStringLiteral("ClaimsMan"));
+    t.guaranteeMan = rs.text(QStringLiteral("GuaranteeMan"));
 }
 
 } // namespace
@@ -118,12 +117,7 @@ QList<DebtListRow> DebtStore::debts(const DebtFilter *filter)
     for (rs.first(); !rs.eof(); rs.next()) {
         DebtListRow r;
         r.id = rs.integer(QStringLiteral("DRID"));
-        r.name = rs.text(QStringLiteral("DebtClaimsName"));
-        r.debtMan = rs.text(QStringLiteral("DebtMan"));
-        r.claimsMan = rs.text(QStringLiteral("ClaimsMan"));
-        r.guaranteeMan = rs.text(QStringLiteral("GuaranteeMan"));
-        r.currency = rs.text(QStringLiteral("Currency"));
-        r.note = rs.text(QStringLiteral("DNote"));
+        readTexts(rs, r);
         r.borrowed = optionalUnits(rs.value(QStringLiteral("Moneys")));
         r.repaid = optionalUnits(rs.value(QStringLiteral("DYHMoneys")));
         r.writtenOff = optionalUnits(rs.value(QStringLiteral("DBadMoneys")));
@@ -174,14 +168,8 @@ DebtOverview DebtStore::overview(qint64 debt)
 {
     DebtOverview o;
     RecordSet rs = m_db.query(QStringLiteral("SELECT * FROM DebtRecord WHERE DRID = ?"), {debt});
-    if (!rs.isEmpty()) {
-        o.name = rs.text(QStringLiteral("DebtClaimsName"));
-        o.note = rs.text(QStringLiteral("DNote"));
-        o.currency = rs.text(QStringLiteral("Currency"));
-        o.debtMan = rs.text(QStringLiteral("DebtMan"));
-        o.claimsMan = rs.text(QStringLiteral("ClaimsMan"));
-        o.guaranteeMan = rs.text(QStringLiteral("GuaranteeMan"));
-    }
+    if (!rs.isEmpty())
+        readTexts(rs, o);
     if (const auto first = firstBorrowing(debt)) {
         o.firstAmount = first->first;
         o.firstDate = first->second;
@@ -217,7 +205,7 @@ std::optional<DebtPlan> DebtStore::plan(qint64 debt)
     p.next = dayOf(rs.value(QStringLiteral("EndDate")));
     p.reminderDays = rs.value(QStringLiteral("TXDay")).toInt();
     p.cycle = rs.value(QStringLiteral("HKCycle")).toInt();
-    p.rate = rs.isNull(QStringLiteral("APR")) ? QString() : plainNumber(rs.money(QStringLiteral("APR")));
+    p.rate = rs.isNull(QStringLiteral("APR")) ? QString() : PlainNumber(rs.money(QStringLiteral("APR")), 4);
     p.method = rs.value(QStringLiteral("InterestSettlement")).toInt();
     p.principal = rs.money(QStringLiteral("HKBJMoneys"));
     p.interest = rs.money(QStringLiteral("BCHKLXMoneys"));

@@ -11,17 +11,22 @@
 
 class Database;
 
-// One debt as the register lists it: its record and the sums of its
-// transactions (none when it has no transaction of that type).
-struct DebtListRow
+// The texts of a debt's record.
+struct DebtRecordTexts
 {
-    qint64 id = 0;
     QString name;
+    QString note;
+    QString currency;
     QString debtMan;
     QString claimsMan;
     QString guaranteeMan;
-    QString currency;
-    QString note;
+};
+
+// One debt as the register lists it: its record and the sums of its
+// transactions (none when it has no transaction of that type).
+struct DebtListRow : DebtRecordTexts
+{
+    qint64 id = 0;
     std::optional<Money> borrowed;
     std::optional<Money> repaid;
     std::optional<Money> writtenOff;
@@ -117,14 +122,8 @@ struct DebtTransaction
 };
 
 // The overview of one debt.
-struct DebtOverview
+struct DebtOverview : DebtRecordTexts
 {
-    QString name;
-    QString note;
-    QString currency;
-    QString debtMan;
-    QString claimsMan;
-    QString guaranteeMan;
     std::optional<Money> firstAmount;
     QDate firstDate;
     QString term;

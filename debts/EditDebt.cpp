@@ -3,6 +3,7 @@
 #include "core/BrowseEdit.h"
 #include "core/CommonRoutines.h"
 #include "core/DataModule.h"
+#include "core/DialogParts.h"
 #include "core/EnterNavigation.h"
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
@@ -17,23 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// 150, 150.5, 150.25: the sum without trailing zeros.
-QString shortest(Money m)
-{
-    QString s = m.toString(2);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
-}
-
-} // namespace
 
 DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, qint64 drId, const QString &name,
                                  bool byPlan, QWidget *parent)
@@ -87,13 +71,9 @@ DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, q
     add(lblInterest, HKLXMoneys);
     add(lblTotal, edHJ);
     add(new QLabel(QStringLiteral("说    明"), this), edNote);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(rBtnSearch);
-    buttons->addWidget(rBtnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({rBtnSearch, rBtnExit}));
     const bool withInterest = kind == Kind::Repayment;
     for (QWidget *w : std::initializer_list<QWidget *>{lblInterest, HKLXMoneys, lblTotal, edHJ})
         w->setVisible(withInterest);
@@ -137,7 +117,7 @@ void DebtEntryDialog::DMoneysExit()
 {
     const Money sum = Money::parse(DMoneys->text()).value_or(Money())
                       + Money::parse(HKLXMoneys->text()).value_or(Money());
-    edHJ->setText(shortest(sum));
+    edHJ->setText(PlainNumber(sum, 2));
 }
 
 void DebtEntryDialog::rBtnSearchClick()
