@@ -309,9 +309,14 @@ TfrmDebtMana::TfrmDebtMana(int mode, QWidget *parent)
         items += OperatorItems(MainDb());
         FillCombo(own, items);
         own->setCurrentIndex(0);
-        DebtStore::EnsureIndex(MainDb());
     } catch (const DbError &e) {
         ShowNotice(this, QStringLiteral("读取数据出错！") + e.text());
+    }
+    try {
+        DebtStore::EnsureIndex(MainDb());
+    } catch (const DbError &) {
+        // Only the sums' speed depends on it; a file another program keeps
+        // busy gets it next time.
     }
     DateBegin->setDate(AppClock().today());
     DateEnd->setDate(AppClock().today());

@@ -461,3 +461,45 @@ TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DebtWindows, RegisterOpensTheDialogOfEachRowAndTheWizard)
+{
+    const qint64 debt = addDebt(1, QStringLiteral("借给小张"), "1000");
+    const qint64 repaid = addEntry(1, debt, QStringLiteral("收款"), "100", "2024-02-01");
+    const qint64 written = addEntry(1, debt, WriteOffType, "50", "2024-02-02");
+    TfrmDebtMana w(1);
+    struct Case
+    {
+        qint64 entry;
+        QString caption;
+    } cases[] = {{repaid, QStringLiteral("修改 - 收款")}, {written, QStringLiteral("修改 - 坏账")}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(w.selectEntry(c.entry));
+        QString seen;
+        whenModal<DebtEntryDialog>([&seen](DebtEntryDialog *d) {
+            seen = d->windowTitle();
+            d->DMoneys->setText(QStringLiteral("60"));
+            d->rBtnSearch->click();
+        });
+        w.editEntry();
+        EXPECT_EQ(seen, c.caption);
+        EXPECT_EQ(w.currentEntry(), c.entry);
+    }
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 8), QStringLiteral("880.00"));
+
+    whenModal<TfrmInputDebt>([](TfrmInputDebt *d) {
+        d->cmbClaimsMan->setCurrentIndex(0);
+        d->DMoneys->setText(QStringLiteral("20"));
+        for (int i = 0; i < 4; ++i)
+            d->Btn2Click();
+        d->BtnSaveClick();
+    });
+    w.newDebt();
+    ASSERT_EQ(w.DBAdvGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 0), QStringLiteral("债权2"));
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 8), QStringLiteral("20.00"));
+}
+
+} // namespace
