@@ -64,12 +64,20 @@ QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName)
     return d;
 }
 
+QComboBox *NewPickCombo(QWidget *parent, const QString &objectName)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(100);
+    return c;
+}
+
 RelationCombo::RelationCombo(QWidget *parent, const QString &objectName)
     : QComboBox(parent)
 {
     setObjectName(objectName);
     setEditable(true);
-    setMinimumWidth(160);
+    setMinimumWidth(100);
 }
 
 void RelationCombo::showPopup()

@@ -26,6 +26,9 @@ QLabel *NewHeading(QWidget *parent, const QString &text);
 // A date and time picker in the long date format.
 QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName);
 
+// A pick-only list.
+QComboBox *NewPickCombo(QWidget *parent, const QString &objectName);
+
 // A person box whose drop-down is the relations picker; the chosen person's
 // name becomes its text, which may also be typed.
 class RelationCombo : public QComboBox

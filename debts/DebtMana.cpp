@@ -108,14 +108,6 @@ QToolButton *toolButton(QToolBar *bar, const QString &text, const QString &name)
     return b;
 }
 
-QComboBox *operatorFilter(QWidget *parent, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(100);
-    return c;
-}
-
 } // namespace
 
 TfrmDebtMana::TfrmDebtMana(int mode, QWidget *parent)
@@ -139,15 +131,13 @@ TfrmDebtMana::TfrmDebtMana(int mode, QWidget *parent)
     DateBegin->setEnabled(false);
     DateEnd->setEnabled(false);
     if (m_mode.mode == 0) {
-        cmbDebtMan = operatorFilter(strip, QStringLiteral("cmbDebtMan"));
+        cmbDebtMan = NewPickCombo(strip, QStringLiteral("cmbDebtMan"));
         cmbClaimsMan = new RelationCombo(strip, QStringLiteral("cmbClaimsMan"));
     } else {
         cmbDebtMan = new RelationCombo(strip, QStringLiteral("cmbDebtMan"));
-        cmbClaimsMan = operatorFilter(strip, QStringLiteral("cmbClaimsMan"));
+        cmbClaimsMan = NewPickCombo(strip, QStringLiteral("cmbClaimsMan"));
     }
     cmbGuaranteeMan = new RelationCombo(strip, QStringLiteral("cmbGuaranteeMan"));
-    for (QComboBox *c : {cmbDebtMan, cmbClaimsMan, cmbGuaranteeMan})
-        c->setMinimumWidth(100);
     rBtnSearch = NewButton(strip, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
     rBtnExit = NewButton(strip, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     BtnNewZW = NewButton(strip, QStringLiteral("新增") + kind, QStringLiteral("BtnNewZW"));

@@ -35,14 +35,6 @@ QLabel *hint(QWidget *parent, const QString &text)
     return l;
 }
 
-QComboBox *operatorCombo(QWidget *parent, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(160);
-    return c;
-}
-
 // "还款期限：" and the like: a figure's text, "0.00" for zero, nothing when blank.
 QString figureText(const QString &text)
 {
@@ -93,7 +85,7 @@ TfrmInputDebt::TfrmInputDebt(int mode, QWidget *parent)
     edDebtClaimsName = new QLineEdit(this);
     edDebtClaimsName->setObjectName(QStringLiteral("edDebtClaimsName"));
     edDebtClaimsName->setMaxLength(100);
-    cmbCurrency = operatorCombo(this, QStringLiteral("cmbCurrency"));
+    cmbCurrency = NewPickCombo(this, QStringLiteral("cmbCurrency"));
     edNote = new QLineEdit(this);
     edNote->setObjectName(QStringLiteral("edNote"));
     edNote->setMaxLength(254);
@@ -111,11 +103,11 @@ TfrmInputDebt::TfrmInputDebt(int mode, QWidget *parent)
     }
     // 2: the parties; the household's own side is a pick-only list of the operators
     if (m_mode.mode == 0) {
-        cmbDebtMan = operatorCombo(this, QStringLiteral("cmbDebtMan"));
+        cmbDebtMan = NewPickCombo(this, QStringLiteral("cmbDebtMan"));
         cmbClaimsMan = new RelationCombo(this, QStringLiteral("cmbClaimsMan"));
     } else {
         cmbDebtMan = new RelationCombo(this, QStringLiteral("cmbDebtMan"));
-        cmbClaimsMan = operatorCombo(this, QStringLiteral("cmbClaimsMan"));
+        cmbClaimsMan = NewPickCombo(this, QStringLiteral("cmbClaimsMan"));
     }
     cmbGuaranteeMan = new RelationCombo(this, QStringLiteral("cmbGuaranteeMan"));
     {
