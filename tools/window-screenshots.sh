@@ -45,6 +45,8 @@ commands=(
   "alt+b 7 N46-升级数据库"
   "alt+t 1 N95-电话簿"
   "alt+t 4 N35-修改系统路径"
+  "alt+z 0 N84-债权管理"
+  "alt+z 1 N85-债务管理"
   "alt+h 0 N7-帮助"
   "alt+h 1 N8-关于"
 )

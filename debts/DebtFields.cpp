@@ -1,0 +1,96 @@
+#include "debts/DebtFields.h"
+
+#include "core/db/Money.h"
+#include "core/widgets/AmountEdit.h"
+#include "ledger/BaseClientSelect.h"
+#include "ledger/NumberInput.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLocale>
+
+namespace {
+
+void longDateFormat(QDateTimeEdit *d, const QString &objectName)
+{
+    d->setObjectName(objectName);
+    d->setCalendarPopup(true);
+    d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+}
+
+} // namespace
+
+QString DebtAmountProblem(const QString &text, const QString &label, bool positiveWording)
+{
+    switch (CheckAmountText(text)) {
+    case AmountText::Empty:
+        return label + QStringLiteral("不能为空！");
+    case AmountText::NotNumber:
+        return label + QStringLiteral("录入有误！");
+    case AmountText::OutOfRange:
+        return AmountLimitMessage();
+    case AmountText::Ok:
+        break;
+    }
+    const Money m = *Money::parse(text);
+    if (m < Money())
+        return label + QStringLiteral("录入有误！");
+    if (m.isZero())
+        return label + (positiveWording ? QStringLiteral("应大于0！") : QStringLiteral("不能为0！"));
+    return {};
+}
+
+QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName)
+{
+    auto *d = new QDateEdit(parent);
+    longDateFormat(d, objectName);
+    return d;
+}
+
+AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const QString &label)
+{
+    AmountEdit::setPadOpener([](QLineEdit *field) { ShowNumberPad(field); });
+    auto *e = new AmountEdit(parent);
+    e->setObjectName(objectName);
+    e->setErrorMessage(label + QStringLiteral("录入有误！"));
+    return e;
+}
+
+QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName)
+{
+    auto *d = new QDateTimeEdit(parent);
+    longDateFormat(d, objectName);
+    return d;
+}
+
+QComboBox *NewPickCombo(QWidget *parent, const QString &objectName)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(objectName);
+    c->setMinimumWidth(100);
+    return c;
+}
+
+RelationCombo::RelationCombo(QWidget *parent, const QString &objectName)
+    : QComboBox(parent)
+{
+    setObjectName(objectName);
+    setEditable(true);
+    setMinimumWidth(100);
+}
+
+void RelationCombo::showPopup()
+{
+    ShowBaseClientSelect(this, -1);
+}
+
+QLabel *NewHeading(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    l->setFont(f);
+    return l;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/db/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The words of the two registers: debts (money the household borrowed, mode 0)
+// and claims (money it lent out, mode 1). Every text of the debt windows that
+// names the kind, the verb or the direction is built from these.
+struct DebtMode
+{
+    int mode;            // also DebtRecord.DebtClaims
+    QString kind;        // 债务 / 债权
+    QString verb;        // 还 / 收
+    QString direction;   // 入 / 出
+    int sign;            // of the remaining principal as shown
+    QString repayWord;   // 偿还 / 收回 (transaction dialog)
+    QString requiredParty;    // wizard's required party message
+
+    QString borrowType() const { return QStringLiteral("借") + direction; } // 借入 / 借出
+    QString repayType() const { return verb + QStringLiteral("款"); }        // 还款 / 收款
+    QString caption() const { return kind + QStringLiteral("管理"); }
+    QString borrowAmountWord() const { return borrowType() + QStringLiteral("金额"); }
+    QString planWord() const { return verb + QStringLiteral("款计划"); }
+    // Ledger headers of the principal and interest repaid.
+    QString principalHeader() const;
+    QString interestHeader() const;
+};
+
+const DebtMode &DebtModeOf(int mode);
+
+inline const QString WriteOffType = QStringLiteral("坏账");
+
+// The repayment cycles and interest methods of a plan, as the lists show them.
+const QStringList &RepaymentCycleNames();
+const QStringList &InterestMethodNames();
+enum RepaymentCycle { CycleOnce = 0, CycleWeekly, CycleFortnightly, CycleMonthly, CycleTwoMonthly, CycleQuarterly, CycleYearly };
+enum InterestMethod { InterestSpread = 0, InterestFirst, InterestLast, InterestAtEnd };
+
+// What the plan panel computes from its fields.
+struct PlanInput
+{
+    QString principalText; // the initial principal as the panel shows it
+    QString rateText;      // annual rate in percent
+    int years = 0;
+    int months = 0;
+    int cycle = CycleMonthly;
+    int method = InterestSpread;
+    QDate begin;
+    QDate currentNext;     // the next date shown now; kept for a single payment
+};
+
+struct PlanFigures
+{
+    QString principal; // per payment
+    QString interest;  // per payment (method 0) or the whole interest
+    QDate next;
+};
+
+// Simple interest on the whole principal for the whole term. Every figure is an
+// exact ratio of the inputs rounded once to cents. A text that is no number
+// counts as 0.
+PlanFigures CalcRepaymentPlan(const PlanInput &in);
+
+// The next payment date after `current` of a plan that started on `begin`: the
+// next step of the plan's cycle counted from the start, so a plan on the 31st
+// keeps the month's last day when the month is shorter and comes back to the
+// 31st afterwards. A plan of a single payment moves one month.
+QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int method);
+
+// A plan's state on a day.
+enum class PlanState { None, NotDue, DueSoon, Due };
+PlanState PlanStateOn(const QDate &next, int reminderDays, const QDate &today);
+QString PlanStateName(PlanState state);
+
+// One transaction as the ledger needs it.
+struct LedgerEntry
+{
+    QString type;
+    Money borrowed;   // DMoneys
+    Money principal;  // HKBJMoneys
+    Money interest;   // HKLXMoneys
+};
+
+// The running remaining principal after each entry (entries in ledger order),
+// shown with the mode's sign, and the ledger's three sums.
+struct LedgerBalances
+{
+    QList<Money> running;
+    Money principalSum;
+    Money interestSum;
+    Money totalSum() const { return principalSum + interestSum; }
+};
+LedgerBalances DebtBalances(const QList<LedgerEntry> &entries, const DebtMode &mode);
+
+// The remaining principal of a debt from its three sums, signed as the register
+// shows it.
+Money RemainingPrincipal(Money borrowed, Money repaid, Money writtenOff, const DebtMode &mode);
+
+// "5.125", "150.5", "6": the value rounded to at most that many decimals,
+// without trailing zeros.
+QString PlainNumber(Money m, int decimals);
+
+// The plan term "2年6月" from years and months; empty for 0 and 0.
+QString TermText(int years, int months);

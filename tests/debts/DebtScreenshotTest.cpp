@@ -1,0 +1,107 @@
+#include "DebtFixture.h"
+
+#include "core/platform/Clock.h"
+#include "core/widgets/AmountEdit.h"
+#include "debts/BadDebts.h"
+#include "debts/DebtJH.h"
+#include "debts/DebtMana.h"
+#include "debts/DebtPlanPanel.h"
+#include "debts/EditDebt.h"
+#include "debts/InputDebt.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+// Pictures of the debt windows, written only when HB_SCREENSHOT_DIR names a folder.
+class DebtScreenshot : public DebtFixture
+{
+protected:
+    void save(QWidget &w, const QString &name)
+    {
+        w.show();
+        QTest::qWait(150);
+        EXPECT_TRUE(w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+    QString folder = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+};
+
+TEST_F(DebtScreenshot, SaveWindows)
+{
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    SetAppClock(&clock);
+    const qint64 car = addDebt(0, QStringLiteral("买车借款"), "50000", "2023-11-30", QStringLiteral("admin"),
+                               QStringLiteral("王建国"));
+    addEntry(0, car, QStringLiteral("还款"), "2000", "2023-12-30", "150");
+    addEntry(0, car, QStringLiteral("还款"), "2000", "2024-01-30", "150");
+    addEntry(0, car, QStringLiteral("坏账"), "500", "2024-02-10");
+    DebtPlan p;
+    p.begin = QDate(2023, 11, 30);
+    p.next = QDate(2024, 3, 15);
+    p.rate = QStringLiteral("3.6");
+    p.principal = money("2000");
+    p.interest = money("150");
+    DebtStore(db(), DebtModeOf(0)).savePlan(car, p);
+    addDebt(0, QStringLiteral("装修"), "8000.50", "2024-02-01");
+    const qint64 lent = addDebt(1, QStringLiteral("借给表弟"), "1000", "2024-01-05", QStringLiteral("李小明"),
+                                QStringLiteral("admin"));
+    addEntry(1, lent, QStringLiteral("收款"), "400", "2024-02-05");
+
+    for (int mode : {0, 1}) {
+        TfrmDebtMana w(mode);
+        w.resize(900, 620);
+        save(w, QStringLiteral("debt-register-%1").arg(mode));
+        if (mode == 0) {
+            w.selectDebt(car);
+            for (int tab : {1, 2}) {
+                w.findChild<QTabWidget *>(QStringLiteral("RzPageControl1"))->setCurrentIndex(tab);
+                save(w, QStringLiteral("debt-register-0-tab%1").arg(tab));
+            }
+        }
+    }
+    {
+        TfrmInputDebt w(0, nullptr);
+        w.cmbDebtMan->setCurrentIndex(0);
+        w.cmbClaimsMan->setCurrentText(QStringLiteral("王建国"));
+        w.DMoneys->setText(QStringLiteral("10000"));
+        w.Collateral->setText(QStringLiteral("房产证"));
+        for (int page = 1; page <= 7; ++page) {
+            if (page == 5)
+                w.rbYes->setChecked(true);
+            if (page == 6) {
+                w.plan->APR->setText(QStringLiteral("6"));
+                w.plan->qx->setValue(1);
+                w.plan->qx2->setValue(6);
+            }
+            save(w, QStringLiteral("debt-wizard-page%1").arg(page));
+            w.Btn2Click();
+        }
+    }
+    {
+        TfrmInputDebt w(1, nullptr);
+        save(w, QStringLiteral("claim-wizard-page1"));
+    }
+    {
+        TfrmEditDebt d(0, false, false, 0, car, QStringLiteral("买车借款"), true);
+        save(d, QStringLiteral("debt-repayment-by-plan"));
+    }
+    {
+        TfrmEditDebt d(1, true, false, 0, lent, QStringLiteral("借给表弟"), false);
+        save(d, QStringLiteral("claim-lending"));
+    }
+    {
+        TfrmBadDebts d(0, false, 0, car, QStringLiteral("买车借款"));
+        save(d, QStringLiteral("debt-write-off"));
+    }
+    {
+        TfrmDebtJH w(0, car);
+        save(w, QStringLiteral("debt-plan-window"));
+    }
+    SetAppClock(nullptr);
+}

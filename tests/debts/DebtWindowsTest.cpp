@@ -1,0 +1,505 @@
+#include "DebtFixture.h"
+
+#include "core/platform/Clock.h"
+#include "core/widgets/AmountEdit.h"
+#include "debts/BadDebts.h"
+#include "debts/DebtJH.h"
+#include "debts/DebtMana.h"
+#include "debts/DebtPlanPanel.h"
+#include "debts/EditDebt.h"
+#include "debts/InputDebt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs the action on the next modal dialog of that type once it is shown.
+template <typename T>
+void whenModal(std::function<void(T *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+class DebtWindows : public DebtFixture
+{
+protected:
+    void SetUp() override
+    {
+        DebtFixture::SetUp();
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+        SetAppClock(clock.get());
+        db().exec(QStringLiteral("INSERT INTO Operator (UserName) VALUES ('张三')"));
+    }
+    void TearDown() override
+    {
+        SetAppClock(nullptr);
+        DebtFixture::TearDown();
+    }
+    QString cell(QTableView *view, int row, int column)
+    {
+        return view->model()->index(row, column).data().toString();
+    }
+    QColor colour(QTableView *view, int row, int column)
+    {
+        return view->model()->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+    }
+    std::unique_ptr<FixedClock> clock;
+};
+
+TEST_F(DebtWindows, WizardStoresADebtWithItsPlan)
+{
+    TfrmInputDebt w(0, nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("新增债务"));
+    EXPECT_EQ(w.edDebtClaimsName->text(), QStringLiteral("债务1"));
+    EXPECT_FALSE(w.Btn1->isVisibleTo(&w));
+    w.edNote->setText(QStringLiteral("买车"));
+    w.Btn2Click();
+    ASSERT_EQ(w.page(), 2);
+    w.Btn2Click();
+    EXPECT_EQ(recorder.last(), QStringLiteral("债务人不能为空！"));
+    w.cmbDebtMan->setCurrentIndex(w.cmbDebtMan->findText(QStringLiteral("张三")));
+    w.cmbClaimsMan->setCurrentText(QStringLiteral("老王"));
+    w.Btn2Click();
+    ASSERT_EQ(w.page(), 3);
+    w.DDate->setDate(QDate(2024, 1, 31));
+    w.DMoneys->setText(QStringLiteral("10000"));
+    w.Btn2Click();
+    w.Collateral->setText(QStringLiteral("房产证"));
+    w.Btn2Click();
+    ASSERT_EQ(w.page(), 5);
+    w.rbYes->setChecked(true);
+    w.Btn2Click();
+    ASSERT_EQ(w.page(), 6);
+    EXPECT_EQ(w.plan->edBJ->text(), QStringLiteral("10000"));
+    EXPECT_EQ(w.plan->EndDate->date(), QDate(2024, 2, 29));
+    w.Btn2Click();
+    EXPECT_EQ(recorder.last(), QStringLiteral("年利率不能为空！"));
+    w.plan->APR->setText(QStringLiteral("6"));
+    w.plan->qx->setValue(1);
+    w.plan->qx2->setValue(6);
+    EXPECT_EQ(w.plan->HKBJMoneys->text(), QStringLiteral("555.56"));
+    EXPECT_EQ(w.plan->BCHKLXMoneys->text(), QStringLiteral("50.00"));
+    w.Btn2Click();
+    ASSERT_EQ(w.page(), 7);
+    EXPECT_TRUE(w.BtnSave->isVisibleTo(&w));
+    const QString summary = w.RzMemo1->toPlainText();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("债务名称：债务1\n　　币种：")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("还款期限：1年6月\n还款周期：每月\n每次还款本金：555.56\n年利率：6.00")));
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("下次还款日期：2024-02-29\n还款提醒：提前3天")));
+    w.Btn1Click();
+    EXPECT_EQ(w.page(), 6);
+    w.Btn2Click();
+    w.BtnSaveClick();
+    EXPECT_TRUE(w.saved());
+
+    DebtStore store(db(), DebtModeOf(0));
+    const QList<DebtListRow> rows = store.debts();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].claimsMan, QStringLiteral("老王"));
+    EXPECT_EQ(rows[0].remaining.toString(2), QStringLiteral("-10000.00"));
+    const auto plan = store.plan(rows[0].id);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->principal.toString(2), QStringLiteral("555.56"));
+    EXPECT_EQ(plan->years * 12 + plan->months, 18);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Collateral FROM DebtRecord_Detail")).toString(),
+              QStringLiteral("房产证"));
+}
+
+TEST_F(DebtWindows, WizardStoresAClaimInTheClaimsRegister)
+{
+    addDebt(1, QStringLiteral("债权2"), "10");
+    TfrmInputDebt w(1, nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("新增债权"));
+    EXPECT_EQ(w.edDebtClaimsName->text(), QStringLiteral("债权3"));
+    w.Btn2Click();
+    w.Btn2Click();
+    EXPECT_EQ(recorder.last(), QStringLiteral("债权人不能为空！"));
+    w.cmbClaimsMan->setCurrentIndex(w.cmbClaimsMan->findText(QStringLiteral("张三")));
+    w.Btn2Click();
+    w.DMoneys->setText(QStringLiteral("1000"));
+    w.Btn2Click();
+    w.Btn2Click();
+    w.Btn2Click(); // no plan: straight to the summary
+    ASSERT_EQ(w.page(), 7);
+    EXPECT_TRUE(w.RzMemo1->toPlainText().contains(QStringLiteral("借出金额：1000.00")));
+    w.Btn1Click();
+    EXPECT_EQ(w.page(), 5);
+    w.Btn2Click();
+    w.BtnSaveClick();
+    ASSERT_TRUE(w.saved());
+    const QList<DebtListRow> claims = DebtStore(db(), DebtModeOf(1)).debts();
+    ASSERT_EQ(claims.size(), 2);
+    EXPECT_EQ(claims[0].name, QStringLiteral("债权3"));
+    EXPECT_EQ(claims[0].remaining.toString(2), QStringLiteral("1000.00"));
+    EXPECT_TRUE(DebtStore(db(), DebtModeOf(0)).debts().isEmpty());
+}
+
+TEST_F(DebtWindows, WizardRefusesBadInput)
+{
+    addDebt(0, QStringLiteral("旧账"), "10");
+    struct Case
+    {
+        int page;
+        QString text;
+        QString message;
+    } cases[] = {
+        {1, QString(), QStringLiteral("债务名称不能为空！")},
+        {1, QStringLiteral("  旧账 "), QStringLiteral("债务名称已存在！不能重复。")},
+        {3, QString(), QStringLiteral("借入金额不能为空！")},
+        {3, QStringLiteral("0.00"), QStringLiteral("借入金额应大于0！")},
+        {3, QStringLiteral("abc"), QStringLiteral("借入金额录入有误！")},
+        {3, QStringLiteral("1.2.3"), QStringLiteral("借入金额录入有误！")},
+        {3, QStringLiteral("-5"), QStringLiteral("借入金额录入有误！")},
+        {3, QStringLiteral("99999999999999"), AmountLimitMessage()},
+    };
+    for (const Case &c : cases) {
+        TfrmInputDebt w(0, nullptr);
+        w.cmbDebtMan->setCurrentIndex(0);
+        if (c.page == 1)
+            w.edDebtClaimsName->setText(c.text);
+        else
+            w.DMoneys->setText(c.text);
+        while (w.page() < c.page)
+            w.Btn2Click();
+        recorder.clear();
+        w.Btn2Click();
+        EXPECT_EQ(w.page(), c.page) << c.text.toStdString();
+        EXPECT_EQ(recorder.last(), c.message) << c.text.toStdString();
+    }
+    EXPECT_EQ(count("DebtRecord"), 1);
+}
+
+TEST_F(DebtWindows, WizardFailureKeepsNothingAndStaysOnTheLastPage)
+{
+    db().exec(QStringLiteral("CREATE TRIGGER no_plan BEFORE INSERT ON DebtRecord_JH BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    TfrmInputDebt w(0, nullptr);
+    w.cmbDebtMan->setCurrentIndex(0);
+    w.DMoneys->setText(QStringLiteral("100"));
+    for (int i = 0; i < 4; ++i)
+        w.Btn2Click();
+    w.rbYes->setChecked(true);
+    w.Btn2Click();
+    w.plan->APR->setText(QStringLiteral("5"));
+    w.Btn2Click();
+    w.BtnSaveClick();
+    EXPECT_EQ(recorder.last(), QStringLiteral("数据保存失败！"));
+    EXPECT_FALSE(w.saved());
+    EXPECT_EQ(w.page(), 7);
+    EXPECT_EQ(count("DebtRecord"), 0);
+    EXPECT_EQ(count("DebtRecord_Detail"), 0);
+    // leaving asks first
+    recorder.answers << MsgResult::No;
+    w.BtnClose->click();
+    EXPECT_EQ(recorder.last(), QStringLiteral("确定要退出新增债务向导吗？"));
+}
+
+TEST_F(DebtWindows, TransactionDialogWithAndWithoutThePlan)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("车贷"), "1000", "2024-01-31");
+    {
+        TfrmEditDebt d(0, false, false, 0, debt, QStringLiteral("车贷"), false);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("还款"));
+        EXPECT_EQ(d.RzLabel3->text(), QStringLiteral("偿还本金"));
+        d.rBtnSearchClick();
+        EXPECT_EQ(recorder.last(), QStringLiteral("偿还本金不能为空！"));
+        d.DMoneys->setText(QStringLiteral("0"));
+        d.rBtnSearchClick();
+        EXPECT_EQ(recorder.last(), QStringLiteral("偿还本金不能为0！"));
+        d.DMoneys->setText(QStringLiteral("150"));
+        d.HKLXMoneys->setText(QStringLiteral("0.5"));
+        d.DMoneysExit();
+        EXPECT_EQ(d.edHJ->text(), QStringLiteral("150.5"));
+        d.rBtnSearchClick();
+        EXPECT_TRUE(d.saved());
+    }
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 31);
+    p.next = QDate(2024, 2, 29);
+    p.rate = QStringLiteral("6");
+    p.principal = money("100");
+    p.interest = money("5");
+    store.savePlan(debt, p);
+    {
+        TfrmEditDebt d(0, false, false, 0, debt, QStringLiteral("车贷"), true);
+        EXPECT_EQ(d.DMoneys->text(), QStringLiteral("100.00"));
+        EXPECT_EQ(d.edHJ->text(), QStringLiteral("105"));
+        d.rBtnSearchClick();
+        ASSERT_TRUE(d.saved());
+    }
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 31));
+    const DebtLedger l = store.ledger(debt);
+    ASSERT_EQ(l.rows.size(), 3);
+    EXPECT_EQ(l.rows.last().remaining.toString(2), QStringLiteral("-750.00"));
+    {
+        // editing a borrowing keeps its type and its collateral
+        TfrmEditDebt d(0, true, true, l.rows[0].id, debt, QStringLiteral("车贷"), false);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改 - 借入"));
+        EXPECT_FALSE(d.HKLXMoneys->isVisibleTo(&d));
+        EXPECT_EQ(d.DMoneys->text(), QStringLiteral("1000.00"));
+        d.DMoneys->setText(QStringLiteral("1200"));
+        d.rBtnSearchClick();
+    }
+    EXPECT_EQ(store.debts()[0].remaining.toString(2), QStringLiteral("-950.00"));
+}
+
+TEST_F(DebtWindows, FailedRepaymentStoresNothingAndRetryingStoresItOnce)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("借"), "1000");
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 15);
+    p.next = QDate(2024, 2, 15);
+    DebtStore(db(), DebtModeOf(0)).savePlan(debt, p);
+    db().exec(QStringLiteral("CREATE TRIGGER stuck BEFORE UPDATE ON DebtRecord_JH BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    TfrmEditDebt d(0, false, false, 0, debt, QStringLiteral("借"), true);
+    d.DMoneys->setText(QStringLiteral("100"));
+    d.rBtnSearchClick();
+    EXPECT_EQ(recorder.last(), QStringLiteral("保存失败！"));
+    EXPECT_EQ(count("DebtRecord_Detail"), 1);
+    db().exec(QStringLiteral("DROP TRIGGER stuck"));
+    d.rBtnSearchClick();
+    d.rBtnSearchClick();
+    EXPECT_EQ(count("DebtRecord_Detail"), 2);
+}
+
+TEST_F(DebtWindows, WriteOffDialog)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("坏"), "1000");
+    addEntry(0, debt, QStringLiteral("还款"), "300", "2024-02-01");
+    qint64 id = 0;
+    {
+        TfrmBadDebts d(0, false, 0, debt, QStringLiteral("坏"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("坏账"));
+        d.DMoneys->setText(QStringLiteral("0"));
+        d.rBtnSearchClick();
+        EXPECT_EQ(recorder.last(), QStringLiteral("坏账金额不能为0！"));
+        d.DMoneys->setText(QStringLiteral("100"));
+        d.edNote->setText(QStringLiteral("  收不回 "));
+        d.rBtnSearchClick();
+        ASSERT_TRUE(d.saved());
+    }
+    DebtStore store(db(), DebtModeOf(0));
+    EXPECT_EQ(store.debts()[0].remaining.toString(2), QStringLiteral("-600.00"));
+    id = store.ledger(debt).rows.last().id;
+    {
+        TfrmBadDebts d(0, true, id, debt, QStringLiteral("坏"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改 - 坏账"));
+        EXPECT_EQ(d.DMoneys->text(), QStringLiteral("100.00"));
+        EXPECT_EQ(d.edNote->text(), QStringLiteral("收不回"));
+        d.DMoneys->setText(QStringLiteral("200"));
+        d.rBtnSearchClick();
+    }
+    const auto t = store.transaction(id);
+    EXPECT_EQ(t->type, QStringLiteral("坏账"));
+    EXPECT_EQ(t->principal.toString(2), QStringLiteral("200.00"));
+}
+
+TEST_F(DebtWindows, PlanWindowShowsAStoredPlanAsStored)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("计划"), "1200", "2024-01-10");
+    {
+        TfrmDebtJH w(0, debt);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("还款计划"));
+        EXPECT_EQ(w.plan->edBJ->text(), QStringLiteral("1200.00"));
+        EXPECT_TRUE(w.plan->HKBJMoneys->text().isEmpty());
+        w.plan->APR->setText(QStringLiteral("12"));
+        w.rBtnSaveClick();
+        ASSERT_TRUE(w.saved());
+    }
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p = *store.plan(debt);
+    EXPECT_EQ(p.years, 5);
+    EXPECT_EQ(p.cycle, CycleMonthly);
+    p.years = 2;
+    p.months = 6;
+    p.principal = money("77.77"); // typed over by hand
+    p.method = InterestFirst;
+    store.savePlan(debt, p);
+    TfrmDebtJH w(0, debt);
+    EXPECT_EQ(w.plan->qx->value(), 2);
+    EXPECT_EQ(w.plan->qx2->value(), 6);
+    EXPECT_EQ(w.plan->HKBJMoneys->text(), QStringLiteral("77.77"));
+    EXPECT_EQ(w.plan->interestLabel->text(), QStringLiteral("合计利息"));
+    w.plan->HKCycle->setCurrentIndex(CycleQuarterly);
+    EXPECT_EQ(w.plan->HKBJMoneys->text(), QStringLiteral("120.00")); // 1200 / 2.5 / 4
+}
+
+TEST_F(DebtWindows, RegisterShowsBothModesAndFilters)
+{
+    const qint64 claim = addDebt(1, QStringLiteral("借给老李"), "1000");
+    addEntry(1, claim, QStringLiteral("收款"), "400", "2024-02-01");
+    const qint64 debt = addDebt(0, QStringLiteral("向老李借"), "1000", "2024-01-10");
+    addEntry(0, debt, QStringLiteral("还款"), "400", "2024-03-31");
+    const qint64 april = addDebt(0, QStringLiteral("四月"), "50", "2024-01-10");
+    addEntry(0, april, QStringLiteral("还款"), "5", "2024-04-01");
+
+    TfrmDebtMana claims(1);
+    EXPECT_EQ(claims.windowTitle(), QStringLiteral("债权管理"));
+    ASSERT_EQ(claims.DBAdvGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cell(claims.DBAdvGrid1, 0, 5), QStringLiteral("1000.00"));
+    EXPECT_EQ(cell(claims.DBAdvGrid1, 0, 8), QStringLiteral("600.00"));
+    EXPECT_NE(colour(claims.DBAdvGrid1, 0, 8), QColor(Qt::red));
+    EXPECT_EQ(claims.DBAdvGrid1->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("已收本金"));
+
+    TfrmDebtMana debts(0);
+    ASSERT_EQ(debts.DBAdvGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(cell(debts.DBAdvGrid1, 1, 8), QStringLiteral("-600.00"));
+    EXPECT_EQ(colour(debts.DBAdvGrid1, 1, 8), QColor(Qt::red));
+    EXPECT_TRUE(debts.lblListTotals->text().contains(QStringLiteral("剩余本金合计：-645.00")));
+
+    debts.CBDate->setChecked(true);
+    debts.DateBegin->setDate(QDate(2024, 3, 1));
+    debts.DateEnd->setDate(QDate(2024, 3, 31));
+    debts.rBtnSearchClick();
+    ASSERT_EQ(debts.DBAdvGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(debts.currentDebt(), debt);
+    // the ledger and overview of the current debt
+    ASSERT_EQ(debts.DBAdvGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(cell(debts.DBAdvGrid2, 1, 6), QStringLiteral("-600.00"));
+    EXPECT_TRUE(debts.lblLedgerTotals->text().startsWith(QStringLiteral("已还本金合计：400.00")));
+    EXPECT_EQ(debts.AdvStringGrid1->item(3, 1)->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(debts.AdvStringGrid2->item(0, 1)->text(), QStringLiteral("-600.00"));
+
+    // a filter text with quotes and % finds nothing, and no error
+    debts.CBDate->setChecked(false);
+    debts.cmbGuaranteeMan->setCurrentText(QStringLiteral("'%"));
+    recorder.clear();
+    debts.rBtnSearchClick();
+    EXPECT_EQ(debts.DBAdvGrid1->model()->rowCount(), 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(DebtWindows, PlanTabExecutesAndSkips)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("按计划"), "1000", "2024-01-15");
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 15);
+    p.next = QDate(2024, 3, 15); // due today
+    p.reminderDays = 0;
+    p.cycle = CycleWeekly;
+    p.principal = money("100");
+    p.interest = money("2.5");
+    store.savePlan(debt, p);
+
+    TfrmDebtMana w(0);
+    EXPECT_EQ(w.RzPageControl1->tabText(2), QStringLiteral("计划(1个到期)"));
+    ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
+    EXPECT_EQ(w.AdvStringGrid3->item(0, 0)->text(), QStringLiteral("已到期"));
+    EXPECT_EQ(w.AdvStringGrid3->item(0, 3)->text(), QStringLiteral("102.50"));
+
+    whenModal<TfrmEditDebt>([](TfrmEditDebt *d) { d->rBtnSearch->click(); });
+    w.AdvStringGrid3->findChild<QPushButton *>(QStringLiteral("btnPlanExecute"))->click();
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 18)); // weekly from 15 Jan
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 6), QStringLiteral("100.00"));
+    // due soon now: three days ahead with no reminder days is not listed
+    EXPECT_EQ(w.AdvStringGrid3->rowCount(), 0);
+
+    p = *store.plan(debt);
+    p.next = QDate(2024, 3, 16);
+    p.reminderDays = 3;
+    store.savePlan(debt, p);
+    w.rBtnSearchClick();
+    ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
+    EXPECT_EQ(w.AdvStringGrid3->item(0, 0)->text(), QStringLiteral("即将到期"));
+    w.AdvStringGrid3->findChild<QPushButton *>(QStringLiteral("btnPlanSkip"))->click();
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 18)); // the next weekly step after 16 March
+    EXPECT_EQ(count("DebtRecord_Detail"), 2);
+}
+
+TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("删我"), "1000");
+    const qint64 entry = addEntry(0, debt, QStringLiteral("还款"), "10", "2024-02-01");
+    addEntry(0, debt, QStringLiteral("还款"), "20", "2024-02-02");
+    TfrmDebtMana w(0);
+    ASSERT_TRUE(w.selectEntry(entry));
+    static int openedFor = 0;
+    OpenDebtAnnex = [](QWidget *, int dedId) { openedFor = dedId; };
+    w.openAttachments();
+    OpenDebtAnnex = nullptr;
+    EXPECT_EQ(openedFor, entry);
+    EXPECT_EQ(w.currentEntry(), entry);
+
+    recorder.answers << MsgResult::Yes;
+    w.deleteEntry();
+    EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除此债务信息吗？"));
+    EXPECT_EQ(w.DBAdvGrid2->model()->rowCount(), 2);
+
+    recorder.answers << MsgResult::No;
+    w.deleteDebt();
+    EXPECT_EQ(recorder.last(), QStringLiteral("确认要删除名称为：删我的债务吗？"));
+    EXPECT_EQ(count("DebtRecord"), 1);
+    recorder.answers << MsgResult::Yes;
+    w.deleteDebt();
+    EXPECT_EQ(count("DebtRecord"), 0);
+    EXPECT_EQ(w.DBAdvGrid1->model()->rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DebtWindows, RegisterOpensTheDialogOfEachRowAndTheWizard)
+{
+    const qint64 debt = addDebt(1, QStringLiteral("借给小张"), "1000");
+    const qint64 repaid = addEntry(1, debt, QStringLiteral("收款"), "100", "2024-02-01");
+    const qint64 written = addEntry(1, debt, WriteOffType, "50", "2024-02-02");
+    TfrmDebtMana w(1);
+    struct Case
+    {
+        qint64 entry;
+        QString caption;
+    } cases[] = {{repaid, QStringLiteral("修改 - 收款")}, {written, QStringLiteral("修改 - 坏账")}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(w.selectEntry(c.entry));
+        QString seen;
+        whenModal<DebtEntryDialog>([&seen](DebtEntryDialog *d) {
+            seen = d->windowTitle();
+            d->DMoneys->setText(QStringLiteral("60"));
+            d->rBtnSearch->click();
+        });
+        w.editEntry();
+        EXPECT_EQ(seen, c.caption);
+        EXPECT_EQ(w.currentEntry(), c.entry);
+    }
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 8), QStringLiteral("880.00"));
+
+    whenModal<TfrmInputDebt>([](TfrmInputDebt *d) {
+        d->cmbClaimsMan->setCurrentIndex(0);
+        d->DMoneys->setText(QStringLiteral("20"));
+        for (int i = 0; i < 4; ++i)
+            d->Btn2Click();
+        d->BtnSaveClick();
+    });
+    w.newDebt();
+    ASSERT_EQ(w.DBAdvGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 0), QStringLiteral("债权2"));
+    EXPECT_EQ(cell(w.DBAdvGrid1, 0, 8), QStringLiteral("20.00"));
+}
+
+} // namespace
