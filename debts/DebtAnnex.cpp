@@ -36,9 +36,11 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -170,6 +172,30 @@ void DocumentConverter::done(bool ok)
 
 // ---------------------------------------------------------------------------
 
+struct AnnexListModel::Loader
+{
+    std::atomic_bool cancelled{false};
+    std::atomic_int next{0};
+    QList<qint64> ids;
+    QList<QThread *> threads;
+};
+
+AnnexListModel::AnnexListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+AnnexListModel::~AnnexListModel()
+{
+    stopLoading();
+}
+
+void AnnexListModel::setSource(const QString &databasePath, const QString &key)
+{
+    m_path = databasePath;
+    m_key = key;
+}
+
 int AnnexListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -195,31 +221,92 @@ QVariant AnnexListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QList<qint64> AnnexListModel::setRows(const QList<AnnexRow> &rows, AnnexStore &store)
+void AnnexListModel::setRows(const QList<AnnexRow> &rows)
 {
-    QList<qint64> failed;
+    stopLoading();
     QHash<qint64, QImage> thumbs;
+    QList<qint64> missing;
     for (const AnnexRow &r : rows) {
         if (r.kind != AnnexKind::Picture)
             continue;
         const auto kept = m_thumbs.constFind(r.id);
-        if (kept != m_thumbs.cend()) {
+        if (kept != m_thumbs.cend())
             thumbs.insert(r.id, *kept);
-            continue;
-        }
-        QImage thumb;
-        if (r.size > 0) {
-            thumb = AnnexThumbnail(store.content(r.id), ThumbnailBox);
-            if (thumb.isNull())
-                failed << r.id;
-        }
-        thumbs.insert(r.id, thumb);
+        else if (r.size > 0)
+            missing << r.id;
+        else
+            thumbs.insert(r.id, QImage());
     }
     beginResetModel();
     m_rows = rows;
     m_thumbs = thumbs;
     endResetModel();
-    return failed;
+    m_pending = QSet<qint64>(missing.cbegin(), missing.cend());
+    m_failed.clear();
+    if (missing.isEmpty())
+        return;
+
+    m_loader = std::make_unique<Loader>();
+    m_loader->ids = missing;
+    const int workers = qBound(1, QThread::idealThreadCount(), qMin(4, int(missing.size())));
+    for (int i = 0; i < workers; ++i) {
+        Loader *loader = m_loader.get();
+        QThread *thread = QThread::create([this, loader, path = m_path, key = m_key] {
+            const auto report = [this](qint64 id, const QImage &thumb, bool failed) {
+                QMetaObject::invokeMethod(
+                    this, [this, id, thumb, failed] { thumbnailReady(id, thumb, failed); }, Qt::QueuedConnection);
+            };
+            Database db;
+            bool open = true;
+            try {
+                db.open(path, key, Database::Journal::AsFound);
+            } catch (const DbError &) {
+                open = false;
+            }
+            AnnexStore store(db);
+            for (int i = loader->next++; i < loader->ids.size() && !loader->cancelled; i = loader->next++) {
+                const qint64 id = loader->ids.at(i);
+                QImage thumb;
+                try {
+                    if (open)
+                        thumb = AnnexThumbnail(store.content(id), ThumbnailBox);
+                } catch (const DbError &) {
+                }
+                report(id, thumb, thumb.isNull());
+            }
+        });
+        m_loader->threads << thread;
+        thread->start();
+    }
+}
+
+void AnnexListModel::stopLoading()
+{
+    if (!m_loader)
+        return;
+    m_loader->cancelled = true;
+    for (QThread *t : std::as_const(m_loader->threads)) {
+        t->wait();
+        delete t;
+    }
+    m_loader.reset();
+    m_pending.clear();
+}
+
+void AnnexListModel::thumbnailReady(qint64 id, const QImage &thumb, bool failed)
+{
+    if (!m_pending.remove(id))
+        return;
+    m_thumbs.insert(id, thumb);
+    if (failed)
+        m_failed << id;
+    const int r = rowOf(id);
+    if (r >= 0)
+        emit dataChanged(index(r), index(r), {ThumbnailRole});
+    if (m_pending.isEmpty()) {
+        stopLoading();
+        emit thumbnailsLoaded(m_failed);
+    }
 }
 
 int AnnexListModel::rowOf(qint64 id) const
@@ -320,13 +407,12 @@ void AnnexItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind, pdf);
     }
 
-    // The class in a strip of the frame's colour along the bottom.
-    QPainterPath stripPath;
-    stripPath.addRoundedRect(QRectF(strip), 10, 10);
-    stripPath.addRect(QRectF(strip.left(), strip.top(), strip.width(), strip.height() / 2.0));
-    p->setPen(Qt::NoPen);
-    p->setBrush(frameColour);
-    p->drawPath(stripPath.simplified());
+    // The class in a strip of the frame's colour along the bottom, inside the
+    // frame's rounded corners.
+    p->save();
+    p->setClipPath(rounded);
+    p->fillRect(strip, frameColour);
+    p->restore();
     p->setPen(selected ? Qt::black : Qt::white);
     p->setFont(option.font);
     const QString name = fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, strip.width() - 8);
@@ -380,6 +466,7 @@ TfrmDebtAnnex::TfrmDebtAnnex(QWidget *parent, qint64 dedId)
     cmbClaimsMan->setCurrentIndex(0);
     cmbClaimsMan->lineEdit()->setMaxLength(50);
     cmbClaimsMan->setInsertPolicy(QComboBox::NoInsert);
+    cmbClaimsMan->setMinimumContentsLength(6);
     RzBitBtn1 = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
     rBtnSearch = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
     rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
@@ -468,6 +555,12 @@ TfrmDebtAnnex::TfrmDebtAnnex(QWidget *parent, qint64 dedId)
     });
     connect(rBtnSearch, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
     connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    m_model->setSource(MainDb().path(), MainDb().key());
+    // Pictures that do not decode are reported once the list is complete.
+    connect(m_model, &AnnexListModel::thumbnailsLoaded, this, [this](const QList<qint64> &failed) {
+        if (!failed.isEmpty())
+            ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
+    });
     connect(ListBox1, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
     connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
     connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -552,14 +645,11 @@ int TfrmDebtAnnex::currentRow() const
 void TfrmDebtAnnex::loadList()
 {
     const qint64 current = currentRow() >= 0 ? m_model->row(currentRow()).id : 0;
-    QList<qint64> failed;
     try {
-        failed = m_model->setRows(m_store.list(m_dedId), m_store);
+        m_model->setRows(m_store.list(m_dedId));
     } catch (const DbError &) {
-        m_model->setRows({}, m_store);
+        m_model->setRows({});
     }
-    for (int i = 0; i < failed.size(); ++i)
-        ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
     const int row = m_model->rowOf(current);
     if (row >= 0)
         ListBox1->setCurrentIndex(m_model->index(row));
@@ -688,6 +778,8 @@ void TfrmDebtAnnex::placePicture()
     }
     Image1->setPixmap(shown);
     Image1->resize(shown.size());
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
 bool TfrmDebtAnnex::eventFilter(QObject *watched, QEvent *event)

@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -196,6 +198,8 @@ TEST_F(DebtAnnexTest, SixtyAttachmentsLoadInOrderAndABrokenPictureIsReported)
     }
     TfrmDebtAnnex w(nullptr, dedId);
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(w.model()->rowCount(), 60); // listed at once, the thumbnails follow
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("显示图片出错!")});
     EXPECT_EQ(recorder.messages.value(0).icon, MsgIcon::Information);
     ASSERT_EQ(w.model()->rowCount(), 60);
@@ -215,6 +219,8 @@ TEST_F(DebtAnnexTest, SixtyAttachmentsLoadInOrderAndABrokenPictureIsReported)
     // reported again.
     recorder.clear();
     ASSERT_TRUE(w.addFile(writeFile("new.png", PictureBytes("PNG"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));
+    EXPECT_FALSE(w.model()->index(60).data(AnnexListModel::ThumbnailRole).value<QImage>().isNull());
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(w.model()->rowCount(), 61);
     EXPECT_EQ(affixNum(), 61);
@@ -246,6 +252,10 @@ TEST_F(DebtAnnexTest, PicturesAndTextsShowInTheirViewers)
     EXPECT_EQ(w.shownId(), picture);
     EXPECT_EQ(w.viewers->currentWidget(), w.ScrollBox1);
     EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+    QTest::qWait(50);
+    // A picture larger than the view starts at its top left corner.
+    EXPECT_EQ(w.ScrollBox1->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(w.ScrollBox1->verticalScrollBar()->value(), 0);
     w.setFitPicture(true);
     const QSize room = w.ScrollBox1->viewport()->size();
     const QSize fitted = w.Image1->pixmap().size();
@@ -254,6 +264,13 @@ TEST_F(DebtAnnexTest, PicturesAndTextsShowInTheirViewers)
     EXPECT_LE(fitted.height(), room.height());
     w.setFitPicture(false);
     EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+
+    // A right click only selects, for the menu.
+    const QRect second = w.ListBox1->visualRect(w.model()->index(1));
+    QTest::mouseClick(w.ListBox1->viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_EQ(w.shownId(), picture);
+    EXPECT_EQ(w.ListBox1->currentIndex().row(), 1);
+    w.listMenu->hide();
 
     w.showItem(1);
     EXPECT_EQ(w.viewers->currentWidget(), w.txtPanel);

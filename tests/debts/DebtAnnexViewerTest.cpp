@@ -123,6 +123,7 @@ TEST_F(DebtAnnexTest, DocumentsThatCannotBeShownSayWhy)
         EXPECT_EQ(w.pdfDocument(AnnexKind::Document)->pageCount(), 0);
         EXPECT_TRUE(w.pdfNotice(AnnexKind::Document)->isVisibleTo(&w));
         EXPECT_EQ(w.model()->rowCount(), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 10000));
         const QImage other = w.model()->index(0).data(AnnexListModel::ThumbnailRole).value<QImage>();
         EXPECT_FALSE(other.isNull());
     }
