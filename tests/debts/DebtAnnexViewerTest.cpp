@@ -4,6 +4,7 @@
 #include "debts/DebtAnnex.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QStackedWidget>
@@ -90,8 +91,27 @@ TEST_F(DebtAnnexTest, DocumentsAreConvertedInAPrivateFolderThatGoesWithTheWindow
         EXPECT_EQ(files.filter("attachment.pdf").size(), 2);
         for (const QString &f : files)
             EXPECT_EQ(QFile(f).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << f.toStdString();
+        // Closing while a conversion runs ends it, with what it started.
+        const QString helperPid = dataPath("helper.pid");
+        fakeConverter(QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(helperPid));
+        w.showItem(0);
+        ASSERT_TRUE(w.converter(AnnexKind::Document)->isRunning());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(helperPid).size() > 0; }, 5000));
+        QElapsedTimer closing;
+        closing.start();
         w.done(QDialog::Rejected);
+        EXPECT_LT(closing.elapsed(), 5000);
+        EXPECT_FALSE(w.converter(AnnexKind::Document)->isRunning());
         EXPECT_FALSE(QFileInfo::exists(folder));
+        QFile pidFile(helperPid);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const QString proc = QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile stat(proc); // gone, or a zombie waiting to be reaped
+                return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+            },
+            3000));
     }
     EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -159,8 +179,15 @@ TEST_F(DebtAnnexTest, LibreOfficeConvertsARealDocument)
         GTEST_SKIP() << "LibreOffice is not installed";
     AppSettings().writeString("Debts", "OfficeProgram", "soffice");
     insertRow(2, QStringLiteral("票据"), "{\\rtf1\\ansi Loan receipt 2026-03-05: 1000.00\\par}");
-    TfrmDebtAnnex w(nullptr, dedId);
-    w.showItem(0);
-    ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document), 120000)) << recorder.last().toStdString();
-    EXPECT_TRUE(recorder.messages.isEmpty());
+    const QString tmp = dataPath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    TempFolderOverride tempFolder(tmp);
+    {
+        TfrmDebtAnnex w(nullptr, dedId);
+        w.showItem(0);
+        ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document), 120000)) << recorder.last().toStdString();
+        EXPECT_TRUE(recorder.messages.isEmpty());
+    }
+    // LibreOffice's profile and temporary files went with the window.
+    EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
