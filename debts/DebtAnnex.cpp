@@ -694,6 +694,11 @@ bool TfrmDebtAnnex::addFile(const QString &path)
         return false;
     }
     const QByteArray bytes = in.read(MaxAnnexBytes + 1);
+    if (bytes.size() != file.size()) {
+        // Changed or unreadable since it was chosen.
+        ShowNotice(this, ReadFileFailed);
+        return false;
+    }
     if (*kind == AnnexKind::Picture) {
         if (DecodeAnnexPicture(bytes).isNull()) {
             ShowNotice(this, ReadFileFailed);
