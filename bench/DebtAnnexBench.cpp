@@ -1,7 +1,7 @@
 // Opening the attachments of a transaction that holds 50 photographs of about
 // 5 MB each: the window is made and every thumbnail is ready (they are made
-// off the user-interface thread; the window itself is there at once). Beside
-// it, the work one thumbnail takes and its two halves (reading the stored
+// off the user-interface thread), and the window alone with its list. Beside
+// them, the work one thumbnail takes and its two halves (reading the stored
 // bytes, decoding them scaled), and decoding one photograph at full size, which
 // the list never does.
 #include "core/DataModule.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -88,6 +89,20 @@ void OpenWindow(benchmark::State &state)
         benchmark::Counter(Pictures, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The window with its list, before the thumbnails have come: what the user
+// waits for before the window is there.
+void OpenWindowListOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto w = std::make_unique<TfrmDebtAnnex>(nullptr, book().dedId);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (w->model()->rowCount() != Pictures)
+            state.SkipWithError("list incomplete");
+    }
+}
+
 void OneThumbnail(benchmark::State &state)
 {
     AnnexStore store(MainDb());
@@ -118,6 +133,7 @@ void FullDecode(benchmark::State &state)
 
 // CPU time counts the worker threads too.
 BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(OpenWindowListOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(OneThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadStoredBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScaledDecode)->Unit(benchmark::kMillisecond)->UseRealTime();

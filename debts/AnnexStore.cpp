@@ -157,9 +157,10 @@ bool AnnexStore::transactionExists(qint64 dedId)
 
 namespace {
 
+// length() of a blob is read from the row's header; anything that looks into
+// the content would read (and decipher) every attachment in full.
 const QString RowColumns = QStringLiteral(
-    "SELECT DRAID, DEDID, AType, AName, IFNULL(length(AMemo), 0) AS Size, "
-    "hex(substr(AMemo, 1, 5)) = '255044462D' AS IsPdf FROM DebtRecord_Accessories ");
+    "SELECT DRAID, DEDID, AType, AName, IFNULL(length(AMemo), 0) AS Size FROM DebtRecord_Accessories ");
 
 AnnexRow ReadRow(const RecordSet &r)
 {
@@ -169,7 +170,6 @@ AnnexRow ReadRow(const RecordSet &r)
     row.kind = AnnexKind(qBound(0, int(r.integer(QStringLiteral("AType"))), 3));
     row.name = r.text(QStringLiteral("AName"));
     row.size = r.integer(QStringLiteral("Size"));
-    row.isPdf = r.integer(QStringLiteral("IsPdf")) != 0;
     return row;
 }
 

@@ -56,7 +56,6 @@ struct AnnexRow
     AnnexKind kind = AnnexKind::Text;
     QString name;      // AName, the class
     qint64 size = 0;   // bytes of AMemo
-    bool isPdf = false; // a document stored as PDF
 };
 
 class AnnexStore

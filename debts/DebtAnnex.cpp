@@ -328,7 +328,7 @@ void AnnexListModel::setName(int r, const QString &name)
 namespace {
 
 // A page with a folded corner and the kind's name, for what is not a picture.
-void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind, bool pdf)
+void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind)
 {
     static const struct
     {
@@ -339,8 +339,8 @@ void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind, bool pdf)
                  {"DOC", QColor(0x2B, 0x57, 0x9A)},
                  {"XLS", QColor(0x21, 0x73, 0x46)}};
     const auto &look = looks[int(kind)];
-    const QString label = pdf ? QStringLiteral("PDF") : QString::fromLatin1(look.label);
-    const QColor colour = pdf ? QColor(0xB3, 0x0B, 0x00) : look.colour;
+    const QString label = QString::fromLatin1(look.label);
+    const QColor colour = look.colour;
     const QRect page(area.center().x() - 32, area.center().y() - 40, 64, 80);
     const int fold = 16;
     QPainterPath outline;
@@ -402,9 +402,7 @@ void AnnexItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
             p->drawImage(target, thumb);
         }
     } else {
-        const AnnexListModel *m = qobject_cast<const AnnexListModel *>(index.model());
-        const bool pdf = m && m->row(index.row()).isPdf;
-        DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind, pdf);
+        DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind);
     }
 
     // The class in a strip of the frame's colour along the bottom, inside the
