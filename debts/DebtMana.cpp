@@ -1,4 +1,5 @@
 #include "debts/DebtMana.h"
+#include "debts/DebtAnnex.h"
 
 #include "core/BrowseEdit.h"
 #include "core/DataModule.h"
@@ -32,8 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The attachments window plugs in here.
-void (*OpenDebtAnnex)(QWidget *parent, int dedId) = nullptr;
+// The attachments window; a test puts a recorder in its place.
+void (*OpenDebtAnnex)(QWidget *parent, int dedId) = ShowDebtAnnex;
 
 namespace {
 

@@ -16,8 +16,7 @@ class QTableView;
 class QTableWidget;
 class QToolButton;
 
-// Opens the attachments of a transaction (its DEDID); null until the
-// attachments window is linked in.
+// Opens the attachments of a transaction (its DEDID): ShowDebtAnnex.
 extern void (*OpenDebtAnnex)(QWidget *parent, int dedId);
 
 // "债务管理" / "债权管理": the register of one mode with the ledger, overview

@@ -439,9 +439,10 @@ TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
     TfrmDebtMana w(0);
     ASSERT_TRUE(w.selectEntry(entry));
     static int openedFor = 0;
+    auto *shown = OpenDebtAnnex;
     OpenDebtAnnex = [](QWidget *, int dedId) { openedFor = dedId; };
     w.openAttachments();
-    OpenDebtAnnex = nullptr;
+    OpenDebtAnnex = shown;
     EXPECT_EQ(openedFor, entry);
     EXPECT_EQ(w.currentEntry(), entry);
 
