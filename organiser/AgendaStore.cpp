@@ -81,49 +81,80 @@ RecurrenceRule ToDoAlarmRule(const RecordSet &row)
     return RecurrenceRule::once(dayOf(text));
 }
 
-QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &since, bool onlyAlarms)
+namespace {
+
+// Appointments and to-do alarms read into records; each query part adds its
+// own condition and bound values.
+QList<AgendaRecord> readRecords(Database &db, const QString &scheduleWhere, const QVariantList &scheduleParams,
+                                const QString &toDoWhere, const QVariantList &toDoParams)
 {
     QList<AgendaRecord> records;
-    // YangLDate is the Gregorian first day whatever the calendar; a record that
-    // neither starts on or after since nor repeats cannot occur then. The rule
-    // decides the rest.
-    RecordSet s(db);
-    s.open(QStringLiteral("SELECT SId, DateClass, YangLDate, YinLDate, LunarLeap, IsRecurrence, RecurrenceClass, "
-                          "RecurrenceEndDate, SClass, Title, Alarm, AddMan FROM SCHEDULES "
-                          "WHERE (IsRecurrence = 1 OR substr(YangLDate, 1, 10) >= ?)")
-               + (onlyAlarms ? QStringLiteral(" AND Alarm = 1") : QString()),
-           {dayText(since)});
-    for (s.first(); !s.eof(); s.next()) {
-        AgendaRecord r;
-        r.kind = AgendaKind::Appointment;
-        r.id = s.integer(QStringLiteral("SId"));
-        r.title = s.text(QStringLiteral("Title"));
-        r.time = timeOf(s.text(QStringLiteral("YangLDate")));
-        r.classIndex = int(s.integer(QStringLiteral("SClass"))) - 3;
-        r.alarm = s.integer(QStringLiteral("Alarm")) == 1;
-        r.addMan = s.text(QStringLiteral("AddMan"));
-        r.rule = ScheduleRule(s);
-        if (r.rule.isValid())
-            records << r;
+    if (!scheduleWhere.isEmpty()) {
+        RecordSet s(db);
+        s.open(QStringLiteral("SELECT SId, DateClass, YangLDate, YinLDate, LunarLeap, IsRecurrence, RecurrenceClass, "
+                              "RecurrenceEndDate, SClass, Title, Alarm, AddMan FROM SCHEDULES WHERE ")
+                   + scheduleWhere,
+               scheduleParams);
+        for (s.first(); !s.eof(); s.next()) {
+            AgendaRecord r;
+            r.kind = AgendaKind::Appointment;
+            r.id = s.integer(QStringLiteral("SId"));
+            r.title = s.text(QStringLiteral("Title"));
+            r.time = timeOf(s.text(QStringLiteral("YangLDate")));
+            r.classIndex = int(s.integer(QStringLiteral("SClass"))) - 3;
+            r.alarm = s.integer(QStringLiteral("Alarm")) == 1;
+            r.addMan = s.text(QStringLiteral("AddMan"));
+            r.rule = ScheduleRule(s);
+            if (r.rule.isValid())
+                records << r;
+        }
     }
-    RecordSet t(db);
-    // A lunar alarm date's text is not its Gregorian day: those are all read.
-    t.open(QStringLiteral("SELECT TKLId, DateClass, AlarmDate, LunarLeap, Title, AddMan FROM ToDoList "
-                          "WHERE Alarm = 1 AND (DateClass = 1 OR substr(AlarmDate, 1, 10) >= ?)"),
-           {dayText(since)});
-    for (t.first(); !t.eof(); t.next()) {
-        AgendaRecord r;
-        r.kind = AgendaKind::ToDo;
-        r.id = t.integer(QStringLiteral("TKLId"));
-        r.title = t.text(QStringLiteral("Title"));
-        r.time = timeOf(t.text(QStringLiteral("AlarmDate")));
-        r.alarm = true;
-        r.addMan = t.text(QStringLiteral("AddMan"));
-        r.rule = ToDoAlarmRule(t);
-        if (r.rule.isValid())
-            records << r;
+    if (!toDoWhere.isEmpty()) {
+        RecordSet t(db);
+        t.open(QStringLiteral("SELECT TKLId, DateClass, AlarmDate, LunarLeap, Title, Alarm, AddMan FROM ToDoList WHERE ")
+                   + toDoWhere,
+               toDoParams);
+        for (t.first(); !t.eof(); t.next()) {
+            AgendaRecord r;
+            r.kind = AgendaKind::ToDo;
+            r.id = t.integer(QStringLiteral("TKLId"));
+            r.title = t.text(QStringLiteral("Title"));
+            r.time = timeOf(t.text(QStringLiteral("AlarmDate")));
+            r.alarm = t.integer(QStringLiteral("Alarm")) == 1;
+            r.addMan = t.text(QStringLiteral("AddMan"));
+            r.rule = ToDoAlarmRule(t);
+            if (r.rule.isValid())
+                records << r;
+        }
     }
     return records;
+}
+
+} // namespace
+
+QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &since, bool onlyAlarms)
+{
+    // YangLDate is the Gregorian first day whatever the calendar; a record that
+    // neither starts on or after since nor repeats cannot occur then. A lunar
+    // to-do alarm date's text is not its Gregorian day: those are all read.
+    // The rule decides the rest.
+    return readRecords(db,
+                       QStringLiteral("(IsRecurrence = 1 OR substr(YangLDate, 1, 10) >= ?)")
+                           + (onlyAlarms ? QStringLiteral(" AND Alarm = 1") : QString()),
+                       {dayText(since)},
+                       QStringLiteral("Alarm = 1 AND (DateClass = 1 OR substr(AlarmDate, 1, 10) >= ?)"),
+                       {dayText(since)});
+}
+
+std::optional<AgendaRecord> LoadAgendaRecord(Database &db, AgendaKind kind, qint64 id)
+{
+    const bool appointment = kind == AgendaKind::Appointment;
+    const QList<AgendaRecord> found =
+        readRecords(db, appointment ? QStringLiteral("SId = ?") : QString(), {id},
+                    appointment ? QString() : QStringLiteral("TKLId = ?"), {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
 }
 
 namespace {

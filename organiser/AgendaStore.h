@@ -59,6 +59,10 @@ RecurrenceRule ToDoAlarmRule(const RecordSet &row);
 // Rows that cannot occur on or after since are skipped in the query.
 QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &since, bool onlyAlarms);
 
+// One appointment or to-do item (with or without its alarm); none when there is
+// no such row or its date cannot be read.
+std::optional<AgendaRecord> LoadAgendaRecord(Database &db, AgendaKind kind, qint64 id);
+
 // Every occurrence from..to (inclusive) in day and time order, then table and id.
 QList<AgendaOccurrence> AgendaOccurrences(Database &db, const QDate &from, const QDate &to);
 
