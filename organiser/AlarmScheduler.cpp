@@ -263,3 +263,17 @@ void AlarmScheduler::dismiss(AgendaKind kind, qint64 id)
         if (m_snoozes[i].kind == kind && m_snoozes[i].id == id)
             m_snoozes.removeAt(i);
 }
+
+namespace {
+AlarmScheduler *g_running = nullptr;
+}
+
+AlarmScheduler *RunningAlarmScheduler()
+{
+    return g_running;
+}
+
+void SetRunningAlarmScheduler(AlarmScheduler *scheduler)
+{
+    g_running = scheduler;
+}

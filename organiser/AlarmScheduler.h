@@ -113,3 +113,8 @@ private:
 // The snooze choices of the alarm window, in minutes: "1分钟" ... "7天".
 QStringList SnoozeChoiceTexts();
 int SnoozeChoiceMinutes(int index);
+
+// The scheduler of the running main window; null while there is none. Whatever
+// saves or deletes an appointment or a to-do item tells it.
+AlarmScheduler *RunningAlarmScheduler();
+void SetRunningAlarmScheduler(AlarmScheduler *scheduler);

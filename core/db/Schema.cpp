@@ -136,7 +136,9 @@ QVector<TableDef> buildTables()
         {QStringLiteral("Notes"),
          {key(QStringLiteral("NId"), QStringLiteral("PK34")), integer(QStringLiteral("DateClass"), D0),
           date(QStringLiteral("CreateDate")), text(QStringLiteral("Title"), 100), image(QStringLiteral("sNote")),
-          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("AddMan"), 50)}},
+          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("AddMan"), 50),
+          // 1 when CreateDate is a lunar day of a leap month.
+          integer(QStringLiteral("LunarLeap"), D0)}},
         {QStringLiteral("Notepad"),
          {key(QStringLiteral("ID"), QStringLiteral("PK32")), text(QStringLiteral("NoteClass"), 100),
           text(QStringLiteral("NoteTile"), 255), text(QStringLiteral("NoteMan"), 100), date(QStringLiteral("NoteDate")),

@@ -24,7 +24,7 @@ static const char *const ExpectedTables[] = {
     "SoundPath Flag AddMan LunarLeap",
     "SCHEDULES: SId DateClass YangLDate YinLDate Title sNote AllDayEvent Alarm AlarmSound IsRecurrence "
     "RecurrenceClass RecurrenceEndDate Flag AddMan SClass LunarLeap",
-    "Notes: NId DateClass CreateDate Title sNote Flag AddMan",
+    "Notes: NId DateClass CreateDate Title sNote Flag AddMan LunarLeap",
     "Notepad: ID NoteClass NoteTile NoteMan NoteDate NoteMemo NoteStream",
     "Favorites: ID Name HTTP ParentID Path Leve Flag",
     "TelNote: ID Class SYR UName HomeTel ComTel MoveTel Fax Email ComName ComAdd QQ MSN UC WWH BirthDay Flag Note",
