@@ -132,18 +132,19 @@ QList<AgendaRecord> readRecords(Database &db, const QString &scheduleWhere, cons
 
 } // namespace
 
-QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &since, bool onlyAlarms)
+QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &from, const QDate &to, bool onlyAlarms)
 {
-    // YangLDate is the Gregorian first day whatever the calendar; a record that
-    // neither starts on or after since nor repeats cannot occur then. A lunar
-    // to-do alarm date's text is not its Gregorian day: those are all read.
-    // The rule decides the rest.
+    // YangLDate is the Gregorian first day whatever the calendar: a record
+    // starting after to cannot occur, nor can a one-off outside from..to. A
+    // lunar to-do alarm date's text is not its Gregorian day: those are all
+    // read. The rule decides the rest.
+    const QString f = dayText(from), t = dayText(to);
     return readRecords(db,
-                       QStringLiteral("(IsRecurrence = 1 OR substr(YangLDate, 1, 10) >= ?)")
+                       QStringLiteral("substr(YangLDate, 1, 10) <= ? AND (IsRecurrence = 1 OR substr(YangLDate, 1, 10) >= ?)")
                            + (onlyAlarms ? QStringLiteral(" AND Alarm = 1") : QString()),
-                       {dayText(since)},
-                       QStringLiteral("Alarm = 1 AND (DateClass = 1 OR substr(AlarmDate, 1, 10) >= ?)"),
-                       {dayText(since)});
+                       {t, f},
+                       QStringLiteral("Alarm = 1 AND (DateClass = 1 OR substr(AlarmDate, 1, 10) BETWEEN ? AND ?)"),
+                       {f, t});
 }
 
 std::optional<AgendaRecord> LoadAgendaRecord(Database &db, AgendaKind kind, qint64 id)
@@ -175,7 +176,7 @@ bool earlier(const AgendaOccurrence &a, const AgendaOccurrence &b)
 QList<AgendaOccurrence> AgendaOccurrences(Database &db, const QDate &from, const QDate &to)
 {
     QList<AgendaOccurrence> out;
-    for (const AgendaRecord &r : LoadAgendaRecords(db, from, false))
+    for (const AgendaRecord &r : LoadAgendaRecords(db, from, to, false))
         for (const QDate &d : r.rule.occurrences(from, to))
             out.append({d, r});
     std::stable_sort(out.begin(), out.end(), earlier);
@@ -185,7 +186,7 @@ QList<AgendaOccurrence> AgendaOccurrences(Database &db, const QDate &from, const
 QList<AgendaRecord> AlarmsOn(Database &db, const QDate &day)
 {
     QList<AgendaOccurrence> due;
-    for (const AgendaRecord &r : LoadAgendaRecords(db, day, true))
+    for (const AgendaRecord &r : LoadAgendaRecords(db, day, day, true))
         if (r.rule.occursOn(day))
             due.append({day, r});
     std::stable_sort(due.begin(), due.end(), earlier);

@@ -55,9 +55,9 @@ RecurrenceRule ScheduleRule(const RecordSet &row);
 RecurrenceRule ToDoAlarmRule(const RecordSet &row);
 
 // Every appointment (all operators) and every to-do item with an alarm whose
-// rule is readable; onlyAlarms keeps the appointments with Alarm = 1.
-// Rows that cannot occur on or after since are skipped in the query.
-QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &since, bool onlyAlarms);
+// rule is readable and that may occur in from..to; onlyAlarms keeps the
+// appointments with Alarm = 1.
+QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &from, const QDate &to, bool onlyAlarms);
 
 // One appointment or to-do item (with or without its alarm); none when there is
 // no such row or its date cannot be read.
