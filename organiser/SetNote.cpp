@@ -9,6 +9,7 @@
 #include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
 #include "organiser/AgendaStore.h"
+#include "organiser/AlarmHint.h"
 #include "organiser/AlarmScheduler.h"
 #include "organiser/DateBox.h"
 #include "organiser/Recurrence.h"
@@ -280,6 +281,9 @@ void TfrmSetNote::buildAppointmentPage(QWidget *page)
     SC_SoundBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("SC_SoundBrowse"));
     lblRunFile = named(new QLabel(QStringLiteral("执行文件"), page), QStringLiteral("lblRunFile"));
     redRunFile = named(new QLineEdit(page), QStringLiteral("redRunFile"));
+    btnRunFileBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("btnRunFileBrowse"));
+    for (int i = 0; i < kClassCount; ++i)
+        SC_SClass->setItemIcon(i, AppointmentClassIcon(i));
     SC_IsRecurrence = check(page, QStringLiteral("循环发生"), QStringLiteral("SC_IsRecurrence"));
     SC_RecurrenceClass = pick(page, QStringLiteral("SC_RecurrenceClass"),
                               {QStringLiteral("每日"), QStringLiteral("每周"), QStringLiteral("每月"), QStringLiteral("每年")});
@@ -311,7 +315,8 @@ void TfrmSetNote::buildAppointmentPage(QWidget *page)
     soundButtons->addWidget(SC_SoundBrowse);
     grid->addLayout(soundButtons, r++, 4);
     grid->addWidget(lblRunFile, r, 0);
-    grid->addWidget(redRunFile, r++, 1, 1, 3);
+    grid->addWidget(redRunFile, r, 1, 1, 3);
+    grid->addWidget(btnRunFileBrowse, r++, 4);
     grid->addWidget(SC_RecurrenceClass, r, 1);
     grid->addWidget(SC_cbRecurrenceEndDate, r, 2);
     grid->addWidget(SC_RecurrenceEndDate, r++, 3, 1, 2);
@@ -339,7 +344,7 @@ void TfrmSetNote::buildAppointmentPage(QWidget *page)
         if (!SC_AlarmSound->currentText().trimmed().isEmpty())
             PlayAlarmSound(SC_AlarmSound->currentText().trimmed());
     });
-    connect(SC_SoundBrowse, &QPushButton::clicked, this, [this] {
+    const auto browse = [this] {
         if (SC_SClass->currentIndex() == kClassRunFile) {
             const QString f = AskOpenFileName(this, QStringLiteral("执行文件"), QString(),
                                               QStringLiteral("程序 (*);;all (*)"));
@@ -351,7 +356,9 @@ void TfrmSetNote::buildAppointmentPage(QWidget *page)
             if (!f.isEmpty())
                 SC_AlarmSound->setCurrentText(f);
         }
-    });
+    };
+    connect(SC_SoundBrowse, &QPushButton::clicked, this, browse);
+    connect(btnRunFileBrowse, &QPushButton::clicked, this, browse);
     connect(SC_DateClass, &QComboBox::currentIndexChanged, this, [this](int i) {
         SC_YangLDate->setCalendar(i == 1);
         SC_RecurrenceEndDate->setCalendar(i == 1);
@@ -546,8 +553,8 @@ void TfrmSetNote::applyClassRules()
     SC_Alarm->setVisible(!runFile && !shutdown);
     const bool sound = !runFile && !shutdown && SC_Alarm->isChecked() && !SC_AllDayEvent->isChecked();
     showRow({SC_cbAlarmSound, SC_AlarmSound, SC_SoundPlay}, sound);
-    SC_SoundBrowse->setVisible(sound || runFile);
-    showRow({lblRunFile, redRunFile}, runFile);
+    SC_SoundBrowse->setVisible(sound);
+    showRow({lblRunFile, redRunFile, btnRunFileBrowse}, runFile);
     showRow({SC_RecurrenceClass, SC_cbRecurrenceEndDate, SC_RecurrenceEndDate}, SC_IsRecurrence->isChecked());
 }
 

@@ -61,6 +61,7 @@ public:
     QPushButton *SC_SoundBrowse;
     QLabel *lblRunFile;
     QLineEdit *redRunFile;
+    QPushButton *btnRunFileBrowse;
     QCheckBox *SC_IsRecurrence;
     QComboBox *SC_RecurrenceClass;
     QCheckBox *SC_cbRecurrenceEndDate;

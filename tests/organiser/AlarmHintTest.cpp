@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "OrganiserTestSupport.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
@@ -13,11 +14,6 @@
 #include <QPushButton>
 
 namespace {
-
-QDateTime T(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 template <class W>
 QList<W *> openWindows()

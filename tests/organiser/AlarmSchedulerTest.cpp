@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "OrganiserTestSupport.h"
 #include "core/platform/Clock.h"
 #include "organiser/AlarmScheduler.h"
 
@@ -40,11 +41,6 @@ public:
     QStringList done;
     bool throwOnHint = false;
 };
-
-QDateTime T(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 class AlarmSchedulerTest : public DbTest
 {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "OrganiserTestSupport.h"
 #include "core/CommonRoutines.h"
 #include "core/platform/Clock.h"
 #include "organiser/AgendaStore.h"
@@ -18,11 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QDateTime T(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 class SetNoteTest : public DbTest
 {
@@ -171,13 +167,7 @@ TEST_F(SetNoteTest, AHiddenEndDateOfAOneOffIsStoredAsNull)
 
 TEST_F(SetNoteTest, SavingUpdatesTheRunningAlarmListAndADeletedRecordIsNotRecreated)
 {
-    struct NoActions : AlarmActions
-    {
-        void showHint(AgendaKind, qint64, const QDateTime &) override {}
-        void runProgram(const QString &) override {}
-        void shutDown() override {}
-        void announce(const QTime &) override {}
-    } actions;
+    NoAlarmActions actions;
     AlarmScheduler scheduler(db(), actions, clock);
     scheduler.load();
     SetRunningAlarmScheduler(&scheduler);
