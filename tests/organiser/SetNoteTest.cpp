@@ -7,7 +7,9 @@
 #include "organiser/DateBox.h"
 #include "organiser/SetNote.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -334,4 +336,53 @@ TEST(FontSizeTest, NamesAndNumbers)
                                        std::pair{"14", 14}, std::pair{"100", 100}})
         EXPECT_EQ(FontSizePoints(QString::fromUtf8(item)), points) << item;
     EXPECT_EQ(FontSizeItems().size(), 16 + 8 + 8 + 4);
+}
+
+TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
+{
+    struct Row
+    {
+        int classIndex;
+        bool allDay;
+        bool alarmShown, alarmEnabled, soundShown, runShown;
+    };
+    const QList<Row> rows = {
+        {3, false, true, true, true, false},
+        {3, true, true, false, false, false},
+        {kClassRunFile, false, false, true, false, true},
+        {kClassShutdown, false, false, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.classIndex * 10 + row.allDay);
+        TfrmSetNote editor(0, 0, 0, {});
+        editor.SC_Alarm->setChecked(true);
+        editor.SC_SClass->setCurrentIndex(row.classIndex);
+        editor.SC_AllDayEvent->setChecked(row.allDay);
+        EXPECT_EQ(!editor.SC_Alarm->isHidden(), row.alarmShown);
+        EXPECT_EQ(editor.SC_Alarm->isEnabled(), row.alarmEnabled);
+        EXPECT_EQ(!editor.SC_AlarmSound->isHidden(), row.soundShown);
+        EXPECT_EQ(!editor.redRunFile->isHidden(), row.runShown);
+        if (!row.alarmShown || row.allDay)
+            EXPECT_FALSE(editor.SC_Alarm->isChecked());
+    }
+}
+
+TEST_F(SetNoteTest, TheCompletionBarFollowsThePointer)
+{
+    TfrmSetNote editor(0, 1, 0, {});
+    editor.show();
+    QProgressBar *bar = editor.TD_Completion;
+    bar->resize(200, bar->height());
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(bar->value(), 50);
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 5), bar->mapToGlobal(QPointF(150, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(bar->value(), 75);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(150, 5));
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(2, 5));
+    EXPECT_EQ(bar->value(), 1);
+    editor.TD_Complete->click();
+    editor.TD_Complete->click();
+    EXPECT_EQ(bar->value(), 90);
 }
