@@ -1,9 +1,12 @@
 // Today's alarm list among 10,000 organiser records (one-off, recurring
-// Gregorian and lunar appointments, to-do alarms), and one month's agenda.
+// Gregorian and lunar appointments, to-do alarms), one month's agenda, and the
+// calendar marks of a shown month among 10,000 appointments, 500 of them daily
+// to 2100.
 #include "BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "organiser/AgendaStore.h"
+#include "organiser/CalendarMarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +63,40 @@ void BM_AgendaOfAMonth(benchmark::State &state)
         benchmark::DoNotOptimize(AgendaOccurrences(db, QDate(2026, 5, 1), QDate(2026, 5, 31)));
 }
 BENCHMARK(BM_AgendaOfAMonth)->Unit(benchmark::kMillisecond);
+
+Database &calendarBook()
+{
+    static Database db;
+    static bool ready = false;
+    if (ready)
+        return db;
+    db.create(BenchPath(QStringLiteral("calendar.dll")), Key);
+    CreateSchema(db, ProgramVersion);
+    Transaction t(db);
+    for (int i = 0; i < Records; ++i) {
+        const QDate day = QDate(2020, 1, 1).addDays(i % 3650);
+        const QString when = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 09:00:00");
+        const bool daily = i % 20 == 0;
+        const auto l = GregorianToLunar(day);
+        db.exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                               "RecurrenceClass, RecurrenceEndDate, SClass) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+                {i % 7 == 0 ? 1 : 0, when, LunarDateText(*l) + QStringLiteral(" 09:00:00"), QStringLiteral("约会%1").arg(i),
+                 daily || i % 9 == 0 ? 1 : 0, daily ? 0 : i % 4,
+                 daily ? QVariant(QStringLiteral("2100-12-31 00:00:00")) : QVariant(), 3 + i % 14});
+    }
+    t.commit();
+    ready = true;
+    return db;
+}
+
+void BM_MarksOfAShownMonth(benchmark::State &state)
+{
+    Database &db = calendarBook();
+    CalendarMarks marks;
+    for (auto _ : state)
+        marks.rebuild(db, QDate(2026, 4, 26), QDate(2026, 6, 6));
+    state.counters["onADay"] = double(marks.on(QDate(2026, 5, 14)).size());
+}
+BENCHMARK(BM_MarksOfAShownMonth)->Unit(benchmark::kMillisecond);
 
 } // namespace
