@@ -108,6 +108,17 @@ void setBox(DateBox *box, bool lunar, const QString &stored, bool leap)
     box->setText(stored, leap);
 }
 
+// Sets a page's calendar list from a loaded row without converting the page's
+// dates (the row's dates are already in that calendar); true for lunar.
+bool selectCalendar(QComboBox *list, const RecordSet &row)
+{
+    const bool lunar = row.integer(QStringLiteral("DateClass")) == 1;
+    list->blockSignals(true);
+    list->setCurrentIndex(lunar ? 1 : 0);
+    list->blockSignals(false);
+    return lunar;
+}
+
 // A row that the page wants to show or hide as one.
 void showRow(std::initializer_list<QWidget *> widgets, bool on)
 {
@@ -642,11 +653,8 @@ void TfrmSetNote::loadAppointment()
     r.open(QStringLiteral("SELECT * FROM SCHEDULES WHERE SId = ?"), {m_id});
     if (r.isEmpty())
         return;
-    const bool lunar = r.integer(QStringLiteral("DateClass")) == 1;
+    const bool lunar = selectCalendar(SC_DateClass, r);
     const int leap = int(r.integer(QStringLiteral("LunarLeap")));
-    SC_DateClass->blockSignals(true);
-    SC_DateClass->setCurrentIndex(lunar ? 1 : 0);
-    SC_DateClass->blockSignals(false);
     const QString yang = r.text(QStringLiteral("YangLDate"));
     setBox(SC_YangLDate, lunar, lunar ? r.text(QStringLiteral("YinLDate")) : yang, leap & kLeapScheduleDate);
     SC_YangLTime->setText(yang.mid(11, 5));
@@ -684,11 +692,8 @@ void TfrmSetNote::loadToDo()
     r.open(QStringLiteral("SELECT * FROM ToDoList WHERE TKLId = ?"), {m_id});
     if (r.isEmpty())
         return;
-    const bool lunar = r.integer(QStringLiteral("DateClass")) == 1;
+    const bool lunar = selectCalendar(TD_DateClass, r);
     const int leap = int(r.integer(QStringLiteral("LunarLeap")));
-    TD_DateClass->blockSignals(true);
-    TD_DateClass->setCurrentIndex(lunar ? 1 : 0);
-    TD_DateClass->blockSignals(false);
     TD_Title->setText(r.text(QStringLiteral("Title")));
     TD_Notes->setPlainText(r.text(QStringLiteral("Notes")));
     setBox(TD_BeginDate, lunar, r.text(QStringLiteral("BeginDate")), leap & kLeapToDoBegin);
@@ -716,10 +721,7 @@ void TfrmSetNote::loadNote()
     r.open(QStringLiteral("SELECT * FROM Notes WHERE NId = ?"), {m_id});
     if (r.isEmpty())
         return;
-    const bool lunar = r.integer(QStringLiteral("DateClass")) == 1;
-    NO_DateClass->blockSignals(true);
-    NO_DateClass->setCurrentIndex(lunar ? 1 : 0);
-    NO_DateClass->blockSignals(false);
+    const bool lunar = selectCalendar(NO_DateClass, r);
     NO_Title->setText(r.text(QStringLiteral("Title")));
     const QString created = r.text(QStringLiteral("CreateDate"));
     setBox(NO_CreateDate, lunar, created, r.integer(QStringLiteral("LunarLeap")) & 1);
