@@ -353,6 +353,8 @@ void TfrmInOutMain::showEvent(QShowEvent *event)
     // Counted from the first showing: on a slow start the caption and the page
     // would otherwise be set before it, and the page above would stay.
     tmCaption->start();
+    if (MainWindowShownHook)
+        MainWindowShownHook(*this);
 }
 
 void TfrmInOutMain::databaseVersionChanged()

@@ -12,6 +12,7 @@
 #include "core/UpdateDate.h"
 
 void (*MainWindowClosingHook)(TfrmInOutMain &) = nullptr;
+void (*MainWindowShownHook)(TfrmInOutMain &) = nullptr;
 
 namespace {
 

@@ -51,3 +51,7 @@ const QVector<MainPage> &MainPages();
 // Runs before the main window closes, after the exit was confirmed (the backup
 // reminder plugs in here); null when there is nothing to do.
 extern void (*MainWindowClosingHook)(TfrmInOutMain &);
+
+// Runs once at the main window's first showing (the organiser's alarms start
+// here); null when there is nothing to do.
+extern void (*MainWindowShownHook)(TfrmInOutMain &);

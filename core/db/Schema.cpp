@@ -119,7 +119,10 @@ QVector<TableDef> buildTables()
           integer(QStringLiteral("Priority"), QStringLiteral(" DEFAULT 2")), integer(QStringLiteral("Alarm"), D0),
           date(QStringLiteral("AlarmDate")), integer(QStringLiteral("SoundAlarm"), QStringLiteral(" DEFAULT 1")),
           text(QStringLiteral("SoundPath"), 255), integer(QStringLiteral("Flag"), D0),
-          text(QStringLiteral("AddMan"), 50)}},
+          text(QStringLiteral("AddMan"), 50),
+          // Leap-month flags of the lunar dates kept as "yyyy-mm-dd" text:
+          // 1 BeginDate, 2 EndDate, 4 AlarmDate.
+          integer(QStringLiteral("LunarLeap"), D0)}},
         {QStringLiteral("SCHEDULES"),
          {key(QStringLiteral("SId"), QStringLiteral("PK35")), integer(QStringLiteral("DateClass"), D0),
           date(QStringLiteral("YangLDate")), date(QStringLiteral("YinLDate")), text(QStringLiteral("Title"), 100),
@@ -127,11 +130,15 @@ QVector<TableDef> buildTables()
           integer(QStringLiteral("Alarm"), D0), text(QStringLiteral("AlarmSound"), 255),
           integer(QStringLiteral("IsRecurrence"), D0), integer(QStringLiteral("RecurrenceClass"), D0),
           date(QStringLiteral("RecurrenceEndDate")), integer(QStringLiteral("Flag"), D0),
-          text(QStringLiteral("AddMan"), 50), integer(QStringLiteral("SClass"), D0)}},
+          text(QStringLiteral("AddMan"), 50), integer(QStringLiteral("SClass"), D0),
+          // Leap-month flags of the lunar dates: 1 YinLDate, 2 RecurrenceEndDate.
+          integer(QStringLiteral("LunarLeap"), D0)}},
         {QStringLiteral("Notes"),
          {key(QStringLiteral("NId"), QStringLiteral("PK34")), integer(QStringLiteral("DateClass"), D0),
           date(QStringLiteral("CreateDate")), text(QStringLiteral("Title"), 100), image(QStringLiteral("sNote")),
-          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("AddMan"), 50)}},
+          integer(QStringLiteral("Flag"), D0), text(QStringLiteral("AddMan"), 50),
+          // 1 when CreateDate is a lunar day of a leap month.
+          integer(QStringLiteral("LunarLeap"), D0)}},
         {QStringLiteral("Notepad"),
          {key(QStringLiteral("ID"), QStringLiteral("PK32")), text(QStringLiteral("NoteClass"), 100),
           text(QStringLiteral("NoteTile"), 255), text(QStringLiteral("NoteMan"), 100), date(QStringLiteral("NoteDate")),

@@ -21,10 +21,10 @@ static const char *const ExpectedTables[] = {
     "Note qx qx2",
     "DebtRecord_Accessories: DRAID DEDID AType AName AMemo Flag Note",
     "ToDoList: TKLId Title Notes BeginDate EndDate DateClass Complete Completion Priority Alarm AlarmDate SoundAlarm "
-    "SoundPath Flag AddMan",
+    "SoundPath Flag AddMan LunarLeap",
     "SCHEDULES: SId DateClass YangLDate YinLDate Title sNote AllDayEvent Alarm AlarmSound IsRecurrence "
-    "RecurrenceClass RecurrenceEndDate Flag AddMan SClass",
-    "Notes: NId DateClass CreateDate Title sNote Flag AddMan",
+    "RecurrenceClass RecurrenceEndDate Flag AddMan SClass LunarLeap",
+    "Notes: NId DateClass CreateDate Title sNote Flag AddMan LunarLeap",
     "Notepad: ID NoteClass NoteTile NoteMan NoteDate NoteMemo NoteStream",
     "Favorites: ID Name HTTP ParentID Path Leve Flag",
     "TelNote: ID Class SYR UName HomeTel ComTel MoveTel Fax Email ComName ComAdd QQ MSN UC WWH BirthDay Flag Note",

@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+#include "OrganiserTestSupport.h"
+#include "core/platform/Clock.h"
+#include "organiser/AlarmHint.h"
+#include "organiser/DateBox.h"
+#include "organiser/SetNote.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+// Saves pictures of the reminder editor's three pages and of the alarm window to
+// look at; runs only when HB_SCREENSHOT_DIR names a folder.
+TEST_F(DbTest, OrganiserWindowsScreenshot)
+{
+    const QString out = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    auto save = [&](QWidget *w, const QString &name) {
+        w->show();
+        QTest::qWait(200);
+        EXPECT_LE(w->frameGeometry().width(), 800) << name.toStdString();
+        EXPECT_LE(w->frameGeometry().height(), 600) << name.toStdString();
+        w->grab().save(QDir(out).filePath(name + QStringLiteral(".png")));
+    };
+
+    {
+        TfrmSetNote e(0, 0, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
+        e.SC_Title->setText(QStringLiteral("奶奶生日"));
+        e.SC_sNote->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
+        e.SC_DateClass->setCurrentIndex(1);
+        e.SC_Alarm->setChecked(true);
+        e.SC_cbAlarmSound->setChecked(true);
+        e.SC_IsRecurrence->setChecked(true);
+        e.SC_RecurrenceClass->setCurrentIndex(3);
+        save(&e, QStringLiteral("editor-appointment"));
+    }
+    {
+        TfrmSetNote e(0, 0, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
+        e.SC_SClass->setCurrentIndex(11);
+        e.redRunFile->setText(QStringLiteral("/usr/bin/gnome-calculator"));
+        e.SC_DateClass->setCurrentIndex(1);
+        save(&e, QStringLiteral("editor-appointment-runfile-leap"));
+    }
+    {
+        TfrmSetNote e(0, 1, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
+        e.TD_Title->setText(QStringLiteral("交水费"));
+        e.TD_Alarm->setChecked(true);
+        e.TD_SoundAlarm->setChecked(true);
+        e.TD_Completion->setValue(40);
+        save(&e, QStringLiteral("editor-todo"));
+    }
+    {
+        TfrmSetNote e(0, 2, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
+        e.NO_Title->setText(QStringLiteral("菜谱"));
+        e.NO_sNote->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
+        const QString png = dataPath(QStringLiteral("dish.png"));
+        QImage img(64, 40, QImage::Format_RGB32);
+        img.fill(QColor(200, 90, 60));
+        img.save(png);
+        e.insertPicture(png);
+        save(&e, QStringLiteral("editor-note"));
+    }
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, sNote, Alarm, SClass) "
+                             "VALUES (0, '2024-04-08 14:30:00', '2024-02-30 14:30:00', '开家长会', '三楼会议室，带成绩单', 1, 8)"));
+    NoAlarmActions actions;
+    FixedClock clock(QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
+    SetAppClock(&clock);
+    AlarmScheduler scheduler(db(), actions, clock);
+    auto *hint = new TfrmAlarmHint(scheduler, AgendaKind::Appointment, 1, clock.now());
+    save(hint, QStringLiteral("alarm-hint"));
+    delete hint;
+    auto *countdown = new TfrmShutdownCountdown(30);
+    save(countdown, QStringLiteral("shutdown-countdown"));
+    delete countdown;
+    SetAppClock(nullptr);
+}
