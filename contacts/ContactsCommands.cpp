@@ -1,7 +1,10 @@
 #include "contacts/ContactsCommands.h"
+#include "contacts/Favorites.h"
 #include "core/InOutMain.h"
 #include "core/MainCommands.h"
 
 void RegisterContactsCommands()
 {
+    SetMainCommandRun(QStringLiteral("N93"), [](TfrmInOutMain &w) { BuildFavoritesMenu(w.mnuFavorites); });
+    SetMainCommandRun(QStringLiteral("N96"), [](TfrmInOutMain &) { ShowFavoritesSet(); });
 }
