@@ -46,6 +46,8 @@ QVector<MainCommand> makeTable()
         {"N3", "N3Click", GiftMenu, "送礼录入(卡片)", GiftPage, "送礼录入", "btnN3", nullptr},
         {"N98", "N98Click", GiftMenu, "送礼录入(列表)", "", "", "", nullptr},
         {"N10", "N10Click", GiftMenu, "送礼查询", GiftPage, "送礼查询", "btnN10", nullptr},
+        {"actGiftBalance", "actGiftBalanceClick", GiftMenu, "礼尚往来对账", GiftPage, "礼尚往来对账", "btnGiftBalance",
+         nullptr},
         {"N37", "N37Click", AccMenu, "收入录入(列表)", AccPage, "收入录入", "btnN37", nullptr},
         {"N100", "N100Click", AccMenu, "收入录入(卡片)", "", "", "", nullptr},
         {"N38", "N38Click", AccMenu, "收入查询", AccPage, "收入查询", "btnN38", nullptr},
@@ -119,7 +121,7 @@ const QVector<MainMenu> &MainMenuBar()
 {
     static const QVector<MainMenu> menus = {
         {SysMenu, "mnuSystem", {"N21", "-", "N13", "N14", "-", "Q1"}},
-        {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10"}},
+        {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10", "-", "actGiftBalance"}},
         {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41"}},
         {DebtMenu, "mnuDebts", {"N84", "N85"}},
         {ToolMenu, "mnuTools", {"N93", "N95", "-", "N19", "N20", "N35"}},

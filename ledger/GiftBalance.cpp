@@ -207,3 +207,32 @@ QString BalanceLine(const BalanceRow &row)
                        row.balance().toString(), row.owed() ? QStringLiteral("1") : QStringLiteral("0")}
         .join(QLatin1Char('|'));
 }
+
+int SameOccasionGifts(Database &db, const GiftKind &kind, const QString &nameIn, const QString &occasion,
+                      const QDate &day, qint64 exceptId)
+{
+    const QString name = GiftRules::withoutBlanks(nameIn);
+    if (name.isEmpty() || !day.isValid())
+        return 0;
+    // The occasion and day narrow the rows in the statement; the name is
+    // compared here with its blanks removed, as the list stores it.
+    const QString sql = QStringLiteral("SELECT EnterName FROM %1 WHERE COALESCE(%2, '') = ? "
+                                       "AND substr(%3, 1, 10) = ? AND %4 <> ?")
+                            .arg(kind.table, kind.occasion, kind.date, kind.key);
+    RecordSet rs = db.query(sql, {occasion.trimmed(), day.toString(QStringLiteral("yyyy-MM-dd")), exceptId});
+    int count = 0;
+    for (; !rs.eof(); rs.next())
+        if (GiftRules::withoutBlanks(rs.text(QStringLiteral("EnterName"))).compare(name, Qt::CaseInsensitive) == 0)
+            ++count;
+    return count;
+}
+
+QString SameOccasionHint(const QString &name, const QString &occasion, const QDate &day, int count)
+{
+    if (count <= 0)
+        return {};
+    return QStringLiteral("提示：%1 在 %2 的%3已有 %4 笔记录")
+        .arg(GiftRules::withoutBlanks(name), day.toString(QStringLiteral("yyyy-MM-dd")),
+             occasion.trimmed().isEmpty() ? QString() : QStringLiteral("“%1”").arg(occasion.trimmed()))
+        .arg(count);
+}

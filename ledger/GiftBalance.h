@@ -2,6 +2,7 @@
 
 #include "core/db/Money.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -83,6 +84,17 @@ QString DefaultReturnFigures();
 // customary figure at or above it; above the largest figure, the amount itself;
 // zero for nothing received.
 Money SuggestedReturn(Money lastReceived, const QList<Money> &figures);
+
+struct GiftKind;
+
+// How many stored gifts of the kind the same person (blanks removed, letter
+// case ignored) already has at the occasion on the day, the gift exceptId
+// (the row being edited) left out. Raises DbError.
+int SameOccasionGifts(Database &db, const GiftKind &kind, const QString &name, const QString &occasion,
+                      const QDate &day, qint64 exceptId = 0);
+
+// The entry grid's quiet note for such a name; empty when there is none.
+QString SameOccasionHint(const QString &name, const QString &occasion, const QDate &day, int count);
 
 // "name|relation|received|given|balance|owed", as the command line prints a row.
 QString BalanceLine(const BalanceRow &row);

@@ -7,6 +7,7 @@
 #include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
+#include "ledger/GiftBalance.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -134,6 +135,11 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     connect(design, &QAction::triggered, this, [this] { printReceipt(ReportAction::Design); });
     connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
+
+    lblSameOccasion = new QLabel(this);
+    lblSameOccasion->setObjectName(QStringLiteral("lblSameOccasion"));
+    lblSameOccasion->setStyleSheet(QStringLiteral("color: #a05a00;"));
+    buttons->insertWidget(0, lblSameOccasion);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(options);
@@ -318,6 +324,7 @@ void GiftListWindow::onRowEdited(int row)
         return;
     if (m_pendingRow == row) {
         m_pendingTouched = true;
+        updateSameOccasionHint(row);
         return;
     }
     if (m_pendingRow < 0) {
@@ -326,11 +333,25 @@ void GiftListWindow::onRowEdited(int row)
         m_pendingNew = false;
         m_pendingTouched = true;
         m_original = m_snapshotRow == row ? m_snapshot : m_model->rowValues(row);
+        updateSameOccasionHint(row);
     }
+}
+
+void GiftListWindow::updateSameOccasionHint(int row)
+{
+    const GiftRecord g = rowRecord(row);
+    int count = 0;
+    try {
+        count = SameOccasionGifts(MainDb(), m_kind, g.enterName, g.occasion, g.date.date(), g.inId);
+    } catch (const DbError &) {
+        // Only a note: the row is stored as ever.
+    }
+    lblSameOccasion->setText(SameOccasionHint(g.enterName, g.occasion, g.date.date(), count));
 }
 
 void GiftListWindow::onCurrentRowChanged(int current, int previous)
 {
+    lblSameOccasion->clear();
     if (!m_moving && previous >= 0 && previous == m_pendingRow) {
         if (m_pendingNew && !m_pendingTouched) {
             // A new row nobody typed into is dropped.

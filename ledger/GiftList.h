@@ -37,6 +37,7 @@ public:
     QPushButton *rBtnCancel;
     QPushButton *rBtnExit;
     QMenu *PopupMenu1;
+    QLabel *lblSameOccasion; // quiet note: the name has a gift at this occasion on this day
 
     EntryGridModel *model() const { return m_model; }
     // The row being added or edited, -1 when none.
@@ -67,6 +68,7 @@ private:
     bool storePending();
     void writeRecord(int row, const GiftRecord &gift);
     void updateMarks();
+    void updateSameOccasionHint(int row);
 
     const GiftKind &m_kind;
     EntryGridModel *m_model;

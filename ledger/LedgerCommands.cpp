@@ -2,6 +2,7 @@
 #include "core/InOutMain.h"
 #include "core/MainCommands.h"
 #include "ledger/BaseClientSet.h"
+#include "ledger/GiftBalanceWindow.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
@@ -19,5 +20,6 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N98"), [](TfrmInOutMain &) { ShowOutMoneyTable(); });
     SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N10"), [](TfrmInOutMain &) { ShowOutMoneySearch(); });
+    SetMainCommandRun(QStringLiteral("actGiftBalance"), [](TfrmInOutMain &) { ShowGiftBalance(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

@@ -2,6 +2,7 @@
 #include "core/AppPaths.h"
 #include "core/db/RecordSet.h"
 #include "ledger/GiftBalance.h"
+#include "ledger/GiftKind.h"
 
 #include <QDir>
 #include <QProcess>
@@ -146,4 +147,33 @@ TEST_F(GiftBalanceTest, SuggestedReturnRisesToTheNextCustomaryFigure)
     // A table of the household's own; a setting without a figure falls back to the built-in one.
     EXPECT_EQ(SuggestedReturn(Money::fromDouble(450), ReturnFigures("666, 888，1888")), Money::fromDouble(666));
     EXPECT_EQ(ReturnFigures("abc"), figures);
+}
+
+TEST_F(GiftBalanceTest, SameOccasionCountsTheNameAtThatBanquetOnThatDay)
+{
+    add({{true, "张 三", "朋友", "2026-05-01", "婚宴", 200, QVariant()},
+         {true, "张三", "朋友", "2026-05-02", "婚宴", 200, QVariant()},
+         {true, "张三", "朋友", "2026-05-01", "满月", 200, QVariant()},
+         {false, "张三", "朋友", "2026-05-01", "婚宴", 200, QVariant()}});
+    const qint64 first = db().scalar("SELECT MIN(InID) FROM InMoney").toLongLong();
+    const QDate day(2026, 5, 1);
+    const GiftKind &in = GiftKind::received();
+    struct Case
+    {
+        QString name;
+        QString occasion;
+        QDate day;
+        qint64 except;
+        int count;
+    };
+    const QList<Case> cases = {
+        {"张三", "婚宴", day, 0, 1},      {"张三 ", " 婚宴", day, 0, 1}, {"张三", "婚宴", day, first, 0},
+        {"张三", "婚宴", day.addDays(2), 0, 0}, {"李四", "婚宴", day, 0, 0}, {"", "婚宴", day, 0, 0},
+        {"张三", "寿宴", day, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SameOccasionGifts(db(), in, c.name, c.occasion, c.day, c.except), c.count)
+            << c.name.toStdString() << c.occasion.toStdString();
+    EXPECT_EQ(SameOccasionGifts(db(), GiftKind::given(), "张三", "婚宴", day), 1);
+    EXPECT_EQ(SameOccasionHint("张三", "婚宴", day, 0), QString());
 }
