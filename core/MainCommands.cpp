@@ -54,6 +54,7 @@ QVector<MainCommand> makeTable()
         {"N101", "N101Click", AccMenu, "支出录入(列表)", "", "", "", nullptr},
         {"N40", "N40Click", AccMenu, "支出录入(卡片)", AccPage, "支出录入", "btnN40", nullptr},
         {"N41", "N41Click", AccMenu, "支出查询", AccPage, "支出查询", "btnN41", nullptr},
+        {"actCharts", "actChartsClick", AccMenu, "统计图表", AccPage, "统计图表", "btnCharts", nullptr},
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", nullptr},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", nullptr},
         {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", nullptr},
@@ -122,7 +123,7 @@ const QVector<MainMenu> &MainMenuBar()
     static const QVector<MainMenu> menus = {
         {SysMenu, "mnuSystem", {"N21", "-", "N13", "N14", "-", "Q1"}},
         {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10", "-", "actGiftBalance"}},
-        {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41"}},
+        {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41", "-", "actCharts"}},
         {DebtMenu, "mnuDebts", {"N84", "N85"}},
         {ToolMenu, "mnuTools", {"N93", "N95", "-", "N19", "N20", "N35"}},
         {BaseMenu, "mnuBase", {"N6", "N74", "N90", "N49", "N89", "N16", "-", "N12", "N46"}},

@@ -7,6 +7,7 @@
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
+#include "ledger/Charts.h"
 #include "ledger/OutMoney.h"
 
 #include <QCheckBox>
@@ -149,6 +150,7 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     btnExport = NewButton(this, QStringLiteral("导出"), QStringLiteral("btnExport"));
     btnPreview = NewButton(this, QStringLiteral("预览"), QStringLiteral("btnPreview"));
     btnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("btnPrint"));
+    btnCharts = NewButton(this, QStringLiteral("图表"), QStringLiteral("btnCharts"));
     btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
     auto *criteria = new QHBoxLayout;
@@ -169,7 +171,7 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     lblCount->setObjectName(QStringLiteral("lblCount"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ButtonRow({btnRefresh, btnExport, btnPreview, btnPrint, btnExit}));
+    layout->addLayout(ButtonRow({btnRefresh, btnExport, btnPreview, btnPrint, btnCharts, btnExit}));
     layout->addLayout(criteria);
     layout->addWidget(gridBalance, 1);
     layout->addWidget(lblCount);
@@ -179,6 +181,7 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     connect(btnExport, &QPushButton::clicked, this, &TfrmGiftBalance::exportToExcel);
     connect(btnPreview, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Print); });
+    connect(btnCharts, &QPushButton::clicked, this, [] { ShowCharts(nullptr, TfrmCharts::GiftsYearly); });
     connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
     connect(cmbRelation, &QComboBox::currentTextChanged, this, &TfrmGiftBalance::applyFilter);
     connect(edFilter, &QLineEdit::textChanged, this, &TfrmGiftBalance::applyFilter);

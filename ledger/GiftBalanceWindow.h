@@ -48,6 +48,7 @@ public:
     QPushButton *btnExport;
     QPushButton *btnPrint;
     QPushButton *btnPreview;
+    QPushButton *btnCharts;
     QPushButton *btnExit;
     QTableView *gridBalance;
     QLabel *lblCount;

@@ -2,6 +2,7 @@
 #include "core/InOutMain.h"
 #include "core/MainCommands.h"
 #include "ledger/BaseClientSet.h"
+#include "ledger/Charts.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
@@ -21,5 +22,6 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N10"), [](TfrmInOutMain &) { ShowOutMoneySearch(); });
     SetMainCommandRun(QStringLiteral("actGiftBalance"), [](TfrmInOutMain &) { ShowGiftBalance(); });
+    SetMainCommandRun(QStringLiteral("actCharts"), [](TfrmInOutMain &) { ShowCharts(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }
