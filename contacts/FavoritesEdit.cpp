@@ -59,6 +59,35 @@ bool reportSave(QWidget *parent, FavoritesStore::Result r, const QString &emptyN
 
 } // namespace
 
+namespace {
+
+// Stores what an editor holds (id 0: a new item under the tree's selected
+// folder) and keeps the tree in step; true when it was stored.
+bool saveFavorite(QWidget *editor, qint64 id, QTreeWidget *tree, bool link, const QString &name,
+                  const QString &http, const QString &emptyName)
+{
+    FavoritesStore store(MainDb());
+    if (id > 0) {
+        const auto r = link ? store.updateLink(id, name, http) : store.renameFolder(id, name);
+        if (!reportSave(editor, r, emptyName))
+            return false;
+        if (QTreeWidgetItem *n = tree ? tree->currentItem() : nullptr)
+            n->setText(0, name.trimmed());
+        return true;
+    }
+    QTreeWidgetItem *folder = targetFolder(tree);
+    qint64 newId = 0;
+    const auto r = link ? store.addLink(nodeId(folder), name, http, &newId)
+                        : store.addFolder(nodeId(folder), name, &newId);
+    if (!reportSave(editor, r, emptyName))
+        return false;
+    if (tree)
+        NewFavoriteNode(tree, folder, newId, name.trimmed(), link);
+    return true;
+}
+
+} // namespace
+
 QTreeWidgetItem *NewFavoriteNode(QTreeWidget *tree, QTreeWidgetItem *parent, qint64 id, const QString &name,
                                  bool isLink)
 {
@@ -119,23 +148,7 @@ TfrmFavoritesEdit::TfrmFavoritesEdit(qint64 id, QTreeWidget *tree, QWidget *pare
 
 bool TfrmFavoritesEdit::save()
 {
-    FavoritesStore store(MainDb());
-    if (m_id > 0) {
-        if (!reportSave(this, store.updateLink(m_id, edName->text(), edHTTP->text()),
-                        QStringLiteral("名称不能为空")))
-            return false;
-        if (QTreeWidgetItem *n = m_tree ? m_tree->currentItem() : nullptr)
-            n->setText(0, edName->text().trimmed());
-        return true;
-    }
-    QTreeWidgetItem *folder = targetFolder(m_tree);
-    qint64 newId = 0;
-    if (!reportSave(this, store.addLink(nodeId(folder), edName->text(), edHTTP->text(), &newId),
-                    QStringLiteral("名称不能为空")))
-        return false;
-    if (m_tree)
-        NewFavoriteNode(m_tree, folder, newId, edName->text().trimmed(), true);
-    return true;
+    return saveFavorite(this, m_id, m_tree, true, edName->text(), edHTTP->text(), QStringLiteral("名称不能为空"));
 }
 
 TfrmFolderEdit::TfrmFolderEdit(qint64 id, QTreeWidget *tree, QWidget *parent)
@@ -171,22 +184,7 @@ TfrmFolderEdit::TfrmFolderEdit(qint64 id, QTreeWidget *tree, QWidget *parent)
 
 bool TfrmFolderEdit::save()
 {
-    FavoritesStore store(MainDb());
-    const QString emptyName = QStringLiteral("文件夹名称不能为空");
-    if (m_id > 0) {
-        if (!reportSave(this, store.renameFolder(m_id, edName->text()), emptyName))
-            return false;
-        if (QTreeWidgetItem *n = m_tree ? m_tree->currentItem() : nullptr)
-            n->setText(0, edName->text().trimmed());
-        return true;
-    }
-    QTreeWidgetItem *folder = targetFolder(m_tree);
-    qint64 newId = 0;
-    if (!reportSave(this, store.addFolder(nodeId(folder), edName->text(), &newId), emptyName))
-        return false;
-    if (m_tree)
-        NewFavoriteNode(m_tree, folder, newId, edName->text().trimmed(), false);
-    return true;
+    return saveFavorite(this, m_id, m_tree, false, edName->text(), {}, QStringLiteral("文件夹名称不能为空"));
 }
 
 void ShowFavoritesEdit(qint64 id, QTreeWidget *tree)

@@ -53,12 +53,12 @@ QChart *barChart(const QString &title, const QVector<ChartBar> &bars, const QStr
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
-    if (labels.size() > 12)
+    if (labels.size() > 6)
         x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top * 1.1 : 10);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(y, Qt::AlignLeft);

@@ -29,6 +29,8 @@ commands=(
   "alt+c 3 N3-送礼录入卡片"
   "alt+c 4 N98-送礼录入列表"
   "alt+c 5 N10-送礼查询"
+  "alt+c 6 actGiftBalance-礼尚往来对账"
+  "alt+a 6 actCharts-统计图表"
   "alt+b 0 N6-设置基础数据"
   "alt+b 1 N74-设置系统参数"
   "alt+b 2 N90-收支类别设置"
