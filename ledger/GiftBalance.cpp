@@ -36,21 +36,31 @@ void tally(Database &db, const GiftKind &kind, bool received, QHash<QString, int
     const int occCol = rs.fieldIndex(QStringLiteral("Occasion"));
     const int amountCol = rs.fieldIndex(QStringLiteral("Amount"));
     const int valueCol = rs.fieldIndex(QStringLiteral("LPJZ"));
+    // The same spelling comes back gift after gift: its row is looked up once.
+    QHash<QString, int> spelt;
     for (; !rs.eof(); rs.next()) {
-        const QString name = GiftRules::withoutBlanks(rs.value(nameCol).toString());
-        const QString relation = rs.value(relCol).toString().trimmed();
-        const QString key = keyText(name, relation);
-        auto it = index.constFind(key);
+        const QString rawName = rs.value(nameCol).toString();
+        const QString rawRelation = rs.value(relCol).toString();
+        const QString raw = rawName + QChar(0x1f) + rawRelation;
         int i;
-        if (it == index.constEnd()) {
-            i = int(rows.size());
-            index.insert(key, i);
-            BalanceRow row;
-            row.name = name;
-            row.relation = relation;
-            rows.append(row);
+        if (auto known = spelt.constFind(raw); known != spelt.constEnd()) {
+            i = *known;
         } else {
-            i = *it;
+            const QString name = GiftRules::withoutBlanks(rawName);
+            const QString relation = rawRelation.trimmed();
+            const QString key = keyText(name, relation);
+            auto it = index.constFind(key);
+            if (it == index.constEnd()) {
+                i = int(rows.size());
+                index.insert(key, i);
+                BalanceRow row;
+                row.name = name;
+                row.relation = relation;
+                rows.append(row);
+            } else {
+                i = *it;
+            }
+            spelt.insert(raw, i);
         }
         BalanceRow &row = rows[i];
         const Money amount = Money::fromVariant(rs.value(amountCol));
