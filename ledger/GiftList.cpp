@@ -7,6 +7,7 @@
 #include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
+#include "ledger/GiftBalance.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,7 +138,10 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    finishLayout(options);
+    lblSameOccasion = new QLabel(this);
+    lblSameOccasion->setObjectName(QStringLiteral("lblSameOccasion"));
+    lblSameOccasion->setStyleSheet(QStringLiteral("color: #a05a00;"));
+    finishLayout(options, lblSameOccasion);
 }
 
 GiftRecord GiftListWindow::rowRecord(int row) const
@@ -281,4 +285,21 @@ void GiftListWindow::printReceipt(ReportAction action)
             row = model()->rowCount() - 1;
     }
     PrintInMoneyReceipt(this, row >= 0 && row < model()->rowCount() ? receiptFields(row) : QVariantMap(), action);
+}
+
+void GiftListWindow::rowTyped(int row)
+{
+    const GiftRecord g = rowRecord(row);
+    int count = 0;
+    try {
+        count = SameOccasionGifts(MainDb(), m_kind, g.enterName, g.occasion, g.date.date(), g.inId);
+    } catch (const DbError &) {
+        // Only a note: the row is stored as ever.
+    }
+    lblSameOccasion->setText(SameOccasionHint(g.enterName, g.occasion, g.date.date(), count));
+}
+
+void GiftListWindow::rowLeft()
+{
+    lblSameOccasion->clear();
 }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
 
 // The entry list of gifts of one kind ("收礼录入", "送礼录入"): a banquet's gifts
@@ -24,6 +25,7 @@ public:
     QComboBox *cmbInType; // its category
     QCheckBox *cbSJ = nullptr; // 打印收据, where the kind offers it
     QMenu *PopupMenu1;
+    QLabel *lblSameOccasion; // quiet note: the name has a gift at this occasion on this day
 
     void printReceipt(ReportAction action);
 
@@ -41,6 +43,8 @@ protected:
     void afterStore(int row, bool isNew) override;
     bool removeRow(int row) override;
     bool mayEdit(int row) override;
+    void rowTyped(int row) override;
+    void rowLeft() override;
 
 private:
     void onLastColumnEnter(int row);

@@ -91,3 +91,41 @@ QString GiftBookTotal(const Money &sum)
 {
     return QStringLiteral("累计：") + sum.toString(2);
 }
+
+QString StackedText(const QString &text)
+{
+    QStringList chars;
+    const QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        // A pair of surrogates is one character.
+        const qsizetype n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+        if (!t.at(i).isSpace())
+            chars << t.mid(i, n);
+        i += n - 1;
+    }
+    return chars.join(QLatin1Char('\n'));
+}
+
+QVariantMap VerticalGiftBookFields(const QVariantList &rows, const Money &total, int perPage)
+{
+    perPage = qMax(1, perPage);
+    QVariantList pages;
+    for (qsizetype start = 0; start < rows.size() || (start == 0 && rows.isEmpty()); start += perPage) {
+        QVariantList cols;
+        for (qsizetype i = start; i < start + perPage; ++i) {
+            const QVariantMap r = i < rows.size() ? rows[i].toMap() : QVariantMap();
+            cols.prepend(QVariantMap{
+                {QStringLiteral("VName"), StackedText(r.value(QStringLiteral("EnterName")).toString())},
+                {QStringLiteral("VMoney"), StackedText(r.value(QStringLiteral("InMoneyCapital")).toString())},
+                {QStringLiteral("VPresent"), StackedText(r.value(QStringLiteral("SLP")).toString())},
+                {QStringLiteral("VDate"), StackedText(r.value(QStringLiteral("InDate")).toString())},
+                {QStringLiteral("VOccasion"), StackedText(r.value(QStringLiteral("InClientName")).toString())}});
+        }
+        // Every page but the last ends with a page break.
+        pages << QVariantMap{{QStringLiteral("cols"), cols},
+                             {QStringLiteral("Break"), start + perPage < rows.size() ? QStringLiteral("1") : QString()}};
+        if (rows.isEmpty())
+            break;
+    }
+    return {{QStringLiteral("pages"), pages}, {QStringLiteral("Memo6"), GiftBookTotal(total)}};
+}

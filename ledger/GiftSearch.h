@@ -61,3 +61,15 @@ std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString 
 QVariantList PadToPages(QVariantList rows, int perPage = 12);
 // "累计：" and the sum as a plain decimal number.
 QString GiftBookTotal(const Money &sum);
+
+// The fields of the vertical gift book: pages of perPage columns, one gift a
+// column, laid right to left (the first gift of a page in its rightmost
+// column), each text stacked one character a line: VName (EnterName),
+// VMoney (InMoneyCapital, the amount in capitals), VPresent (SLP), VDate
+// (InDate) and VOccasion (InClientName); empty columns fill the last page, and
+// Break is set on every page but the last.
+// The rows are the gift book's report fields; Memo6 is the total.
+QVariantMap VerticalGiftBookFields(const QVariantList &rows, const Money &total, int perPage = 12);
+
+// A text stacked one character a line, for the vertical layout.
+QString StackedText(const QString &text);

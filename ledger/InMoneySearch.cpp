@@ -36,6 +36,10 @@ TfrmInMoneySearch::TfrmInMoneySearch(QWidget *parent)
     addMenuItem(QStringLiteral("打印礼薄"), "N10", [this] { printGiftBook(ReportAction::Print); });
     addMenuItem(QStringLiteral("打印预览礼薄"), "N11", [this] { printGiftBook(ReportAction::Preview); });
     addMenuItem(QStringLiteral("设置礼薄模板"), "N12", [this] { designTemplate(QStringLiteral("礼薄")); });
+    addMenuItem(QStringLiteral("打印竖排礼薄"), "actPrintVertical",
+                [this] { printGiftBook(ReportAction::Print, VerticalGiftBook); });
+    addMenuItem(QStringLiteral("打印预览竖排礼薄"), "actPreviewVertical",
+                [this] { printGiftBook(ReportAction::Preview, VerticalGiftBook); });
 }
 
 void TfrmInMoneySearch::openEntry()
@@ -61,22 +65,24 @@ void TfrmInMoneySearch::designTemplate(const QString &templateName)
     RunReport(this, templateName, fields, ReportAction::Design);
 }
 
-QVariantMap TfrmInMoneySearch::giftBookFields() const
+QVariantMap TfrmInMoneySearch::giftBookFields(const QString &templateName) const
 {
     QVariantList rows;
     for (int row = 0; row < m_model->rowCount(); ++row)
         rows << InMoneyReportFields(m_model->rowFields(row));
+    if (templateName == VerticalGiftBook)
+        return VerticalGiftBookFields(rows, m_model->result().total);
     return {{QStringLiteral("rows"), PadToPages(rows)},
             {QStringLiteral("Memo6"), GiftBookTotal(m_model->result().total)}};
 }
 
-void TfrmInMoneySearch::printGiftBook(ReportAction action)
+void TfrmInMoneySearch::printGiftBook(ReportAction action, const QString &templateName)
 {
     if (!hasRows())
         return;
     // The empty rows exist only in the report's copy of the result.
     DBAdvGrid1->setUpdatesEnabled(false);
-    RunReport(this, QStringLiteral("礼薄"), giftBookFields(), action);
+    RunReport(this, templateName, giftBookFields(templateName), action);
     DBAdvGrid1->setUpdatesEnabled(true);
 }
 

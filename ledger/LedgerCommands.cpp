@@ -3,6 +3,8 @@
 #include "core/MainCommands.h"
 #include "ledger/BaseClientSet.h"
 #include "core/widgets/AmountEdit.h"
+#include "ledger/Charts.h"
+#include "ledger/GiftBalanceWindow.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
@@ -23,5 +25,7 @@ void RegisterLedgerCommands()
     SetMainCommandRun(QStringLiteral("N98"), [](TfrmInOutMain &) { ShowOutMoneyTable(); });
     SetMainCommandRun(QStringLiteral("N9"), [](TfrmInOutMain &) { ShowInMoneySearch(); });
     SetMainCommandRun(QStringLiteral("N10"), [](TfrmInOutMain &) { ShowOutMoneySearch(); });
+    SetMainCommandRun(QStringLiteral("actGiftBalance"), [](TfrmInOutMain &) { ShowGiftBalance(); });
+    SetMainCommandRun(QStringLiteral("actCharts"), [](TfrmInOutMain &) { ShowCharts(); });
     SetMainCommandRun(QStringLiteral("N89"), [](TfrmInOutMain &w) { ShowBaseClientSet(&w, false); });
 }

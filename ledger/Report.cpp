@@ -154,20 +154,23 @@ bool RunReport(QWidget *parent, const QString &templateName, const QVariantMap &
         return false;
     }
     const auto doc = tmpl.render(fields);
-    const QPageLayout layout = tmpl.pageLayout();
-    const QString title = tmpl.title();
+    return PrintReportDocument(parent, *doc, tmpl.pageLayout(), tmpl.title(), templateName, action);
+}
 
+bool PrintReportDocument(QWidget *parent, QTextDocument &doc, const QPageLayout &layout, const QString &title,
+                         const QString &pdfName, ReportAction action)
+{
     if (action == ReportAction::Preview) {
-        AppPrinter().preview(parent, *doc, layout, title);
+        AppPrinter().preview(parent, doc, layout, title);
         return true;
     }
     ReportPrinter &printer = AppPrinter();
     if (printer.hasPrinter())
-        return printer.print(*doc, layout, title);
+        return printer.print(doc, layout, title);
 
     // No printer installed: the report goes to a PDF file beside the data.
-    const QString pdf = ReportPdfPath(templateName);
-    if (!WriteDocumentPdf(*doc, layout, pdf, title)) {
+    const QString pdf = ReportPdfPath(pdfName);
+    if (!WriteDocumentPdf(doc, layout, pdf, title)) {
         ShowNotice(parent, QStringLiteral("没有安装打印机，PDF 文件也无法写入：\n") + QDir::toNativeSeparators(pdf),
                    MsgIcon::Critical, PrintCaption);
         return false;

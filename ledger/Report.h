@@ -19,6 +19,14 @@ enum class ReportAction { Print, Preview, Design };
 // Returns false when nothing was printed, shown or opened.
 bool RunReport(QWidget *parent, const QString &templateName, const QVariantMap &fields, ReportAction action);
 
+// Prints or previews a rendered document as RunReport does: Print goes to the
+// default printer, or to a PDF named after pdfName beside the data when no
+// printer is installed (and the user is told where). Design is not an action here.
+class QPageLayout;
+class QTextDocument;
+bool PrintReportDocument(QWidget *parent, QTextDocument &doc, const QPageLayout &layout, const QString &title,
+                         const QString &pdfName, ReportAction action);
+
 // The receipt of one gift received; the fields are the InMoney columns of the
 // gift by name (InID, EnterName, InClientName, InClientStye, InDate, InMoney,
 // SLP, LPJZ, SLMan, InNote).

@@ -35,6 +35,8 @@ commands=(
   "alt+a 3 N101-支出录入列表"
   "alt+a 4 N40-支出录入卡片"
   "alt+a 5 N41-支出查询"
+  "alt+c 6 actGiftBalance-礼尚往来对账"
+  "alt+a 6 actCharts-统计图表"
   "alt+b 0 N6-设置基础数据"
   "alt+b 1 N74-设置系统参数"
   "alt+b 2 N90-收支类别设置"

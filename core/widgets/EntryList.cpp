@@ -36,9 +36,11 @@ EntryListWindow::EntryListWindow(const QVector<EntryColumn> &columns, QWidget *p
     connect(m_model, &EntryGridModel::rowEdited, this, &EntryListWindow::onRowEdited);
 }
 
-void EntryListWindow::finishLayout(QBoxLayout *options)
+void EntryListWindow::finishLayout(QBoxLayout *options, QWidget *note)
 {
     auto *buttons = new QHBoxLayout;
+    if (note)
+        buttons->addWidget(note);
     buttons->addStretch();
     for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
         buttons->addWidget(b);
@@ -124,6 +126,7 @@ void EntryListWindow::onRowEdited(int row)
         return;
     if (m_pendingRow == row) {
         m_pendingTouched = true;
+        rowTyped(row);
         return;
     }
     if (m_pendingRow < 0) {
@@ -132,11 +135,13 @@ void EntryListWindow::onRowEdited(int row)
         m_pendingNew = false;
         m_pendingTouched = true;
         m_original = m_snapshotRow == row ? m_snapshot : m_model->rowValues(row);
+        rowTyped(row);
     }
 }
 
 void EntryListWindow::onCurrentRowChanged(int current, int previous)
 {
+    rowLeft();
     if (!m_moving && previous >= 0 && previous == m_pendingRow) {
         if (m_pendingNew && !m_pendingTouched) {
             // A new row nobody typed into is dropped.

@@ -46,8 +46,9 @@ protected:
     EntryListWindow(const QVector<EntryColumn> &columns, QWidget *parent);
 
     // Puts the options row (may be empty), the grid and the buttons into the
-    // window, and starts entering as if 添加 had been pressed.
-    void finishLayout(QBoxLayout *options);
+    // window, and starts entering as if 添加 had been pressed. A note, when
+    // given, stands at the left of the buttons.
+    void finishLayout(QBoxLayout *options, QWidget *note = nullptr);
 
     // Checks and stores the row; the row's cells and key show what was stored.
     // False when refused or failed, after telling the user: the row stays in editing.
@@ -58,6 +59,10 @@ protected:
     virtual bool removeRow(int row) = 0;
     // Whether 修改 may start editing the row; false after telling the user why not.
     virtual bool mayEdit(int row) { return true; }
+    // A cell of the row being added or edited was typed into.
+    virtual void rowTyped(int row) {}
+    // The cursor moved to another row (before the row it left is stored).
+    virtual void rowLeft() {}
 
     // Stores the row being added or edited. False when refused or failed.
     bool storePending();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -394,4 +395,24 @@ TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
     const int needed = w->DBAdvGrid1->fontMetrics().horizontalAdvance(LargestAmountText());
     for (const char *field : {"InMoney", "LPJZ"})
         EXPECT_GT(w->DBAdvGrid1->columnWidth(col(field)), needed) << field;
+}
+
+TEST_F(InMoneyWindowTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
+{
+    typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2026-05-01"),
+               QStringLiteral("200"), QString(), QString(), QStringLiteral("admin"), QString()});
+    ASSERT_EQ(count(QStringLiteral("InMoney")), 1);
+    EXPECT_TRUE(w->lblSameOccasion->text().isEmpty());
+
+    // The same person again at the carried-over banquet and day, typed with a blank.
+    typeCells({QStringLiteral("张 三")});
+    EXPECT_EQ(w->lblSameOccasion->text(), QStringLiteral("提示：张三 在 2026-05-01 的“婚宴”已有 1 笔记录"));
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
+    // Only a note: the row is stored as typed, and nothing asked the user.
+    typeCells({{}, {}, {}, {}, {}, {}, {}, {}});
+    EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
+
+    typeCells({QStringLiteral("李四")});
+    EXPECT_TRUE(w->lblSameOccasion->text().isEmpty());
 }

@@ -1,0 +1,254 @@
+#include "ledger/Charts.h"
+#include "core/BrowseEdit.h"
+#include "core/DataModule.h"
+#include "core/WindowHost.h"
+#include "core/platform/Clock.h"
+#include "core/platform/FileDialog.h"
+#include "core/platform/MessageBox.h"
+#include "core/search/ExportGrid.h"
+#include "ledger/ChartData.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QUrl>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const Titles[] = {"收支按月", "收入按类别", "支出按类别", "礼金按年", "礼金按往来关系"};
+
+QChart *barChart(const QString &title, const QVector<ChartBar> &bars, const QString &first, const QString &second)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    auto *a = new QBarSet(first);
+    auto *b = new QBarSet(second);
+    QStringList labels;
+    double top = 0;
+    for (const ChartBar &bar : bars) {
+        *a << bar.first.toDouble();
+        *b << bar.second.toDouble();
+        top = std::max({top, bar.first.toDouble(), bar.second.toDouble()});
+        labels << bar.label;
+    }
+    auto *series = new QBarSeries;
+    series->append(a);
+    series->append(b);
+    chart->addSeries(series);
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    if (labels.size() > 6)
+        x->setLabelsAngle(-90);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto *y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.1 : 10);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+QChart *pieChart(const QString &title, const QVector<ChartSlice> &slices)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    auto *series = new QPieSeries;
+    Money total;
+    for (const ChartSlice &s : slices)
+        total += s.value;
+    for (const ChartSlice &s : slices) {
+        const double share = total.isZero() ? 0 : 100.0 * s.value.toDouble() / total.toDouble();
+        QPieSlice *slice = series->append(QStringLiteral("%1 %2 (%3%)").arg(s.label, s.value.toString())
+                                              .arg(share, 0, 'f', 1),
+                                          s.value.toDouble());
+        slice->setLabelVisible(share >= 3);
+    }
+    chart->addSeries(series);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+} // namespace
+
+TfrmCharts::TfrmCharts(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCharts"));
+    setWindowTitle(QStringLiteral("统计图表"));
+
+    cmbChart = new QComboBox(this);
+    cmbChart->setObjectName(QStringLiteral("cmbChart"));
+    for (const char *t : Titles)
+        cmbChart->addItem(QString::fromUtf8(t));
+    const QDate today = AppClock().today();
+    DateBegin = new QDateEdit(QDate(today.year(), 1, 1), this);
+    DateBegin->setObjectName(QStringLiteral("DateBegin"));
+    DateEnd = new QDateEdit(today, this);
+    DateEnd->setObjectName(QStringLiteral("DateEnd"));
+    for (QDateEdit *d : {DateBegin, DateEnd}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    btnShow = NewButton(this, QStringLiteral("统计"), QStringLiteral("btnShow"));
+    btnSavePng = NewButton(this, QStringLiteral("保存图片"), QStringLiteral("btnSavePng"));
+    btnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("btnPrint"));
+    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+
+    auto *criteria = new QHBoxLayout;
+    criteria->addWidget(new QLabel(QStringLiteral("图表"), this));
+    criteria->addWidget(cmbChart);
+    criteria->addSpacing(12);
+    criteria->addWidget(new QLabel(QStringLiteral("日期从"), this));
+    criteria->addWidget(DateBegin);
+    criteria->addWidget(new QLabel(QStringLiteral("到"), this));
+    criteria->addWidget(DateEnd);
+    criteria->addStretch();
+
+    chartView = new QChartView(this);
+    chartView->setObjectName(QStringLiteral("chartView"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+    lblEmpty = new QLabel(this);
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(ButtonRow({btnShow, btnSavePng, btnPrint, btnExit}));
+    layout->addLayout(criteria);
+    layout->addWidget(chartView, 1);
+    layout->addWidget(lblEmpty);
+    resize(820, 540);
+
+    connect(btnShow, &QPushButton::clicked, this, &TfrmCharts::rebuild);
+    connect(cmbChart, &QComboBox::currentIndexChanged, this, &TfrmCharts::rebuild);
+    connect(btnSavePng, &QPushButton::clicked, this, &TfrmCharts::savePng);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    rebuild();
+}
+
+TfrmCharts::Kind TfrmCharts::currentKind() const
+{
+    return Kind(qBound(0, cmbChart->currentIndex(), KindCount - 1));
+}
+
+void TfrmCharts::showChart(Kind kind)
+{
+    if (cmbChart->currentIndex() == kind)
+        rebuild();
+    else
+        cmbChart->setCurrentIndex(kind);
+}
+
+void TfrmCharts::rebuild()
+{
+    const Kind kind = currentKind();
+    const bool period = kind == AccountsMonthly || kind == IncomeCategories || kind == ExpenseCategories;
+    DateBegin->setEnabled(period);
+    DateEnd->setEnabled(period);
+    const QDate from = DateBegin->date(), to = DateEnd->date();
+    const QString range = QStringLiteral("（%1 至 %2）").arg(from.toString(QStringLiteral("yyyy-MM-dd")),
+                                                            to.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString title = QString::fromUtf8(Titles[kind]) + (period ? range : QString());
+    QChart *chart = nullptr;
+    bool empty = false;
+    try {
+        Database &db = MainDb();
+        switch (kind) {
+        case AccountsMonthly: {
+            const auto bars = AccountsByMonth(db, from, to);
+            empty = std::all_of(bars.begin(), bars.end(),
+                                [](const ChartBar &b) { return b.first.isZero() && b.second.isZero(); });
+            chart = barChart(title, bars, QStringLiteral("收入"), QStringLiteral("支出"));
+            break;
+        }
+        case IncomeCategories:
+        case ExpenseCategories: {
+            const auto slices = AccountsByCategory(db, kind == IncomeCategories, from, to);
+            empty = slices.isEmpty();
+            chart = pieChart(title, slices);
+            break;
+        }
+        case GiftsYearly:
+        case GiftsByRelation: {
+            const auto bars = kind == GiftsYearly ? GiftsByYear(db) : ::GiftsByRelation(db);
+            empty = bars.isEmpty();
+            chart = barChart(title, bars, QStringLiteral("收礼"), QStringLiteral("送礼"));
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("数据读取失败！"));
+    }
+    if (!chart)
+        chart = new QChart;
+    QChart *old = chartView->chart();
+    chartView->setChart(chart);
+    delete old;
+    lblEmpty->setText(empty ? QStringLiteral("所选范围内没有记录。") : QString());
+}
+
+QImage TfrmCharts::picture() const
+{
+    QImage image(chartView->size().expandedTo(QSize(640, 400)), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    chartView->chart()->scene()->render(&p, QRectF(), chartView->chart()->sceneBoundingRect());
+    return image;
+}
+
+QString TfrmCharts::savePng()
+{
+    const QString name = cmbChart->currentText() + AppClock().now().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
+                         + QStringLiteral(".png");
+    QString path = AskSaveFileName(this, QStringLiteral("保存图片"), ExportFolder(), name,
+                                   QStringLiteral("PNG 图片 (*.png)"));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    if (!picture().save(path, "PNG")) {
+        ShowNotice(this, QStringLiteral("图片保存失败！\n") + QDir::toNativeSeparators(path), MsgIcon::Critical);
+        return {};
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+bool TfrmCharts::print(ReportAction action)
+{
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")), picture());
+    doc.setHtml(QStringLiteral("<p align=\"center\"><img src=\"chart.png\" width=\"900\"></p>"));
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                             QPageLayout::Millimeter);
+    return PrintReportDocument(this, doc, layout, cmbChart->currentText(), cmbChart->currentText(), action);
+}
+
+TfrmCharts *ShowCharts(QWidget *parent, TfrmCharts::Kind kind)
+{
+    auto *w = new TfrmCharts(parent);
+    w->showChart(kind);
+    ShowTaskWindow(w);
+    return w;
+}

@@ -1,0 +1,299 @@
+#include "MdiHost.h"
+#include "TestSupport.h"
+#include "contacts/ContactsCommands.h"
+#include "contacts/Favorites.h"
+#include "contacts/FavoritesEdit.h"
+#include "contacts/FavoritesStore.h"
+#include "core/db/RecordSet.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The menu's captions, submenus written as "name[items]".
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            out << "-";
+        else if (a->menu())
+            out << a->text() + "[" + menuTexts(a->menu()).join(",") + "]";
+        else
+            out << a->text();
+    }
+    return out;
+}
+
+// The tree's nodes the same way.
+QStringList treeTexts(QTreeWidgetItem *parent, QTreeWidget *tree)
+{
+    QStringList out;
+    const int n = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *c = parent ? parent->child(i) : tree->topLevelItem(i);
+        out << (c->childCount() ? c->text(0) + "[" + treeTexts(c, tree).join(",") + "]" : c->text(0));
+    }
+    return out;
+}
+
+QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &name)
+{
+    const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class FavoritesTest : public DbTest
+{
+protected:
+    qint64 folder(const QString &name, qint64 parent = 0)
+    {
+        qint64 id = 0;
+        EXPECT_EQ(FavoritesStore(db()).addFolder(parent, name, &id), FavoritesStore::Result::Ok);
+        return id;
+    }
+    qint64 link(const QString &name, const QString &http, qint64 parent = 0)
+    {
+        qint64 id = 0;
+        EXPECT_EQ(FavoritesStore(db()).addLink(parent, name, http, &id), FavoritesStore::Result::Ok);
+        return id;
+    }
+    int rowCount() { return db().scalar("SELECT COUNT(*) FROM Favorites").toInt(); }
+};
+
+TEST_F(FavoritesTest, AddingWritesDepthAndPathWithTheRowsOwnKey)
+{
+    const qint64 news = folder(" 新闻 ");
+    const qint64 sport = folder("体育", news);
+    const qint64 goal = link("O'Goal 100%", "  www.goal.example/a'b  ", sport);
+
+    RecordSet rs = db().query("SELECT * FROM Favorites WHERE ID IN (?, ?, ?) ORDER BY Leve", {news, sport, goal});
+    ASSERT_EQ(rs.recordCount(), 3);
+    const QString np = QString(",%1,").arg(news), sp = QString(",%1,%2,").arg(news).arg(sport);
+    const QList<QVariantList> expected = {
+        {"新闻", QVariant(), 0, np, 1, 0},
+        {"体育", QVariant(), news, sp, 2, 0},
+        {"O'Goal 100%", "www.goal.example/a'b", sport, sp + QString::number(goal) + ",", 3, 1},
+    };
+    for (const QVariantList &e : expected) {
+        EXPECT_EQ(rs.text("Name"), e[0].toString());
+        EXPECT_EQ(rs.isNull("HTTP"), !e[1].isValid()) << e[0].toString().toStdString();
+        EXPECT_EQ(rs.text("HTTP"), e[1].toString());
+        EXPECT_EQ(rs.integer("ParentID"), e[2].toLongLong());
+        EXPECT_EQ(rs.text("Path"), e[3].toString());
+        EXPECT_EQ(rs.integer("Leve"), e[4].toLongLong());
+        EXPECT_EQ(rs.integer("Flag"), e[5].toLongLong());
+        rs.next();
+    }
+}
+
+TEST_F(FavoritesTest, AFailedSaveLeavesNoRowBehind)
+{
+    FavoritesStore store(db());
+    // The path cannot be written: the row written just before must go too.
+    db().exec("CREATE TRIGGER no_path BEFORE UPDATE OF Path ON Favorites BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_EQ(store.addLink(0, "a", "b"), FavoritesStore::Result::Failed);
+    EXPECT_EQ(rowCount(), 0);
+    db().exec("DROP TRIGGER no_path");
+    // A parent deleted meanwhile by another window gets nothing put under it.
+    EXPECT_EQ(store.addFolder(4711, "lost"), FavoritesStore::Result::Failed);
+    EXPECT_EQ(rowCount(), 0);
+    // Blank names and addresses are refused before anything is written.
+    EXPECT_EQ(store.addLink(0, "  ", "x"), FavoritesStore::Result::EmptyName);
+    EXPECT_EQ(store.addLink(0, "x", "  "), FavoritesStore::Result::EmptyAddress);
+    EXPECT_EQ(store.addFolder(0, " "), FavoritesStore::Result::EmptyName);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(FavoritesTest, AFolderWithSomethingUnderItCannotBeDeleted)
+{
+    const qint64 news = folder("新闻");
+    const qint64 paper = link("paper", "paper.example", news);
+    FavoritesStore store(db());
+    EXPECT_EQ(store.remove(news), FavoritesStore::Result::HasChildren);
+    EXPECT_EQ(store.remove(paper), FavoritesStore::Result::Ok);
+    EXPECT_EQ(store.remove(news), FavoritesStore::Result::Ok);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(FavoritesTest, RowsWithMissingOrLoopingParentsComeToTheTopLevel)
+{
+    // id, parent: 1 and 2 point at each other, 3 at itself, 4 at a row that
+    // is gone, 5 lies under 4, 6 under the loop.
+    const QList<FavoriteRow> rows = {{1, "loopA", {}, 2, false}, {2, "loopB", {}, 1, false},
+                                     {3, "self", {}, 3, false},  {4, "orphan", {}, 99, false},
+                                     {5, "child", {}, 4, true},  {6, "inLoop", {}, 1, true},
+                                     {7, "top", {}, 0, true}};
+    QStringList shown;
+    auto walk = [&](auto &&self, const QList<FavoriteNode> &nodes, const QString &indent) -> void {
+        for (const FavoriteNode &n : nodes) {
+            shown << indent + n.row.name;
+            self(self, n.children, indent + ".");
+        }
+    };
+    walk(walk, ArrangeFavorites(rows), "");
+    EXPECT_EQ(shown, (QStringList{"loopA", ".loopB", ".inLoop", "self", "orphan", ".child", "top"}));
+}
+
+TEST_F(FavoritesTest, OnlyWebAddressesAreOpened)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"www.baidu.com", "https://www.baidu.com"},
+        {"  http://news.example/a?b=1  ", "http://news.example/a?b=1"},
+        {"HTTPS://Example.com", "https://example.com"},
+        {"ftp://files.example/pub", "ftp://files.example/pub"},
+        {"example.com:8080/x", "https://example.com:8080/x"},
+        {"", ""},
+        {"   ", ""},
+        {"file:///etc/passwd", ""},
+        {"file:/etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:someone@example.com", ""},
+        {"smb://server/share", ""},
+    };
+    for (const auto &[typed, opened] : cases) {
+        const std::optional<QUrl> url = FavoriteUrl(typed);
+        EXPECT_EQ(url ? url->toString() : QString(), opened) << typed.toStdString();
+    }
+}
+
+TEST_F(FavoritesTest, TheMenuListsFoldersBeforeLinksByNameAndOpensLinks)
+{
+    FakeShell shell;
+    SetAppShell(&shell);
+    QMenu menu;
+    menu.addAction("添加收藏夹...");
+    menu.addSeparator();
+    BuildFavoritesMenu(&menu);
+    EXPECT_EQ(menuTexts(&menu), (QStringList{"添加收藏夹...", "-"}));
+
+    const qint64 news = folder("新闻");
+    link("天气", "weather.example");
+    link("b-paper", "b.example", news);
+    link("a-paper", "a.example", news);
+    folder("空", news);
+    db().exec("INSERT INTO Favorites (Name, HTTP, ParentID, Leve, Flag) VALUES ('blank', '  ', 0, 1, 1)");
+    link("local", "file:///etc/passwd");
+    // Rebuilt at each opening: nothing is left twice.
+    BuildFavoritesMenu(&menu);
+    BuildFavoritesMenu(&menu);
+    EXPECT_EQ(menuTexts(&menu),
+              (QStringList{"添加收藏夹...", "-", "新闻[空[],a-paper,b-paper]", "blank", "local", "天气"}));
+
+    auto item = [&](const QString &text) {
+        for (QAction *a : menu.actions())
+            if (a->text() == text)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    EXPECT_EQ(item("天气")->toolTip(), "weather.example");
+    item("blank")->trigger();
+    item("local")->trigger();
+    item("天气")->trigger();
+    item("新闻")->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(shell.opened, (QList<QUrl>{QUrl("https://weather.example"), QUrl("https://a.example")}));
+    EXPECT_TRUE(shell.started.isEmpty());
+    SetAppShell(nullptr);
+}
+
+TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
+{
+    const qint64 news = folder("新闻");
+    link("paper", "paper.example", news);
+    link("天气", "weather.example");
+    TfrmFavoritesSet w;
+    EXPECT_EQ(w.windowTitle(), "收藏夹设置");
+    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"新闻[paper]", "天气"}));
+
+    // A folder that holds something is refused, in the window and in the table.
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "新闻"));
+    w.deleteClick();
+    EXPECT_EQ(recorder.last(), "子项不为空，不能进行删除操作！");
+    EXPECT_EQ(recorder.messages.last().icon, MsgIcon::Information);
+
+    // A link added under the selected folder, the next one with 保存新增.
+    TfrmFavoritesEdit add(0, w.TVVIew);
+    EXPECT_EQ(add.windowTitle(), "添加收藏夹");
+    add.edName->setText("  晚报 ");
+    add.edHTTP->setText("evening.example");
+    QTest::mouseClick(add.rBtnAdd, Qt::LeftButton);
+    EXPECT_TRUE(add.edName->text().isEmpty());
+    EXPECT_TRUE(add.edHTTP->text().isEmpty());
+    QTest::mouseClick(add.rBtnAdd, Qt::LeftButton);
+    EXPECT_EQ(recorder.last(), "名称不能为空");
+    add.edName->setText("x");
+    QTest::mouseClick(add.rBtnEdit, Qt::LeftButton);
+    EXPECT_EQ(recorder.last(), "网址不能为空");
+    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"新闻[paper,晚报]", "天气"}));
+    EXPECT_EQ(db().scalar("SELECT ParentID FROM Favorites WHERE Name = '晚报'").toLongLong(), news);
+
+    // With a link selected nothing is added.
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气"));
+    w.addLinkClick();
+    w.addFolderClick();
+    EXPECT_EQ(rowCount(), 4);
+
+    // Editing the selected link and renaming a folder change the node and the row.
+    TfrmFavoritesEdit edit(findNode(w.TVVIew, "天气")->data(0, Qt::UserRole).toLongLong(), w.TVVIew);
+    EXPECT_EQ(edit.windowTitle(), "修改收藏夹");
+    EXPECT_TRUE(edit.rBtnAdd->isHidden());
+    EXPECT_EQ(edit.edName->text(), "天气");
+    EXPECT_EQ(edit.edHTTP->text(), "weather.example");
+    edit.edName->setText("天气预报");
+    QTest::mouseClick(edit.rBtnEdit, Qt::LeftButton);
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "新闻"));
+    TfrmFolderEdit rename(news, w.TVVIew);
+    EXPECT_EQ(rename.windowTitle(), "修改文件夹");
+    rename.edName->setText("日报");
+    QTest::mouseClick(rename.rBtnEdit, Qt::LeftButton);
+    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"日报[paper,晚报]", "天气预报"}));
+    EXPECT_EQ(db().scalar("SELECT Name FROM Favorites WHERE ID = ?", {news}).toString(), "日报");
+
+    // Another window put a link under a folder this tree shows empty.
+    w.TVVIew->clearSelection();
+    w.TVVIew->setCurrentItem(nullptr);
+    TfrmFolderEdit addFolder(0, w.TVVIew);
+    addFolder.edName->setText("空");
+    QTest::mouseClick(addFolder.rBtnEdit, Qt::LeftButton);
+    QTreeWidgetItem *empty = findNode(w.TVVIew, "空");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(w.TVVIew->indexOfTopLevelItem(empty), 2);
+    link("elsewhere", "e.example", empty->data(0, Qt::UserRole).toLongLong());
+    w.TVVIew->setCurrentItem(empty);
+    recorder.clear();
+    w.deleteClick();
+    EXPECT_EQ(recorder.texts(), QStringList{"子项不为空，不能进行删除操作！"});
+    EXPECT_EQ(rowCount(), 6);
+
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气预报"));
+    w.deleteClick();
+    EXPECT_FALSE(findNode(w.TVVIew, "天气预报"));
+    EXPECT_EQ(rowCount(), 5);
+}
+
+class FavoritesMenuTest : public MdiHostTest
+{
+};
+
+TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
+{
+    RegisterContactsCommands();
+    FavoritesStore(db()).addLink(0, "天气", "weather.example");
+    emit main->mnuFavorites->aboutToShow();
+    EXPECT_EQ(menuTexts(main->mnuFavorites), (QStringList{"添加收藏夹...", "-", "天气"}));
+    main->mnuFavorites->actions().last()->trigger();
+    EXPECT_EQ(shell.opened, QList<QUrl>{QUrl("https://weather.example")});
+
+    run("N96");
+    ASSERT_EQ(subs().size(), 1);
+    EXPECT_EQ(subs().first()->widget()->objectName(), "frmFavoritesSet");
+}

@@ -1,0 +1,122 @@
+#include "TestSupport.h"
+#include "core/platform/Printer.h"
+#include "ledger/ChartData.h"
+#include "ledger/Charts.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QTest>
+#include <QFileInfo>
+#include <QImage>
+#include <QPieSeries>
+
+class ChartsTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const char *income = "INSERT INTO InMoneyAccount (InType, InDate, InMoney) VALUES (?, ?, ?)";
+        const char *expense = "INSERT INTO OutMoneyAccount (OutType, OutDate, OutMoney) VALUES (?, ?, ?)";
+        db().exec(income, {"工资", "2025-01-15 00:00:00", 8000});
+        db().exec(income, {"工资", "2025-03-15 00:00:00", 8000.5});
+        db().exec(income, {"礼金收入", "2025-03-31 23:59:59", 600});
+        db().exec(income, {"工资", "2025-04-01 00:00:00", 9000}); // outside the period
+        db().exec(expense, {"伙食", "2025-01-02 00:00:00", 1200});
+        db().exec(expense, {"", "2025-02-02 00:00:00", 50});
+        db().exec(expense, {"伙食", "2024-12-31 00:00:00", 99}); // outside the period
+        const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InMoney, LPJZ) VALUES (?, ?, ?, ?, ?)";
+        const char *out = "INSERT INTO OutMoney (EnterName, OutClientStye, OutDate, OutMoney, LPJZ) VALUES (?, ?, ?, ?, ?)";
+        db().exec(in, {"张三", "朋友", "2024-05-01 00:00:00", 500, 100});
+        db().exec(in, {"李四", "亲戚", "2025-05-01 00:00:00", 300, QVariant()});
+        db().exec(out, {"张三", "朋友", "2025-06-01 00:00:00", 600, 0});
+        db().exec(out, {"王五", "", "2025-07-01 00:00:00", QVariant(), 200});
+    }
+    static QStringList bars(const QVector<ChartBar> &v)
+    {
+        QStringList out;
+        for (const ChartBar &b : v)
+            out << b.label + " " + b.first.toString() + " " + b.second.toString();
+        return out;
+    }
+};
+
+TEST_F(ChartsTest, TotalsByMonthCategoryYearAndRelation)
+{
+    const QDate from(2025, 1, 1), to(2025, 3, 31);
+    EXPECT_EQ(bars(AccountsByMonth(db(), from, to)),
+              (QStringList{"2025-01 8000.00 1200.00", "2025-02 0.00 50.00", "2025-03 8600.50 0.00"}));
+    EXPECT_TRUE(AccountsByMonth(db(), to, from).isEmpty());
+
+    QStringList slices;
+    for (const ChartSlice &s : AccountsByCategory(db(), false, from, to))
+        slices << s.label + " " + s.value.toString();
+    EXPECT_EQ(slices, (QStringList{"伙食 1200.00", "未分类 50.00"}));
+    slices.clear();
+    for (const ChartSlice &s : AccountsByCategory(db(), true, from, to))
+        slices << s.label + " " + s.value.toString();
+    EXPECT_EQ(slices, (QStringList{"工资 16000.50", "礼金收入 600.00"}));
+
+    EXPECT_EQ(bars(GiftsByYear(db())), (QStringList{"2024 600.00 0.00", "2025 300.00 800.00"}));
+    EXPECT_EQ(bars(GiftsByRelation(db())),
+              (QStringList{"亲戚 300.00 0.00", "朋友 600.00 600.00", "未填写 0.00 200.00"}));
+}
+
+TEST_F(ChartsTest, TheWindowDrawsEachChartSavesAndPrintsIt)
+{
+    TfrmCharts w;
+    w.DateBegin->setDate(QDate(2025, 1, 1));
+    w.DateEnd->setDate(QDate(2025, 3, 31));
+    w.showChart(TfrmCharts::AccountsMonthly);
+    auto *series = qobject_cast<QBarSeries *>(w.chartView->chart()->series().value(0));
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->barSets().at(0)->count(), 3);
+    EXPECT_DOUBLE_EQ(series->barSets().at(0)->at(2), 8600.5);
+
+    w.showChart(TfrmCharts::ExpenseCategories);
+    auto *pie = qobject_cast<QPieSeries *>(w.chartView->chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->count(), 2);
+    for (int k = 0; k < TfrmCharts::KindCount; ++k) {
+        w.showChart(TfrmCharts::Kind(k));
+        EXPECT_EQ(w.chartView->chart()->series().size(), 1) << k;
+        EXPECT_EQ(w.DateBegin->isEnabled(), k <= TfrmCharts::ExpenseCategories);
+    }
+
+    FileDialogRecorder files;
+    files.answers = {dataPath("chart")};
+    const QString png = w.savePng();
+    EXPECT_EQ(png, dataPath("chart.png"));
+    EXPECT_FALSE(QImage(png).isNull());
+    EXPECT_EQ(QFileInfo(png).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    FakePrinter printer;
+    SetAppPrinter(&printer);
+    EXPECT_TRUE(w.print(ReportAction::Print));
+    SetAppPrinter(nullptr);
+    ASSERT_EQ(printer.printed.size(), 1);
+    EXPECT_EQ(printer.printed.first().title, "礼金按往来关系");
+}
+
+// Saves a picture of each chart to look at; runs only when HB_SCREENSHOT_DIR names a folder.
+TEST_F(ChartsTest, Screenshot)
+{
+    const QString out = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    TfrmCharts w;
+    w.DateBegin->setDate(QDate(2025, 1, 1));
+    w.DateEnd->setDate(QDate(2025, 3, 31));
+    w.show();
+    for (int k = 0; k < TfrmCharts::KindCount; ++k) {
+        w.showChart(TfrmCharts::Kind(k));
+        QTest::qWait(50);
+        w.grab().save(QDir(out).filePath(QString("chart-%1.png").arg(k)));
+    }
+}
