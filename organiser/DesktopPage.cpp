@@ -32,24 +32,6 @@ namespace {
 const char *const kClassLabels[] = {"[生日]", "[旅行]", "[电视]", "[约会]",   "[纪念日]",   "[会议]",   "[家务琐事]",
                                     "[电话]", "[聚会]", "[还款]", "[叫醒服务]", "[执行文件]", "[关机]", "[自定义]"};
 
-// A small painted picture: a rounded tile with one character.
-QPixmap Tile(const QString &text, const QColor &colour, int size = 16)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(size * 3 / 4);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
-    return pm;
-}
-
 AgendaKind AgendaOf(DesktopListKind kind)
 {
     return kind == DesktopListKind::ToDo ? AgendaKind::ToDo : AgendaKind::Appointment;
@@ -74,14 +56,14 @@ public:
         p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
         p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const int L = option.rect.left(), T = option.rect.top();
-        const QPixmap calendarPic = r.dateClass != 0 ? Tile(QStringLiteral("农"), QColor(0xd0, 0x40, 0x00))
-                                                     : Tile(QStringLiteral("公"), QColor(0x30, 0x70, 0xb0));
+        const QPixmap calendarPic = r.dateClass != 0 ? LetterTile(QStringLiteral("农"), QColor(0xd0, 0x40, 0x00))
+                                                     : LetterTile(QStringLiteral("公"), QColor(0x30, 0x70, 0xb0));
         QFont struck = p->font();
         switch (m_kind) {
         case DesktopListKind::ToDo: {
             const bool done = r.number == 100;
-            p->drawPixmap(L, T, done ? Tile(QStringLiteral("✓"), QColor(0x20, 0x90, 0x40))
-                                     : Tile(QString(), QColor(0xb0, 0xb0, 0xb0)));
+            p->drawPixmap(L, T, done ? LetterTile(QStringLiteral("✓"), QColor(0x20, 0x90, 0x40))
+                                     : LetterTile(QString(), QColor(0xb0, 0xb0, 0xb0)));
             p->drawPixmap(L + 16, T, calendarPic);
             const QRect bar(L + 150, T + 2, 36, 16);
             p->fillRect(bar, QColor(0xe8, 0xe8, 0xe8));
@@ -97,8 +79,8 @@ public:
             break;
         }
         case DesktopListKind::Appointments: {
-            p->drawPixmap(L, T, r.alarm == 1 ? Tile(QStringLiteral("铃"), QColor(0xd0, 0x20, 0x20))
-                                             : Tile(QStringLiteral("静"), QColor(0xa0, 0xa0, 0xa0)));
+            p->drawPixmap(L, T, r.alarm == 1 ? LetterTile(QStringLiteral("铃"), QColor(0xd0, 0x20, 0x20))
+                                             : LetterTile(QStringLiteral("静"), QColor(0xa0, 0xa0, 0xa0)));
             const int cls = r.number - 3;
             if (cls >= 0 && cls < kClassCount) {
                 p->drawPixmap(L + 16, T, AppointmentClassIcon(cls).pixmap(16, 16));
@@ -110,8 +92,8 @@ public:
             break;
         }
         case DesktopListKind::Notes:
-            p->drawPixmap(L, T + 2, (r.number & 1) ? Tile(QStringLiteral("锁"), QColor(0x80, 0x50, 0x20))
-                                                   : Tile(QStringLiteral("记"), QColor(0x40, 0x90, 0x90)));
+            p->drawPixmap(L, T + 2, (r.number & 1) ? LetterTile(QStringLiteral("锁"), QColor(0x80, 0x50, 0x20))
+                                                   : LetterTile(QStringLiteral("记"), QColor(0x40, 0x90, 0x90)));
             p->drawPixmap(L + 16, T + 2, calendarPic);
             p->drawText(L + 16 + 16 + 10, T + 4 + p->fontMetrics().ascent() - 2, r.dateText);
             p->drawText(L + 170, T + 4 + p->fontMetrics().ascent() - 2, r.title);
@@ -399,14 +381,22 @@ void TDesktopPanel::newRecord(const QDateTime &at)
     reload();
 }
 
+std::optional<FillRec> TDesktopPanel::selectedRecord(int *row)
+{
+    const int at = selectedRow();
+    if (row)
+        *row = at;
+    if (at < 0 || m_model->row(at).id <= 0)
+        return std::nullopt;
+    return m_model->row(at);
+}
+
 void TDesktopPanel::editSelected()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const auto selected = selectedRecord();
+    if (!selected)
         return;
-    const FillRec r = m_model->row(row);
-    if (r.id <= 0)
-        return;
+    const FillRec &r = *selected;
     if (m_kind == DesktopListKind::Notes && (r.number & 1) && !unlocked(r))
         return;
     QString token;
@@ -418,12 +408,11 @@ void TDesktopPanel::editSelected()
 
 void TDesktopPanel::deleteSelected()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    int row = -1;
+    const auto selected = selectedRecord(&row);
+    if (!selected)
         return;
-    const FillRec r = m_model->row(row);
-    if (r.id <= 0)
-        return;
+    const FillRec &r = *selected;
     if (!AskYesNo(this, QStringLiteral("确定要删除[") + r.title + QStringLiteral("]吗？")))
         return;
     try {
@@ -458,12 +447,10 @@ void TDesktopPanel::previewSelected()
 {
     if (!m_preview)
         return;
-    const int row = selectedRow();
-    if (row < 0)
+    const auto selected = selectedRecord();
+    if (!selected)
         return;
-    const FillRec r = m_model->row(row);
-    if (r.id <= 0)
-        return;
+    const FillRec &r = *selected;
     m_preview->clear();
     if ((r.number & 1) && !unlocked(r))
         return;

@@ -3,6 +3,7 @@
 #include "organiser/DesktopLists.h"
 
 #include <QWidget>
+#include <optional>
 
 class Database;
 class QCalendarWidget;
@@ -63,6 +64,8 @@ protected:
 
 private:
     int selectedRow();
+    // The selected line (the first when none is) when it names a record.
+    std::optional<FillRec> selectedRecord(int *row = nullptr);
     void updateCaption();
     bool unlocked(const FillRec &r);
     void changed(const FillRec &r);

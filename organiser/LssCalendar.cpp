@@ -26,22 +26,27 @@ const QColor kTitleColour(0xb0, 0x10, 0x10);
 
 const char *const kWeekdayHeads[] = {"日", "一", "二", "三", "四", "五", "六"};
 
-// The small picture of a festival kind: a tile with one character.
+// The small picture of a festival kind.
 QPixmap FestivalPicture(DayPicture kind, int size)
+{
+    switch (kind) {
+    case DayPicture::Lunar: return LetterTile(QStringLiteral("农"), QColor(0xd0, 0x40, 0x00), size);
+    case DayPicture::Gregorian: return LetterTile(QStringLiteral("节"), QColor(0xc0, 0x00, 0x30), size);
+    default: return LetterTile(QStringLiteral("周"), QColor(0x30, 0x60, 0xc0), size);
+    }
+}
+
+} // namespace
+
+QPixmap LetterTile(const QString &text, const QColor &colour, int size)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = kind == DayPicture::Lunar       ? QColor(0xd0, 0x40, 0x00)
-                          : kind == DayPicture::Gregorian ? QColor(0xc0, 0x00, 0x30)
-                                                          : QColor(0x30, 0x60, 0xc0);
-    const QString text = kind == DayPicture::Lunar       ? QStringLiteral("农")
-                         : kind == DayPicture::Gregorian ? QStringLiteral("节")
-                                                         : QStringLiteral("周");
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawRoundedRect(QRectF(0, 0, size, size), 3, 3);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
     QFont f = p.font();
     f.setPixelSize(size * 3 / 4);
     p.setFont(f);
@@ -49,8 +54,6 @@ QPixmap FestivalPicture(DayPicture kind, int size)
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
     return pm;
 }
-
-} // namespace
 
 TLssCalendar::TLssCalendar(Database &db, QWidget *parent) : QWidget(parent), m_db(db), m_dayTimer(new QTimer(this))
 {

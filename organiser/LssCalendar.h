@@ -9,6 +9,10 @@
 class Database;
 class QTimer;
 
+// A small rounded tile in colour with one white character: the calendar's and
+// the panels' pictures.
+QPixmap LetterTile(const QString &text, const QColor &colour, int size = 16);
+
 // The painted month calendar of the desktop page: six weeks of seven days, each
 // cell with the Gregorian day, the lunar day, solar term or festival under it,
 // and the appointment marks of the shown weeks.
