@@ -3,6 +3,8 @@
 #include "core/platform/Clock.h"
 #include "organiser/AlarmHint.h"
 #include "organiser/DateBox.h"
+#include "organiser/DesktopPage.h"
+#include "core/Login.h"
 #include "organiser/SetNote.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 // Saves pictures of the reminder editor's three pages and of the alarm window to
 // look at; runs only when HB_SCREENSHOT_DIR names a folder.
@@ -79,5 +82,49 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
     auto *countdown = new TfrmShutdownCountdown(30);
     save(countdown, QStringLiteral("shutdown-countdown"));
     delete countdown;
+    SetAppClock(nullptr);
+}
+
+// Pictures of the desktop page in each view at 1280x800 and 800x600.
+TEST_F(DbTest, DesktopPageScreenshot)
+{
+    const QString out = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    FixedClock clock(QDateTime(QDate(2024, 4, 8), QTime(9, 30)));
+    SetAppClock(&clock);
+    CurrentLogin().SetUser(db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = 'admin'")).toString(),
+                           QStringLiteral("admin"), QString());
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, sNote, Alarm, IsRecurrence, "
+                             "RecurrenceClass, SClass, AddMan) VALUES (1, '2024-04-08 08:00:00', '2024-02-30 08:00:00', "
+                             "'奶奶生日', '订蛋糕', 1, 1, 3, 3, 'admin'), (0, '2024-04-08 14:30:00', '2024-02-30 14:30:00', "
+                             "'开家长会', '三楼会议室', 0, 0, 0, 8, 'admin'), (0, '2024-04-15 19:00:00', '2024-03-07 19:00:00', "
+                             "'交房租', '', 1, 1, 2, 12, 'admin')"));
+    db().exec(QStringLiteral("INSERT INTO ToDoList (Title, Notes, BeginDate, EndDate, Completion, Complete, AddMan) VALUES "
+                             "('交水费', '网上缴费', '2024-04-01', '2024-04-10', 100, 1, 'admin'), "
+                             "('换季衣服', '收冬衣', '2024-04-05', '2024-04-20', 40, 0, 'admin')"));
+    db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, sNote, AddMan) VALUES "
+                             "('清明扫墓', '2024-04-08 09:00:00', 0, 0, '带鲜花', 'admin'), "
+                             "('银行卡', '2024-04-08 09:10:00', 0, 1, '', 'admin')"));
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        TDesktopPage page(db());
+        page.resize(size);
+        page.show();
+        const char *views[] = {"calendar", "appointments", "todo", "notes"};
+        for (int v = 0; v < 4; ++v) {
+            page.showView(TDesktopPage::View(v));
+            QTest::qWait(150);
+            page.grab().save(QDir(out).filePath(QStringLiteral("desktop-%1-%2x%3.png")
+                                                    .arg(QLatin1String(views[v]))
+                                                    .arg(size.width())
+                                                    .arg(size.height())));
+        }
+        page.showView(TDesktopPage::AppointmentView);
+        page.panel(DesktopListKind::Appointments)->winButton()->click();
+        QTest::qWait(150);
+        page.grab().save(
+            QDir(out).filePath(QStringLiteral("desktop-docked-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
     SetAppClock(nullptr);
 }

@@ -1,0 +1,254 @@
+#include "TestSupport.h"
+#include "OrganiserTestSupport.h"
+#include "core/Login.h"
+#include "core/PasswordDialogs.h"
+#include "core/calendar/ChineseCalendar.h"
+#include "core/db/Database.h"
+#include "core/platform/Clock.h"
+#include "organiser/DesktopPage.h"
+#include "organiser/LssCalendar.h"
+#include "organiser/SetNote.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+// Answers the next modal dialogs in turn with the queued steps.
+class ModalAnswers : public QObject
+{
+public:
+    QList<std::function<void(QWidget *)>> steps;
+    QStringList seen; // class names of the dialogs answered
+
+    ModalAnswers()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            seen << QString::fromLatin1(w->metaObject()->className());
+            if (!steps.isEmpty())
+                steps.takeFirst()(w);
+            else
+                w->close();
+            m_last = nullptr;
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QWidget *m_last = nullptr;
+};
+
+class DesktopPageTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetAppClock(&clock);
+        CurrentLogin().SetUser(db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = ?"), {QStringLiteral("admin")}).toString(), QStringLiteral("admin"), QString());
+        scheduler = std::make_unique<AlarmScheduler>(db(), actions, clock);
+        scheduler->load();
+        SetRunningAlarmScheduler(scheduler.get());
+    }
+    void TearDown() override
+    {
+        SetRunningAlarmScheduler(nullptr);
+        scheduler.reset();
+        SetAppClock(nullptr);
+        DbTest::TearDown();
+    }
+    qint64 lastId(const char *table, const char *key)
+    {
+        return db().scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)))
+            .toLongLong();
+    }
+    QList<qint64> alarmIds(AgendaKind kind) const
+    {
+        QList<qint64> ids;
+        for (const AlarmEntry &e : scheduler->entries())
+            if (e.kind == kind)
+                ids << e.id;
+        return ids;
+    }
+    FixedClock clock{T("2024-04-08 10:00:00")};
+    NoAlarmActions actions;
+    std::unique_ptr<AlarmScheduler> scheduler;
+};
+
+} // namespace
+
+TEST_F(DesktopPageTest, DayViewLoadsOn20240408)
+{
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                             "SClass, AddMan) VALUES (1, '2024-04-08 08:00:00', '2024-02-30 08:00:00', '奶奶生日', 0, 0, "
+                             "3, 'admin')"));
+    db().exec(QStringLiteral("INSERT INTO ToDoList (Title, BeginDate, EndDate, Completion, AddMan) "
+                             "VALUES ('交水费', '2024-04-01', '2024-04-10', 40, 'admin')"));
+    db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, AddMan) "
+                             "VALUES ('清明扫墓', '2024-04-08 09:00:00', 0, 0, 'admin')"));
+    TDesktopPage page(db());
+    page.resize(1000, 600);
+    page.show();
+    EXPECT_EQ(page.calendar()->date(), QDate(2024, 4, 8));
+    EXPECT_TRUE(page.calendar()->marks().marked(QDate(2024, 4, 8)));
+    EXPECT_FALSE(page.panelRight()->isVisible());
+
+    struct Case
+    {
+        TDesktopPage::View view;
+        DesktopListKind kind;
+        const char *title;
+        const char *prefix;
+    };
+    const Case cases[] = {
+        {TDesktopPage::AppointmentView, DesktopListKind::Appointments, "奶奶生日", "约会提醒["},
+        {TDesktopPage::ToDoView, DesktopListKind::ToDo, "交水费", "待办事项["},
+        {TDesktopPage::NoteView, DesktopListKind::Notes, "清明扫墓", "记事便签["},
+    };
+    for (const Case &c : cases) {
+        page.showView(c.view);
+        TDesktopPanel *panel = page.panel(c.kind);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(page.calendar()->isVisible());
+        ASSERT_EQ(panel->model()->rowCount(), 1) << c.title;
+        EXPECT_EQ(panel->model()->row(0).title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(panel->caption()->text().startsWith(QString::fromUtf8(c.prefix)));
+        // 还原 puts the big calendar back beside the panel, 全屏 takes it away.
+        panel->winButton()->click();
+        EXPECT_TRUE(page.calendar()->isVisible());
+        EXPECT_FALSE(panel->sidePanel()->isVisible());
+        panel->winButton()->click();
+        EXPECT_FALSE(page.calendar()->isVisible());
+    }
+    // A day chosen in the big calendar reaches the small calendars; the lists
+    // follow when their panel shows again.
+    page.showView(TDesktopPage::CalendarView);
+    page.calendar()->setDate(QDate(2024, 4, 20));
+    EXPECT_EQ(page.panel(DesktopListKind::ToDo)->date(), QDate(2024, 4, 20));
+    page.showView(TDesktopPage::ToDoView);
+    EXPECT_EQ(page.panel(DesktopListKind::ToDo)->model()->rowCount(), 0);
+    EXPECT_EQ(page.panel(DesktopListKind::ToDo)->caption()->text(),
+              QStringLiteral("待办事项[") + LongDateWithLunar(QDate(2024, 4, 20)) + QStringLiteral("]"));
+}
+
+TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
+{
+    TDesktopPage page(db());
+    page.resize(1000, 600);
+    page.show();
+    TDesktopPanel *appts = page.panel(DesktopListKind::Appointments);
+    page.showView(TDesktopPage::AppointmentView);
+
+    ModalAnswers answers;
+    answers.steps << [](QWidget *w) {
+        auto *e = qobject_cast<TfrmSetNote *>(w);
+        ASSERT_TRUE(e);
+        e->SC_Title->setText(QStringLiteral("看牙"));
+        e->SC_YangLTime->setText(QStringLiteral("15:30"));
+        e->SC_Alarm->setChecked(true);
+        e->SC_Save->click();
+    };
+    appts->newRecord();
+    const qint64 sid = lastId("SCHEDULES", "SId");
+    ASSERT_GT(sid, 0);
+    EXPECT_EQ(alarmIds(AgendaKind::Appointment), QList<qint64>{sid});
+    EXPECT_TRUE(page.calendar()->marks().marked(QDate(2024, 4, 8)));
+    ASSERT_EQ(appts->model()->rowCount(), 1);
+
+    answers.steps << [](QWidget *w) {
+        auto *e = qobject_cast<TfrmSetNote *>(w);
+        ASSERT_TRUE(e);
+        e->SC_Alarm->setChecked(false);
+        e->SC_Save->click();
+    };
+    appts->editSelected();
+    EXPECT_TRUE(alarmIds(AgendaKind::Appointment).isEmpty());
+    EXPECT_TRUE(page.calendar()->marks().marked(QDate(2024, 4, 8)));
+
+    answers.steps << [](QWidget *) {}; // nothing modal: the question goes to the recorder
+    recorder.answers << MsgResult::Yes;
+    appts->deleteSelected();
+    EXPECT_EQ(appts->model()->rowCount(), 0);
+    EXPECT_FALSE(page.calendar()->marks().marked(QDate(2024, 4, 8)));
+    EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除[看牙]吗？"));
+
+    // To-do items: the alarm entry comes and goes with the item.
+    TDesktopPanel *todos = page.panel(DesktopListKind::ToDo);
+    page.showView(TDesktopPage::ToDoView);
+    answers.steps.clear();
+    answers.steps << [](QWidget *w) {
+        auto *e = qobject_cast<TfrmSetNote *>(w);
+        ASSERT_TRUE(e);
+        e->TD_Title->setText(QStringLiteral("交电费"));
+        e->TD_Alarm->setChecked(true);
+        e->TD_Save->click();
+    };
+    todos->newRecord(QDateTime(QDate(2024, 4, 8), QTime(16, 0)));
+    const qint64 tid = lastId("ToDoList", "TKLId");
+    ASSERT_EQ(todos->model()->rowCount(), 1);
+    EXPECT_EQ(alarmIds(AgendaKind::ToDo), QList<qint64>{tid});
+    recorder.answers << MsgResult::Yes;
+    todos->deleteSelected();
+    EXPECT_TRUE(alarmIds(AgendaKind::ToDo).isEmpty());
+    EXPECT_EQ(todos->model()->rowCount(), 0);
+}
+
+TEST_F(DesktopPageTest, LockedNoteAsksForThePasswordOnDoubleClickAndPreview)
+{
+    db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, sNote, AddMan) "
+                             "VALUES ('密', '2024-04-08 09:00:00', 0, 1, 'secret', 'admin')"));
+    TDesktopPage page(db());
+    page.resize(1000, 600);
+    page.show();
+    page.showView(TDesktopPage::NoteView);
+    TDesktopPanel *notes = page.panel(DesktopListKind::Notes);
+    ASSERT_EQ(notes->model()->rowCount(), 1);
+
+    ModalAnswers answers;
+    answers.steps << [](QWidget *w) {
+        auto *pw = qobject_cast<TfrmLookPW *>(w);
+        ASSERT_TRUE(pw);
+        pw->btnCancel->click();
+    };
+    notes->editSelected();
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("TfrmLookPW")});
+    notes->previewSelected();
+    EXPECT_EQ(answers.seen.size(), 2);
+    EXPECT_TRUE(notes->preview()->toPlainText().isEmpty());
+
+    answers.steps << [](QWidget *w) {
+        auto *pw = qobject_cast<TfrmLookPW *>(w);
+        ASSERT_TRUE(pw);
+        pw->btnOk->click(); // the empty password of admin
+    };
+    notes->previewSelected();
+    EXPECT_EQ(notes->preview()->toPlainText(), QStringLiteral("secret"));
+}
+
+TEST_F(DesktopPageTest, ALoadErrorLeavesTheOtherPanelsWorking)
+{
+    db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, AddMan) "
+                             "VALUES ('留言', '2024-04-08 09:00:00', 0, 0, 'admin')"));
+    TDesktopPage page(db());
+    db().exec(QStringLiteral("ALTER TABLE ToDoList RENAME TO ToDoListGone"));
+    page.showView(TDesktopPage::ToDoView);
+    EXPECT_EQ(recorder.last(), QStringLiteral("读取数据失败！"));
+    EXPECT_EQ(page.panel(DesktopListKind::ToDo)->model()->rowCount(), 0);
+    page.showView(TDesktopPage::NoteView);
+    EXPECT_EQ(page.panel(DesktopListKind::Notes)->model()->rowCount(), 1);
+}
