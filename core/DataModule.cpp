@@ -1,4 +1,5 @@
 #include "core/DataModule.h"
+#include "core/SchemaUpgrader.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 
@@ -16,6 +17,12 @@ void TDataModule1::Connect(const QString &path, const QString &key)
         throw DbError(QStringLiteral("%1 is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
     }
     ADOConnectionMain.useWriteAheadLog();
+    // Initials stored before surnames were known are recomputed once; a failure
+    // leaves them as they were and the next start tries again.
+    try {
+        RefreshPinyinInitialsOnce(ADOConnectionMain);
+    } catch (const DbError &) {
+    }
     FileLock.holdShared(path);
     DatabaseVersion = ReadDatabaseVersion(ADOConnectionMain);
 }

@@ -2,7 +2,21 @@
 
 #include <QString>
 
+struct sqlite3;
+
 // Initials of a name for look-up by typing: one capital letter per Chinese
 // character (its pinyin's first letter), Latin letters and digits kept in
-// capitals, everything else left out. 张三丰 gives ZSF.
+// capitals, everything else left out. 张三丰 gives ZSF. The surname at the
+// start of the name, of one character or two, takes its reading as a surname:
+// 曾国藩 gives ZGF, 尉迟恭 YCG; the other characters take their most common
+// reading.
 QString PinyinInitials(const QString &name);
+
+// True when the filter's letters and digits (any case) are typed, one after the
+// other, by consecutive characters of the name, each character by the initial
+// of any of its readings: 曾国藩 is found by ZGF, CGF and GF. A filter with
+// nothing but letters and digits is needed; anything else never matches.
+bool PinyinFilterMatches(const QString &name, const QString &filter);
+
+// Adds pinyin_match(name, filter), PinyinFilterMatches in SQL, to a connection.
+void RegisterPinyinFunctions(sqlite3 *db);

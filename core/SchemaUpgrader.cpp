@@ -1,5 +1,6 @@
 #include "core/SchemaUpgrader.h"
 
+#include "core/Pinyin.h"
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
@@ -303,4 +304,38 @@ QStringList SchemaUpgrader::stageVersion()
         return {QStringLiteral("添加Ver字段失败！")};
     }
     return {};
+}
+
+namespace {
+// user_version from which the stored initials are surname-aware.
+constexpr int SurnameInitialsVersion = 1;
+} // namespace
+
+int RefreshPinyinInitialsOnce(Database &db)
+{
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= SurnameInitialsVersion)
+        return 0;
+    if (!db.hasColumn(QStringLiteral("BaseClient"), QStringLiteral("ClientNamePY")))
+        return 0;
+    int changed = 0;
+    db.beginTransaction();
+    try {
+        QList<QPair<qint64, QString>> updates;
+        for (RecordSet rs = db.query(QStringLiteral("SELECT BCID, ClientName, ClientNamePY FROM BaseClient"));
+             !rs.eof(); rs.next()) {
+            const QString initials = PinyinInitials(rs.text(QStringLiteral("ClientName")));
+            if (initials != rs.text(QStringLiteral("ClientNamePY")))
+                updates.append({rs.integer(QStringLiteral("BCID")), initials});
+        }
+        for (const auto &u : updates)
+            db.exec(QStringLiteral("UPDATE BaseClient SET ClientNamePY = ? WHERE BCID = ?"), {u.second, u.first});
+        changed = int(updates.size());
+        // PRAGMA takes no bound parameters; the value is this constant.
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SurnameInitialsVersion));
+        db.commit();
+    } catch (const DbError &) {
+        db.rollback();
+        throw;
+    }
+    return changed;
 }

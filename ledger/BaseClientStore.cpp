@@ -77,8 +77,11 @@ SqlQuery BaseClientQuery::filtered(const QString &filter, qint64 relationId)
     // The filter narrows the relation the picker was opened for, never widens it.
     SqlQuery q = base(relationId);
     const QString pattern = containsPattern(f);
-    q.sql += QStringLiteral(" AND (ClientName LIKE ? ESCAPE '\\' OR ClientNamePY LIKE ? ESCAPE '\\')");
-    q.params << pattern << pattern;
+    // Besides the stored initials, initials from the other readings of a
+    // character find the name too (曾国藩 by ZGF and by CGF).
+    q.sql += QStringLiteral(" AND (ClientName LIKE ? ESCAPE '\\' OR ClientNamePY LIKE ? ESCAPE '\\'"
+                            " OR pinyin_match(ClientName, ?))");
+    q.params << pattern << pattern << f;
     return q;
 }
 

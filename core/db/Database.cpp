@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/Pinyin.h"
 #include "core/PrivateFiles.h"
 #include "core/db/Money.h"
 #include "core/db/RecordSet.h"
@@ -109,6 +110,8 @@ void Database::configure()
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // A commit returns only when it is on the disk, in either journal mode.
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Name look-ups by any reading of a character: pinyin_match(name, filter).
+    RegisterPinyinFunctions(m_db);
 }
 
 void Database::useWriteAheadLog()

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
+#include "core/AppPaths.h"
 #include "core/PickLists.h"
 #include "core/Pinyin.h"
+#include "core/SchemaUpgrader.h"
+#include "core/Settings.h"
 #include "core/db/RecordSet.h"
 #include "ledger/BaseClientSelect.h"
 #include "ledger/BaseClientSet.h"
@@ -9,6 +12,8 @@
 #include "ledger/SetEnumValues.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,9 +142,77 @@ TEST(Pinyin, InitialsOfNames)
 {
     struct { const char *name, *initials; } cases[] = {
         {"张三丰", "ZSF"}, {"李四", "LS"}, {"Tom 王", "TOMW"}, {"欧阳 娜娜", "OYNN"}, {"王2号", "W2H"}, {"", ""},
+        // Surnames read as surnames, the rest of the name as usual.
+        {"曾国藩", "ZGF"}, {"单田芳", "STF"}, {"解缙", "XJ"}, {"仇英", "QY"}, {"朴树", "PS"}, {"区小明", "OXM"},
+        {"查良镛", "ZLY"}, {"覃海", "QH"}, {"乐嘉", "YJ"}, {"尉迟恭", "YCG"}, {"万俟高", "MQG"}, {"长孙无忌", "ZSWJ"},
+        {" 曾国藩", "ZGF"}, {"司马光", "SMG"}, {"诸葛亮", "ZGL"},
+        // Only the surname: the same characters later in a name keep their common reading.
+        {"王曾", "WC"}, {"李单", "LD"}, {"Tom 曾", "TOMC"}, {"尉", "W"}, {"万里", "WL"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PinyinInitials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+TEST(Pinyin, FilterAcceptsEveryReadingOfEachCharacter)
+{
+    struct { const char *name, *filter; bool found; } cases[] = {
+        {"曾国藩", "ZGF", true}, {"曾国藩", "cgf", true}, {"曾国藩", "GF", true}, {"曾国藩", "ZG", true},
+        {"李长江", "LCJ", true}, {"李长江", "LZJ", true}, {"单田芳", "DTF", true}, {"单田芳", "STF", true},
+        {"长孙无忌", "ZSWJ", true}, {"长孙无忌", "CSWJ", true}, {"王2号", "w2", true},
+        // The letters must come from consecutive characters, each letter a reading of its character.
+        {"曾国藩", "ZF", false}, {"曾国藩", "ZGFX", false}, {"曾国藩", "XGF", false}, {"张三丰", "CSF", false},
+        {"曾国藩", "", false}, {"曾国藩", "Z%", false}, {"曾国藩", "曾", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PinyinFilterMatches(QString::fromUtf8(c.name), QString::fromUtf8(c.filter)), c.found)
+            << c.name << " " << c.filter;
+}
+
+TEST_F(RelationsTest, InitialsStoredBeforeSurnamesAreRecomputedOnceAtTheStart)
+{
+    addPerson(QStringLiteral("曾国藩"), QStringLiteral("朋友"));
+    addPerson(QStringLiteral("张三丰"), QStringLiteral("朋友"));
+    addPerson(QStringLiteral("单田芳"), QStringLiteral("亲戚"));
+    // A file written by the earlier rule: common readings only, nothing recorded.
+    db().exec("UPDATE BaseClient SET ClientNamePY = 'CGF' WHERE ClientName = '曾国藩'");
+    db().exec("UPDATE BaseClient SET ClientNamePY = 'DTF' WHERE ClientName = '单田芳'");
+    db().exec("PRAGMA user_version = 0");
+    auto stored = [&] {
+        QStringList out;
+        for (RecordSet rs = db().query("SELECT ClientName, ClientNamePY FROM BaseClient ORDER BY BCID"); !rs.eof();
+             rs.next())
+            out << rs.text("ClientName") + "=" + rs.text("ClientNamePY");
+        return out;
+    };
+    auto start = [&] {
+        module->ADOConnectionMain.close();
+        module->Connect(DatabasePath(), DatabaseKey());
+    };
+
+    start();
+    const QStringList recomputed = {QStringLiteral("曾国藩=ZGF"), QStringLiteral("张三丰=ZSF"), QStringLiteral("单田芳=STF")};
+    EXPECT_EQ(stored(), recomputed);
+    // The second start leaves the stored initials alone, whatever they are.
+    db().exec("UPDATE BaseClient SET ClientNamePY = 'X' WHERE ClientName = '张三丰'");
+    start();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("曾国藩=ZGF"), QStringLiteral("张三丰=X"), QStringLiteral("单田芳=STF")}));
+    EXPECT_EQ(RefreshPinyinInitialsOnce(db()), 0);
+}
+
+TEST_F(RelationsTest, HbtoolPrintsTheInitialsTheStoreKeeps)
+{
+    for (const char *name : {"曾国藩", "长孙无忌", " 区小明 ", "Tom 王"}) {
+        const QString n = QString::fromUtf8(name);
+        ASSERT_EQ(BaseClientStore(db()).save(-1, n, relation(QStringLiteral("朋友"))), BaseClientStore::SaveStatus::Ok);
+        QProcess hbtool;
+        hbtool.start(QDir(ProgramFolder()).filePath("hbtool"), {"pinyin", n});
+        ASSERT_TRUE(hbtool.waitForFinished(60000));
+        EXPECT_EQ(hbtool.exitCode(), 0);
+        const QString stored =
+            db().scalar("SELECT ClientNamePY FROM BaseClient WHERE ClientName = ?", {n.trimmed()}).toString();
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(QString::fromUtf8(hbtool.readAllStandardOutput()), stored + "\n") << name;
+    }
 }
 
 TEST_F(RelationsTest, SavingChecksInOrderAndStoresTrimmedNamesWithInitials)
@@ -195,19 +268,22 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
     addPerson(QStringLiteral("王五"), QStringLiteral("朋友"));
     addPerson(QStringLiteral("100%纯"), QStringLiteral("同事"));
     addPerson(QStringLiteral("1000元"), QStringLiteral("同事"));
+    addPerson(QStringLiteral("单田芳"), QStringLiteral("同事"));
 
     QComboBox target;
     target.setEditable(true);
     TfrmBaseClientSelect picker(&target);
-    EXPECT_EQ(picker.names().size(), 5);
+    EXPECT_EQ(picker.names().size(), 6);
     struct { const char *filter; QStringList expected; } cases[] = {
         {"zsf", {QStringLiteral("张三丰")}},
         {"ZS", {QStringLiteral("张三丰")}},
         {"三", {QStringLiteral("张三丰")}},
         {"100%", {QStringLiteral("100%纯")}}, // the percent sign is literal
         {"'", {}},
+        {"dtf", {QStringLiteral("单田芳")}}, // the common reading of 单 finds the name too
+        {"stf", {QStringLiteral("单田芳")}},
         {"", {QStringLiteral("张三丰"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("100%纯"),
-              QStringLiteral("1000元")}},
+              QStringLiteral("1000元"), QStringLiteral("单田芳")}},
     };
     for (const auto &c : cases) {
         picker.edEnterName->setText(QString::fromUtf8(c.filter));
@@ -267,8 +343,8 @@ TEST_F(RelationsTest, QueriesBindEveryValue)
 {
     const SqlQuery q = BaseClientQuery::filtered("x' OR 1=1 --", 0);
     EXPECT_FALSE(q.sql.contains("OR 1=1"));
-    EXPECT_EQ(q.params.size(), 2);
-    EXPECT_EQ(BaseClientQuery::filtered("x", 7).params, (QVariantList{7, "%x%", "%x%"}));
+    EXPECT_EQ(q.params.size(), 3);
+    EXPECT_EQ(BaseClientQuery::filtered("x", 7).params, (QVariantList{7, "%x%", "%x%", "x"}));
     // Only the list's own column sorts; anything else leaves the query as it was.
     const SqlQuery base = BaseClientQuery::base(3);
     EXPECT_EQ(BaseClientQuery::sorted(base, "ClientName; DROP TABLE x", true).sql, base.sql);
