@@ -1,6 +1,7 @@
 #include "accounts/AccountSearchWindow.h"
 
 #include "accounts/AccountRules.h"
+#include "core/CommonRoutines.h"
 #include "core/DataModule.h"
 #include "core/PickLists.h"
 #include "core/platform/MessageBox.h"
@@ -30,7 +31,7 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
     }
     edNote = new QLineEdit(this);
     edNote->setObjectName(QStringLiteral("edNote"));
-    imeOnFocus({edNote});
+    SetImeOnEnter(edNote, true);
 
     QGridLayout *criteria = criteriaLayout();
     criteria->addWidget(CBDate, 0, 0);

@@ -1,5 +1,6 @@
 #include "ledger/GiftSearchWindow.h"
 
+#include "core/CommonRoutines.h"
 #include "core/DataModule.h"
 #include "core/PickLists.h"
 #include "core/platform/MessageBox.h"
@@ -45,7 +46,8 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
     edEnterName = named(new QLineEdit(this), "edEnterName");
     edNote = named(new QLineEdit(this), "edNote");
     SLP = named(new QLineEdit(this), "SLP");
-    imeOnFocus({edEnterName, edNote, SLP});
+    for (QLineEdit *e : {edEnterName, edNote, SLP})
+        SetImeOnEnter(e, true);
 
     QGridLayout *criteria = criteriaLayout();
     criteria->addWidget(CBDate, 0, 0);

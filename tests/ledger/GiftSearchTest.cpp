@@ -386,6 +386,19 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
+// Names, gift descriptions and notes are written in the preferred input method;
+// the amounts and the other boxes leave it as it is.
+TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
+{
+    const QStringList texts{QStringLiteral("SLP"), QStringLiteral("edEnterName"), QStringLiteral("edNote")};
+    TfrmInMoneySearch received;
+    TfrmOutMoneySearch given;
+    TfrmInMoneyCard receivedCard(0, QString(), QString());
+    TfrmOutMoney givenCard(0, QString(), QString());
+    for (QWidget *w : std::initializer_list<QWidget *>{&received, &given, &receivedCard, &givenCard})
+        EXPECT_EQ(FieldsThatSwitchImeOn(w), texts) << w->metaObject()->className();
+}
+
 TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
 {
     addBook();
