@@ -51,12 +51,8 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
 
     try {
         Database &db = MainDb();
-        QList<PickItem> categories{PickItem{}};
-        categories += CategoryItems(db, kind.categoryType);
-        FillCombo(m_category, categories);
-        QList<PickItem> people{PickItem{}};
-        people += OperatorItems(db);
-        FillCombo(m_person, people);
+        FillComboWithBlank(m_category, CategoryItems(db, kind.categoryType));
+        FillComboWithBlank(m_person, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }

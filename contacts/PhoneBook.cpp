@@ -153,12 +153,8 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
 
     try {
         Database &db = MainDb();
-        QList<PickItem> classes{PickItem{}};
-        classes += EnumValueItems(db, EnumRelation);
-        FillCombo(cmbClientStye, classes);
-        QList<PickItem> owners{PickItem{}};
-        owners += OperatorItems(db);
-        FillCombo(SLMan, owners);
+        FillComboWithBlank(cmbClientStye, EnumValueItems(db, EnumRelation));
+        FillComboWithBlank(SLMan, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }

@@ -76,9 +76,7 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
         Database &db = MainDb();
         FillCombo(cmbClientStye, EnumValueItems(db, EnumRelation));
         FillCombo(cmbClientName, EnumValueItems(db, EnumOccasion));
-        QList<PickItem> receivers{PickItem{}};
-        receivers += OperatorItems(db);
-        FillCombo(SLMan, receivers);
+        FillComboWithBlank(SLMan, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
