@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -57,7 +56,8 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
     edNote = new QLineEdit(this);
     edNote->setObjectName(QStringLiteral("edNote"));
     edNote->setMaxLength(255);
-    edNote->installEventFilter(this);
+    // The summary is written in the preferred input method.
+    SetImeOnEnter(edNote, true);
 
     rBtnSaveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
     BtnSaveClose = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("BtnSaveClose"));
@@ -95,14 +95,6 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
     reset();
     if (m_id > 0)
         load();
-}
-
-bool AccountCardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // The summary is written in the preferred input method.
-    if (watched == edNote && event->type() == QEvent::FocusIn)
-        ActivateIme(DefaultImeName());
-    return QDialog::eventFilter(watched, event);
 }
 
 void AccountCardWindow::reset()

@@ -35,7 +35,6 @@ public:
 
 protected:
     AccountCardWindow(const AccountKind &kind, qint64 id, QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The category and person lists, named by the kind (cmbInType and SRMan for incomes).
     QComboBox *m_category;

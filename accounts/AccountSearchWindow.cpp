@@ -1,6 +1,7 @@
 #include "accounts/AccountSearchWindow.h"
 
 #include "accounts/AccountRules.h"
+#include "core/CommonRoutines.h"
 #include "core/DataModule.h"
 #include "core/PickLists.h"
 #include "core/platform/MessageBox.h"
@@ -30,7 +31,7 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
     }
     edNote = new QLineEdit(this);
     edNote->setObjectName(QStringLiteral("edNote"));
-    imeOnFocus({edNote});
+    SetImeOnEnter(edNote, true);
 
     QGridLayout *criteria = criteriaLayout();
     criteria->addWidget(CBDate, 0, 0);
@@ -50,12 +51,8 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
 
     try {
         Database &db = MainDb();
-        QList<PickItem> categories{PickItem{}};
-        categories += CategoryItems(db, kind.categoryType);
-        FillCombo(m_category, categories);
-        QList<PickItem> people{PickItem{}};
-        people += OperatorItems(db);
-        FillCombo(m_person, people);
+        FillComboWithBlank(m_category, CategoryItems(db, kind.categoryType));
+        FillComboWithBlank(m_person, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }

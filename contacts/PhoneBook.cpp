@@ -11,11 +11,9 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
-#include "core/platform/Printer.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +25,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -119,7 +116,6 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     m_grid = new SearchGrid(m_model, this);
     m_grid->footer()->hide();
     DBAdvGrid1 = m_grid->view();
-    DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     AddLeaveKeys(DBAdvGrid1);
     AddLeaveKeys(RzTreeView1);
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -134,25 +130,12 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_splitter, 1);
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    auto item = [this](const QString &text, const char *name, void (TfrmPhoneBook::*run)()) {
-        QAction *a = PopupMenu1->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, run);
-    };
-    item(QStringLiteral("新增"), "N1", &TfrmPhoneBook::addContact);
-    item(QStringLiteral("修改"), "N2", &TfrmPhoneBook::editContact);
-    item(QStringLiteral("删除"), "N3", &TfrmPhoneBook::deleteContact);
+    AddMenuItem(PopupMenu1, QStringLiteral("新增"), "N1", this, [this] { addContact(); });
+    AddMenuItem(PopupMenu1, QStringLiteral("修改"), "N2", this, [this] { editContact(); });
+    AddMenuItem(PopupMenu1, QStringLiteral("删除"), "N3", this, [this] { deleteContact(); });
     PopupMenu1->addSeparator();
-    QAction *exportItem = PopupMenu1->addAction(QStringLiteral("导出到Excel"));
-    exportItem->setObjectName(QStringLiteral("N5"));
-    connect(exportItem, &QAction::triggered, this, [this] { exportToExcel(); });
-
-    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex at = DBAdvGrid1->indexAt(pos);
-        if (at.isValid())
-            m_grid->selectRow(at.row());
-        PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(pos));
-    });
+    AddMenuItem(PopupMenu1, QStringLiteral("导出到Excel"), "N5", this, [this] { exportToExcel(); });
+    m_grid->setPopupMenu(PopupMenu1);
     connect(DBAdvGrid1, &QTableView::doubleClicked, this, &TfrmPhoneBook::editContact);
     connect(m_grid, &SearchGrid::headerClicked, this, &TfrmPhoneBook::sortByColumn);
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
@@ -170,12 +153,8 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
 
     try {
         Database &db = MainDb();
-        QList<PickItem> classes{PickItem{}};
-        classes += EnumValueItems(db, EnumRelation);
-        FillCombo(cmbClientStye, classes);
-        QList<PickItem> owners{PickItem{}};
-        owners += OperatorItems(db);
-        FillCombo(SLMan, owners);
+        FillComboWithBlank(cmbClientStye, EnumValueItems(db, EnumRelation));
+        FillComboWithBlank(SLMan, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
@@ -336,26 +315,8 @@ QString TfrmPhoneBook::exportToExcel()
 
 void TfrmPhoneBook::printGrid()
 {
-    if (m_model->rowCount() == 0)
-        return;
-    QString html = QStringLiteral("<html><body><h3 align=\"center\">电话簿</h3>"
-                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    const int columns = m_model->columnCount();
-    for (int c = 0; c < columns; ++c)
-        html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
-        for (int c = 0; c < columns; ++c)
-            html += QStringLiteral("<td>%1</td>").arg(m_model->index(r, c).data().toString().toHtmlEscaped());
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table></body></html>");
-    QTextDocument doc;
-    doc.setHtml(html);
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                             QPageLayout::Millimeter);
-    AppPrinter().preview(this, doc, layout, QStringLiteral("电话簿"));
+    if (m_model->rowCount() > 0)
+        m_grid->printPreview(QStringLiteral("电话簿"), QStringLiteral("电话簿"), 10);
 }
 
 TfrmPhoneBook *ShowPhoneBook(QWidget *parent)

@@ -66,6 +66,11 @@ void FillCombo(QComboBox *combo, const QList<PickItem> &items)
         combo->setEditText(current);
 }
 
+void FillComboWithBlank(QComboBox *combo, const QList<PickItem> &items)
+{
+    FillCombo(combo, QList<PickItem>{PickItem{}} + items);
+}
+
 QString PickIndentDelegate::shownText(const QModelIndex &index)
 {
     const int depth = index.data(PickDepthRole).toInt();

@@ -31,6 +31,8 @@ QStringList PickTexts(const QList<PickItem> &items);
 // with a depth are shown indented under their parent in the open list, while
 // the chosen entry's text stays the plain name.
 void FillCombo(QComboBox *combo, const QList<PickItem> &items);
+// The same under a blank first entry, which leaves a search criterion open.
+void FillComboWithBlank(QComboBox *combo, const QList<PickItem> &items);
 
 // Draws a pick list's entries indented by their depth (PickDepthRole).
 class PickIndentDelegate : public QStyledItemDelegate

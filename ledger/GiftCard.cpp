@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,7 +123,7 @@ GiftCardWindow::GiftCardWindow(const GiftKind &kind, qint64 id, const QString &d
     connect(BtnSaveClose, &QPushButton::clicked, this, &GiftCardWindow::BtnSaveCloseClick);
     connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : std::initializer_list<QWidget *>{edEnterName, SLP, edNote})
-        w->installEventFilter(this);
+        SetImeOnEnter(w, true);
     EnterNavigation::install(this);
 
     try {
@@ -144,13 +143,6 @@ GiftCardWindow::GiftCardWindow(const GiftKind &kind, qint64 id, const QString &d
     } else {
         loadGift();
     }
-}
-
-bool GiftCardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn)
-        ActivateIme(DefaultImeName());
-    return QDialog::eventFilter(watched, event);
 }
 
 void GiftCardWindow::reset()

@@ -45,7 +45,6 @@ protected:
     // id 0: a new gift, starting with the default name and relation.
     GiftCardWindow(const GiftKind &kind, qint64 id, const QString &defaultName, const QString &defaultRelation,
                    QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The option to generate the record, and its category ("自动生成收入" and
     // "收入类别" for a gift received); the kinds' cards name them.

@@ -1,5 +1,6 @@
 #include "ledger/GiftSearchWindow.h"
 
+#include "core/CommonRoutines.h"
 #include "core/DataModule.h"
 #include "core/PickLists.h"
 #include "core/platform/MessageBox.h"
@@ -45,7 +46,8 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
     edEnterName = named(new QLineEdit(this), "edEnterName");
     edNote = named(new QLineEdit(this), "edNote");
     SLP = named(new QLineEdit(this), "SLP");
-    imeOnFocus({edEnterName, edNote, SLP});
+    for (QLineEdit *e : {edEnterName, edNote, SLP})
+        SetImeOnEnter(e, true);
 
     QGridLayout *criteria = criteriaLayout();
     criteria->addWidget(CBDate, 0, 0);
@@ -74,9 +76,7 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
         Database &db = MainDb();
         FillCombo(cmbClientStye, EnumValueItems(db, EnumRelation));
         FillCombo(cmbClientName, EnumValueItems(db, EnumOccasion));
-        QList<PickItem> receivers{PickItem{}};
-        receivers += OperatorItems(db);
-        FillCombo(SLMan, receivers);
+        FillComboWithBlank(SLMan, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }

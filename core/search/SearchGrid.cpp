@@ -1,8 +1,13 @@
 #include "core/search/SearchGrid.h"
 
+#include "core/platform/Printer.h"
+
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 SearchResultModel::SearchResultModel(const QVector<SearchColumn> &columns, const QString &keyField, QObject *parent)
@@ -215,4 +220,56 @@ void SearchGrid::showSort(int column, bool descending)
     QHeaderView *h = m_view->horizontalHeader();
     h->setSortIndicatorShown(column >= 0);
     h->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void SearchGrid::setPopupMenu(QMenu *menu)
+{
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint &pos) {
+        const QModelIndex at = m_view->indexAt(pos);
+        if (at.isValid())
+            selectRow(at.row());
+        menu->popup(m_view->viewport()->mapToGlobal(pos));
+    });
+}
+
+void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, qreal marginMm) const
+{
+    QString html = QStringLiteral("<html><body><h3 align=\"center\">%1</h3>"
+                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>")
+                       .arg(heading.toHtmlEscaped());
+    const int columns = m_model->columnCount();
+    for (int c = 0; c < columns; ++c)
+        html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    auto cells = [&](auto text) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c) {
+            const bool right = m_model->columns()[c].kind == ColumnKind::Money;
+            html += QStringLiteral("<td%1>%2</td>")
+                        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), text(c).toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    };
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        cells([&](int c) { return m_model->index(row, c).data().toString(); });
+    if (!m_footer->isHidden()) {
+        const QStringList totals = m_footer->texts();
+        cells([&](int c) { return c < totals.size() ? totals[c] : QString(); });
+    }
+    html += QStringLiteral("</table></body></html>");
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                             QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+    AppPrinter().preview(window(), doc, layout, jobTitle);
+}
+
+QAction *AddMenuItem(QMenu *menu, const QString &text, const char *name, QObject *context,
+                     const std::function<void()> &run)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, context, run);
+    return a;
 }

@@ -5,6 +5,10 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
 
 // A search result as a read-only table: the window's columns over the rows
 // found, money with two decimals and right-aligned, dates as days.
@@ -84,6 +88,11 @@ public:
     void selectRow(int row);
     // The sort indicator for the window's sort state.
     void showSort(int column, bool descending);
+    // The pop-up menu on the rows: a right click makes the row under it current first.
+    void setPopupMenu(QMenu *menu);
+    // Shows the print preview of the grid as shown: the heading, the column
+    // headers, the rows and, unless the footer is hidden, its texts.
+    void printPreview(const QString &heading, const QString &jobTitle, qreal marginMm) const;
 
 signals:
     void headerClicked(int column);
@@ -93,3 +102,7 @@ private:
     QTableView *m_view;
     GridFooter *m_footer;
 };
+
+// Adds an item named name to a pop-up menu; choosing it runs run in context.
+QAction *AddMenuItem(QMenu *menu, const QString &text, const char *name, QObject *context,
+                     const std::function<void()> &run);

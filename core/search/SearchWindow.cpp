@@ -10,15 +10,12 @@
 #include "core/db/Database.h"
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
-#include "core/platform/Printer.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,27 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString WaitText = QStringLiteral("正在执行查询，请稍候...");
-
-// Switches the preferred input method on whenever one of the text boxes is entered.
-class ImeOnFocus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            ActivateIme(DefaultImeName());
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The widgets of a layout that Tab reaches, grids row by row.
 void collectFocusable(QLayout *layout, QList<QWidget *> &out)
@@ -115,17 +96,11 @@ SearchWindow::SearchWindow(const QVector<SearchColumn> &columns, const QString &
     m_model = new SearchResultModel(columns, keyField, this);
     m_grid = new SearchGrid(m_model, this);
     DBAdvGrid1 = m_grid->view();
-    DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     AddLeaveKeys(DBAdvGrid1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex at = DBAdvGrid1->indexAt(pos);
-        if (at.isValid())
-            m_grid->selectRow(at.row());
-        PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(pos));
-    });
+    m_grid->setPopupMenu(PopupMenu1);
     connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { rowActivated(); });
     connect(m_grid, &SearchGrid::headerClicked, this, &SearchWindow::sortByColumn);
     connect(CBDate, &QCheckBox::toggled, this, [this](bool on) {
@@ -168,13 +143,6 @@ QHBoxLayout *SearchWindow::matchMode()
 QLabel *SearchWindow::label(const QString &text)
 {
     return new QLabel(text, this);
-}
-
-void SearchWindow::imeOnFocus(const QList<QLineEdit *> &boxes)
-{
-    auto *filter = new ImeOnFocus(this);
-    for (QLineEdit *e : boxes)
-        e->installEventFilter(filter);
 }
 
 void SearchWindow::finishLayout()
@@ -300,10 +268,7 @@ void SearchWindow::deleteCurrentWith(const std::function<void(qint64 key)> &remo
 
 QAction *SearchWindow::addMenuItem(const QString &text, const char *name, const std::function<void()> &run)
 {
-    QAction *a = PopupMenu1->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, run);
-    return a;
+    return AddMenuItem(PopupMenu1, text, name, this, run);
 }
 
 QString SearchWindow::exportToExcel()
@@ -313,33 +278,6 @@ QString SearchWindow::exportToExcel()
 
 void SearchWindow::printGrid()
 {
-    if (!hasRows())
-        return;
-    // The grid as shown: its headers, its rows, the footer's total.
-    QString html = QStringLiteral("<html><body><h3 align=\"center\">%1</h3>"
-                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>")
-                       .arg(m_caption.toHtmlEscaped());
-    const int columns = m_model->columnCount();
-    for (int c = 0; c < columns; ++c)
-        html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    auto cells = [&](auto text) {
-        html += QStringLiteral("<tr>");
-        for (int c = 0; c < columns; ++c) {
-            const bool right = m_model->columns()[c].kind == ColumnKind::Money;
-            html += QStringLiteral("<td%1>%2</td>")
-                        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), text(c).toHtmlEscaped());
-        }
-        html += QStringLiteral("</tr>");
-    };
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        cells([&](int c) { return m_model->index(row, c).data().toString(); });
-    const QStringList totals = footer()->texts();
-    cells([&](int c) { return c < totals.size() ? totals[c] : QString(); });
-    html += QStringLiteral("</table></body></html>");
-    QTextDocument doc;
-    doc.setHtml(html);
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                             QPageLayout::Millimeter);
-    AppPrinter().preview(this, doc, layout, windowTitle());
+    if (hasRows())
+        m_grid->printPreview(m_caption, windowTitle(), 12);
 }

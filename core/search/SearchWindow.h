@@ -75,8 +75,6 @@ protected:
     QHBoxLayout *amountRange(); // edMoney1 至 edMoney2
     QHBoxLayout *matchMode();   // 精确查询 模糊查询
     QLabel *label(const QString &text);
-    // Entering one of these boxes switches the preferred input method on.
-    void imeOnFocus(const QList<QLineEdit *> &boxes);
     // Puts criteria, buttons and grid into the window; Tab goes through the
     // criteria row by row, then the buttons, then the grid.
     void finishLayout();

@@ -591,3 +591,15 @@ TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
     }
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
 }
+
+// Only the summary is written in the preferred input method, on the cards and
+// in the searches.
+TEST_F(AccountsTest, OnlyTheSummarySwitchesThePreferredInputMethodOn)
+{
+    TfrmInMoneyAccountCard incomeCard(0);
+    TfrmOutMoneyAccount expenseCard(0);
+    TfrmInMoneyAccountSearch incomeSearch;
+    TfrmOutMoneyAccountSearch expenseSearch;
+    for (QWidget *w : std::initializer_list<QWidget *>{&incomeCard, &expenseCard, &incomeSearch, &expenseSearch})
+        EXPECT_EQ(FieldsThatSwitchImeOn(w), QStringList{QStringLiteral("edNote")}) << w->metaObject()->className();
+}

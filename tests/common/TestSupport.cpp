@@ -1,13 +1,18 @@
 #include "TestSupport.h"
 
 #include "core/AppPaths.h"
+#include "core/CommonRoutines.h"
 #include "core/Login.h"
 #include "core/Settings.h"
 #include "core/db/Schema.h"
+#include "core/platform/InputMethod.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
 
 MsgResult MessageRecorder::show(QWidget *, const MessageRequest &request)
 {
@@ -69,4 +74,27 @@ QByteArray FileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList FieldsThatSwitchImeOn(QWidget *window)
+{
+    FakeInputMethod im;
+    im.names = {QStringLiteral("拼音")};
+    SetAppInputMethod(&im);
+    const QString before = DefaultImeName();
+    DefaultImeName() = QStringLiteral("拼音");
+    QStringList on;
+    for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+        if (field->objectName().isEmpty() || field->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        im.on = false;
+        QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &enter);
+        if (im.on)
+            on << field->objectName();
+    }
+    DefaultImeName() = before;
+    SetAppInputMethod(nullptr);
+    on.sort();
+    return on;
 }

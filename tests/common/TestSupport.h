@@ -84,3 +84,9 @@ public:
     QList<FileDialogRequest> asked;
     QStringList answers;
 };
+
+class QWidget;
+
+// The named text boxes of a window whose entering switches the preferred input
+// method on, sorted by name; a fake input method stands in while it asks.
+QStringList FieldsThatSwitchImeOn(QWidget *window);

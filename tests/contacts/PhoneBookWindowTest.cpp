@@ -145,6 +145,9 @@ TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
     w->BtnPrint->click();
     ASSERT_EQ(printer.previewed.size(), 1);
     EXPECT_TRUE(printer.previewed.first().text.contains(U("张三")));
+    // The list has no footer, so the print has no total row either.
+    EXPECT_FALSE(printer.previewed.first().text.contains(U("合计")));
+    EXPECT_EQ(printer.previewed.first().title, U("电话簿"));
     const QString file = w->exportToExcel();
     EXPECT_TRUE(file.endsWith(QLatin1String(".xlsx")));
 }

@@ -351,6 +351,12 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_EQ(w.model()->rowCount(), 2);
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("700.00"));
     EXPECT_TRUE(w.BtnPrint->isEnabled());
+    // The print carries the rows and the footer's total under them.
+    w.BtnPrint->click();
+    ASSERT_EQ(printer.previewed.size(), 1);
+    EXPECT_EQ(printer.previewed[0].title, QStringLiteral("收礼查询 共有 2 条数据"));
+    EXPECT_TRUE(printer.previewed[0].text.contains(QStringLiteral("合计")));
+    EXPECT_TRUE(printer.previewed[0].html.contains(QStringLiteral("700.00")));
     EXPECT_EQ(w.model()->index(0, 4).data().toString(), QStringLiteral("200.00"));
     EXPECT_EQ(w.model()->index(0, 3).data().toString(), QStringLiteral("2024-03-01"));
 
@@ -384,6 +390,19 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
     EXPECT_FALSE(w.BtnPrint->isEnabled());
     EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+// Names, gift descriptions and notes are written in the preferred input method;
+// the amounts and the other boxes leave it as it is.
+TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
+{
+    const QStringList texts{QStringLiteral("SLP"), QStringLiteral("edEnterName"), QStringLiteral("edNote")};
+    TfrmInMoneySearch received;
+    TfrmOutMoneySearch given;
+    TfrmInMoneyCard receivedCard(0, QString(), QString());
+    TfrmOutMoney givenCard(0, QString(), QString());
+    for (QWidget *w : std::initializer_list<QWidget *>{&received, &given, &receivedCard, &givenCard})
+        EXPECT_EQ(FieldsThatSwitchImeOn(w), texts) << w->metaObject()->className();
 }
 
 TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
