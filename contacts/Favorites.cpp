@@ -4,6 +4,7 @@
 #include "core/BrowseEdit.h"
 #include "core/DataModule.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 
@@ -129,6 +130,8 @@ TfrmFavoritesSet::TfrmFavoritesSet(QWidget *parent)
     connect(rBtnEdit, &QPushButton::clicked, this, &TfrmFavoritesSet::editClick);
     connect(rBtnDel, &QPushButton::clicked, this, &TfrmFavoritesSet::deleteClick);
     connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
+    AddLeaveKeys(TVVIew);
 
     loadTree();
 }

@@ -2,6 +2,7 @@
 #include "core/BrowseEdit.h"
 #include "core/DataModule.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
@@ -141,6 +142,7 @@ TfrmCharts::TfrmCharts(QWidget *parent)
     connect(btnSavePng, &QPushButton::clicked, this, &TfrmCharts::savePng);
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
     connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {btnExit});
     rebuild();
 }
 

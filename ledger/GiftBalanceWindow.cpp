@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/WindowHost.h"
+#include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
@@ -183,6 +184,8 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Print); });
     connect(btnCharts, &QPushButton::clicked, this, [] { ShowCharts(nullptr, TfrmCharts::GiftsYearly); });
     connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {btnExit});
+    AddLeaveKeys(gridBalance);
     connect(cmbRelation, &QComboBox::currentTextChanged, this, &TfrmGiftBalance::applyFilter);
     connect(edFilter, &QLineEdit::textChanged, this, &TfrmGiftBalance::applyFilter);
     connect(chkOwed, &QCheckBox::toggled, this, &TfrmGiftBalance::applyFilter);

@@ -297,3 +297,24 @@ TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
     ASSERT_EQ(subs().size(), 1);
     EXPECT_EQ(subs().first()->widget()->objectName(), "frmFavoritesSet");
 }
+
+TEST_F(FavoritesMenuTest, TheManagementWindowClosesByEveryRouteAndByEsc)
+{
+    RegisterContactsCommands();
+    for (CloseRoute route : AllCloseRoutes) {
+        run("N96");
+        ASSERT_EQ(subs().size(), 1) << RouteName(route);
+        QPointer<QMdiSubWindow> sub = subs().first();
+        auto *w = qobject_cast<TfrmFavoritesSet *>(sub->widget());
+        ASSERT_TRUE(w);
+        CloseBy(route, sub, w->rBtnExit);
+        EXPECT_TRUE(sub.isNull()) << RouteName(route);
+        EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
+    }
+    run("N96");
+    QPointer<QMdiSubWindow> sub = subs().first();
+    QTest::keyClick(sub->widget(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(main && main->isVisible());
+}
