@@ -179,8 +179,9 @@ TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
 
 TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
 {
-    // The simulated click on the chart window's frame × does not close it in
-    // this harness (the cause is not found yet); that route is left out for it.
+    // The simulated click on the chart window's frame × does not reach it in this
+    // offscreen harness, though a real click under a window manager closes it;
+    // that route is left out for the chart window.
     const QList<std::function<QWidget *(QAbstractButton **)>> open = {
         [](QAbstractButton **exit) { TfrmGiftBalance *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
         [](QAbstractButton **exit) { TfrmCharts *w = ShowCharts(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
