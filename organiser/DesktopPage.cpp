@@ -209,13 +209,12 @@ TDesktopPanel::TDesktopPanel(Database &db, DesktopListKind kind, QWidget *parent
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(AppClock().today());
     sv->addWidget(m_calendar);
-    auto *todayLink = new QToolButton(m_side);
-    todayLink->setObjectName(QStringLiteral("btnToday"));
-    todayLink->setAutoRaise(true);
-    todayLink->setText(QStringLiteral("今天 ") + WeekdayName(0, AppClock().today())
-                       + AppClock().today().toString(QStringLiteral(" yyyy年MM月dd日 ")));
-    connect(todayLink, &QToolButton::clicked, this, [this] { m_calendar->setSelectedDate(AppClock().today()); emit dayChosen(AppClock().today()); load(AppClock().today()); });
-    sv->addWidget(todayLink);
+    m_todayLink = new QToolButton(m_side);
+    m_todayLink->setObjectName(QStringLiteral("btnToday"));
+    m_todayLink->setAutoRaise(true);
+    setTodayText(AppClock().today());
+    connect(m_todayLink, &QToolButton::clicked, this, [this] { m_calendar->setSelectedDate(AppClock().today()); emit dayChosen(AppClock().today()); load(AppClock().today()); });
+    sv->addWidget(m_todayLink);
     sv->addStretch(1);
     split->setStretchFactor(0, 1);
     v->addWidget(split, 1);
@@ -438,6 +437,20 @@ void TDesktopPanel::toggleDone(int row)
         m_list->setCurrentIndex(m_model->index(row));
 }
 
+void TDesktopPanel::setTodayText(const QDate &today)
+{
+    m_todayLink->setText(QStringLiteral("今天 ") + WeekdayName(0, today)
+                         + today.toString(QStringLiteral(" yyyy年MM月dd日 ")));
+}
+
+void TDesktopPanel::todayChanged(const QDate &today)
+{
+    setTodayText(today);
+    // A shown list of today's day is read again; a hidden one is read when shown.
+    if (!isHidden() && date() == today)
+        reload();
+}
+
 bool TDesktopPanel::unlocked(const FillRec &)
 {
     return ShowLookPW(window());
@@ -524,6 +537,10 @@ TDesktopPage::TDesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     }
     v->addWidget(m_splitter, 1);
     connect(m_calendar, &TLssCalendar::dateChanged, this, [this](const QDate &d) { SyncDesktopDates(true, d); });
+    connect(m_calendar, &TLssCalendar::todayChanged, this, [this](const QDate &today) {
+        for (TDesktopPanel *p : m_panels)
+            p->todayChanged(today);
+    });
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("AdvPopupMenu1"));

@@ -30,6 +30,9 @@ public:
     void reload() { load(date()); }
     QDate date() const;
     void setDate(const QDate &day); // the small calendar, without reloading
+    // The day rolled over: the today link shows the new day, and a shown list
+    // of today's day is read again.
+    void todayChanged(const QDate &today);
 
     bool showAll() const { return m_all; }
     void setShowAll(bool all);
@@ -67,6 +70,7 @@ private:
     // The selected line (the first when none is) when it names a record.
     std::optional<FillRec> selectedRecord(int *row = nullptr);
     void updateCaption();
+    void setTodayText(const QDate &today);
     bool unlocked(const FillRec &r);
     void changed(const FillRec &r);
 
@@ -82,6 +86,7 @@ private:
     QCalendarWidget *m_calendar;
     QTextBrowser *m_preview = nullptr;
     QToolButton *m_win;
+    QToolButton *m_todayLink;
 };
 
 // The desktop page: the big calendar, or one of the three panels beside it or

@@ -129,6 +129,7 @@ void TLssCalendar::checkDay()
         select(now, true);
     // Also when the selection stays: yearly and lunar marks are read again.
     RebuildCalendarMarks();
+    emit todayChanged(now);
 }
 
 QRect TLssCalendar::titleRect() const

@@ -57,6 +57,8 @@ public slots:
 signals:
     void dateChanged(const QDate &day);
     void dayDoubleClicked(const QDate &day);
+    // The day rolled over (after the selection followed and the marks were read).
+    void todayChanged(const QDate &today);
 
 protected:
     void paintEvent(QPaintEvent *) override;

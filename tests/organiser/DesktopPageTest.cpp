@@ -252,3 +252,28 @@ TEST_F(DesktopPageTest, ALoadErrorLeavesTheOtherPanelsWorking)
     page.showView(TDesktopPage::NoteView);
     EXPECT_EQ(page.panel(DesktopListKind::Notes)->model()->rowCount(), 1);
 }
+
+TEST_F(DesktopPageTest, MidnightReloadsThePanelShowingToday)
+{
+    clock.set(T("2024-04-08 23:59:50"));
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                             "SClass, AddMan) VALUES (0, '2024-04-09 08:00:00', '2024-04-09 08:00:00', '体检', 0, 0, "
+                             "3, 'admin')"));
+    TDesktopPage page(db());
+    page.resize(1000, 600);
+    page.show();
+    page.showView(TDesktopPage::AppointmentView);
+    TDesktopPanel *panel = page.panel(DesktopListKind::Appointments);
+    auto *todayLink = panel->findChild<QToolButton *>(QStringLiteral("btnToday"));
+    ASSERT_NE(todayLink, nullptr);
+    EXPECT_EQ(panel->model()->rowCount(), 0);
+
+    // The same tick that moves the big calendar's today.
+    clock.set(T("2024-04-09 00:00:05"));
+    page.calendar()->checkDay();
+    EXPECT_EQ(panel->date(), QDate(2024, 4, 9));
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->row(0).title, QStringLiteral("体检"));
+    EXPECT_TRUE(panel->caption()->text().contains(QStringLiteral("2024年04月09日")));
+    EXPECT_TRUE(todayLink->text().contains(QStringLiteral("2024年04月09日")));
+}
