@@ -43,11 +43,7 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
     setObjectName(kind.cardName);
     setWindowTitle(kind.cardCaption);
 
-    DateBegin = new QDateTimeEdit(this);
-    DateBegin->setObjectName(QStringLiteral("DateBegin"));
-    DateBegin->setCalendarPopup(true);
-    DateBegin->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    DateBegin->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+    DateBegin = NewLongDateTimeEdit(this, QStringLiteral("DateBegin"));
     m_category = pickOnly(this, kind.categoryName());
     edMoney1 = new AmountEdit(this);
     edMoney1->setObjectName(QStringLiteral("edMoney1"));

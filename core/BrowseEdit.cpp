@@ -1,8 +1,10 @@
 #include "core/BrowseEdit.h"
 #include "core/WindowKeys.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPalette>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -127,4 +129,30 @@ void KeyedRows::selectNear(int row)
 {
     if (m_model->rowCount() > 0)
         m_view->selectRow(qBound(0, row, m_model->rowCount() - 1));
+}
+
+namespace {
+
+void longDateFormat(QDateTimeEdit *d, const QString &objectName)
+{
+    d->setObjectName(objectName);
+    d->setCalendarPopup(true);
+    d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+}
+
+} // namespace
+
+QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName)
+{
+    auto *d = new QDateEdit(parent);
+    longDateFormat(d, objectName);
+    return d;
+}
+
+QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName)
+{
+    auto *d = new QDateTimeEdit(parent);
+    longDateFormat(d, objectName);
+    return d;
 }

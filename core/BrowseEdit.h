@@ -44,3 +44,12 @@ private:
     QTableView *m_view;
     QStandardItemModel *m_model;
 };
+
+class QDateEdit;
+class QDateTimeEdit;
+class QString;
+
+// A date picker in the long date format ("2024年10月3日 星期四"), with its calendar.
+QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName);
+// A date and time picker in the same format.
+QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName);

@@ -9,18 +9,6 @@
 #include <QLabel>
 #include <QLocale>
 
-namespace {
-
-void longDateFormat(QDateTimeEdit *d, const QString &objectName)
-{
-    d->setObjectName(objectName);
-    d->setCalendarPopup(true);
-    d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
-}
-
-} // namespace
-
 QString DebtAmountProblem(const QString &text, const QString &label, bool positiveWording)
 {
     switch (CheckAmountText(text)) {
@@ -41,13 +29,6 @@ QString DebtAmountProblem(const QString &text, const QString &label, bool positi
     return {};
 }
 
-QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName)
-{
-    auto *d = new QDateEdit(parent);
-    longDateFormat(d, objectName);
-    return d;
-}
-
 AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const QString &label)
 {
     AmountEdit::setPadOpener([](QLineEdit *field) { ShowNumberPad(field); });
@@ -55,13 +36,6 @@ AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const 
     e->setObjectName(objectName);
     e->setErrorMessage(label + QStringLiteral("录入有误！"));
     return e;
-}
-
-QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName)
-{
-    auto *d = new QDateTimeEdit(parent);
-    longDateFormat(d, objectName);
-    return d;
 }
 
 QComboBox *NewPickCombo(QWidget *parent, const QString &objectName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BrowseEdit.h"
+
 #include <QComboBox>
 #include <QString>
 
@@ -15,16 +17,12 @@ class QWidget;
 // the amount limits.
 QString DebtAmountProblem(const QString &text, const QString &label, bool positiveWording = false);
 
-// A date picker in the long date format.
-QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName);
 // An amount field with its number pad.
 AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const QString &label);
 
 // A page or panel heading: bold and a little larger.
 QLabel *NewHeading(QWidget *parent, const QString &text);
 
-// A date and time picker in the long date format.
-QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName);
 
 // A pick-only list.
 QComboBox *NewPickCombo(QWidget *parent, const QString &objectName);

@@ -58,11 +58,7 @@ GiftCardWindow::GiftCardWindow(const GiftKind &kind, qint64 id, const QString &d
     edEnterName = new QLineEdit(this);
     edEnterName->setObjectName(QStringLiteral("edEnterName"));
     edEnterName->setMaxLength(100);
-    DateBegin = new QDateTimeEdit(this);
-    DateBegin->setObjectName(QStringLiteral("DateBegin"));
-    DateBegin->setCalendarPopup(true);
-    DateBegin->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    DateBegin->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+    DateBegin = NewLongDateTimeEdit(this, QStringLiteral("DateBegin"));
     cmbClientName = pickOnly(this, QStringLiteral("cmbClientName"));
     cmbClientStye = pickOnly(this, QStringLiteral("cmbClientStye"));
     edMoney1 = new AmountEdit(this);
