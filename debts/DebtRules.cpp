@@ -1,5 +1,6 @@
 #include "debts/DebtRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -141,18 +142,14 @@ QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int meth
         return current;
     if (method == InterestAtEnd || (!step.days && !step.months))
         return current.addMonths(1);
-    const QDate start = begin.isValid() && begin <= current ? begin : current;
-    if (step.days) {
-        const qint64 passed = start.daysTo(current) / step.days + 1;
-        return start.addDays(passed * step.days);
-    }
-    // Months from the start to the current date, then the first step after it.
-    int n = ((current.year() - start.year()) * 12 + current.month() - start.month()) / step.months;
-    if (n < 0)
-        n = 0;
-    QDate next = start.addMonths(n * step.months);
-    while (next <= current)
-        next = start.addMonths(++n * step.months);
+    if (step.days)
+        return current.addDays(step.days);
+    // One step on from the date shown. A date that is the start's day cut to a
+    // short month (31 January -> 29 February) goes back to the start's day
+    // where the month has it.
+    QDate next = current.addMonths(step.months);
+    if (begin.isValid() && begin.day() > current.day() && current.day() == current.daysInMonth())
+        next = QDate(next.year(), next.month(), std::min(begin.day(), next.daysInMonth()));
     return next;
 }
 

@@ -65,10 +65,11 @@ struct PlanFigures
 // counts as 0.
 PlanFigures CalcRepaymentPlan(const PlanInput &in);
 
-// The next payment date after `current` of a plan that started on `begin`: the
-// next step of the plan's cycle counted from the start, so a plan on the 31st
-// keeps the month's last day when the month is shorter and comes back to the
-// 31st afterwards. A plan of a single payment moves one month.
+// The next payment date after `current` of a plan that started on `begin`:
+// one step of the plan's cycle on from `current`, whatever day it was set to.
+// A plan on the 31st keeps the month's last day when the month is shorter and
+// comes back to the 31st afterwards. A single payment, or one at the end of the
+// term, moves one month.
 QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int method);
 
 // A plan's state on a day.

@@ -72,10 +72,23 @@ TEST(NextPlanDate, MovesByTheCycleFromTheStart)
         {"2024-01-31", "2024-04-30", CycleMonthly, InterestSpread, "2024-05-31"},
         {"2024-01-10", "2024-01-17", CycleWeekly, InterestSpread, "2024-01-24"},
         {"2024-01-10", "2024-01-24", CycleFortnightly, InterestSpread, "2024-02-07"},
-        {"2024-01-31", "2024-03-31", CycleQuarterly, InterestSpread, "2024-04-30"},
+        {"2024-01-31", "2024-04-30", CycleQuarterly, InterestSpread, "2024-07-31"},
+        {"2024-01-31", "2024-06-30", CycleQuarterly, InterestSpread, "2024-09-30"},
+        {"2024-01-31", "2024-09-30", CycleQuarterly, InterestSpread, "2024-12-31"},
         {"2024-02-29", "2025-02-28", CycleYearly, InterestSpread, "2026-02-28"},
-        // a date set by hand off the cycle goes on to the next step after it
-        {"2024-01-10", "2024-03-20", CycleMonthly, InterestSpread, "2024-04-10"},
+        {"2024-02-29", "2027-02-28", CycleYearly, InterestSpread, "2028-02-29"},
+        // a date set by hand moves one step on from itself, in every cycle
+        {"2024-01-10", "2024-03-20", CycleMonthly, InterestSpread, "2024-04-20"},
+        {"2026-01-31", "2026-12-10", CycleMonthly, InterestSpread, "2027-01-10"},
+        {"2026-01-31", "2026-12-16", CycleMonthly, InterestSpread, "2027-01-16"},
+        {"2026-01-31", "2026-12-31", CycleMonthly, InterestSpread, "2027-01-31"},
+        {"2024-01-31", "2024-03-15", CycleTwoMonthly, InterestSpread, "2024-05-15"},
+        {"2024-01-15", "2024-03-15", CycleWeekly, InterestSpread, "2024-03-22"},
+        {"2024-01-15", "2024-03-16", CycleFortnightly, InterestSpread, "2024-03-30"},
+        // only the start's own day cut short comes back; another month's end stays
+        {"2024-01-15", "2024-02-29", CycleMonthly, InterestSpread, "2024-03-29"},
+        {"2024-01-31", "2024-05-30", CycleMonthly, InterestSpread, "2024-06-30"},
+        {"2024-01-30", "2024-02-29", CycleMonthly, InterestSpread, "2024-03-30"},
         // a single payment moves one month
         {"2024-01-10", "2024-02-10", CycleOnce, InterestSpread, "2024-03-10"},
         {"2024-01-10", "2026-01-10", CycleMonthly, InterestAtEnd, "2026-02-10"},

@@ -414,9 +414,9 @@ TEST_F(DebtWindows, PlanTabExecutesAndSkips)
 
     whenModal<TfrmEditDebt>([](TfrmEditDebt *d) { d->rBtnSearch->click(); });
     w.AdvStringGrid3->findChild<QPushButton *>(QStringLiteral("btnPlanExecute"))->click();
-    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 18)); // weekly from 15 Jan
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 22)); // a week on from the date shown
     EXPECT_EQ(cell(w.DBAdvGrid1, 0, 6), QStringLiteral("100.00"));
-    // due soon now: three days ahead with no reminder days is not listed
+    // a week ahead with no reminder days is not listed
     EXPECT_EQ(w.AdvStringGrid3->rowCount(), 0);
 
     p = *store.plan(debt);
@@ -427,7 +427,7 @@ TEST_F(DebtWindows, PlanTabExecutesAndSkips)
     ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
     EXPECT_EQ(w.AdvStringGrid3->item(0, 0)->text(), QStringLiteral("即将到期"));
     w.AdvStringGrid3->findChild<QPushButton *>(QStringLiteral("btnPlanSkip"))->click();
-    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 18)); // the next weekly step after 16 March
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 23)); // a week on from 16 March
     EXPECT_EQ(count("DebtRecord_Detail"), 2);
 }
 
