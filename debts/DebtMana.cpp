@@ -491,7 +491,7 @@ void TfrmDebtMana::loadPlan(qint64 debt)
     const DebtListRow *row = currentRow();
     AdvStringGrid3->setRowCount(1);
     const QStringList cells{PlanStateName(state), plan->next.toString(Day), row ? row->note : QString(),
-                            (plan->principal + plan->interest).toString(2)};
+                            (plan->principal + plan->dueInterest()).toString(2)};
     for (int c = 0; c < cells.size(); ++c)
         AdvStringGrid3->setItem(0, c, new QTableWidgetItem(cells[c]));
     AdvStringGrid3->item(0, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

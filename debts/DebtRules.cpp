@@ -153,6 +153,34 @@ QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int meth
     return next;
 }
 
+int PlanStepsUpTo(const QDate &begin, const QDate &day, int cycle)
+{
+    const Step step = stepOf(cycle);
+    if (!begin.isValid() || !day.isValid() || day < begin || (!step.days && !step.months))
+        return 0;
+    if (step.days)
+        return int(begin.daysTo(day) / step.days);
+    int n = ((day.year() - begin.year()) * 12 + day.month() - begin.month()) / step.months;
+    while (n > 0 && begin.addMonths(n * step.months) > day)
+        --n;
+    while (begin.addMonths((n + 1) * step.months) <= day)
+        ++n;
+    return n;
+}
+
+Money InstalmentInterest(const PlanTerms &plan, const QDate &due, Money interest)
+{
+    // A single payment carries all of it, as does a plan paid at the end.
+    if ((plan.method != InterestFirst && plan.method != InterestLast) || plan.cycle == CycleOnce)
+        return interest;
+    const int instalment = PlanStepsUpTo(plan.begin, due, plan.cycle);
+    if (plan.method == InterestFirst)
+        return instalment <= 1 ? interest : Money();
+    const QDate end = plan.begin.addMonths(plan.years * 12 + plan.months);
+    const int last = std::max(PlanStepsUpTo(plan.begin, end, plan.cycle), 1);
+    return instalment == last ? interest : Money();
+}
+
 PlanState PlanStateOn(const QDate &next, int reminderDays, const QDate &today)
 {
     if (!next.isValid())

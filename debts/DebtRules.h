@@ -72,6 +72,27 @@ PlanFigures CalcRepaymentPlan(const PlanInput &in);
 // term, moves one month.
 QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int method);
 
+// How many whole steps of the cycle lie between the start and `day` (0 before
+// the first step; 0 for a single payment).
+int PlanStepsUpTo(const QDate &begin, const QDate &day, int cycle);
+
+// What decides which instalment of a plan carries the interest.
+struct PlanTerms
+{
+    QDate begin;
+    int years = 0;
+    int months = 0;
+    int cycle = CycleMonthly;
+    int method = InterestSpread;
+};
+
+// The interest of the instalment due on `due`, from the plan's interest figure
+// (per payment for method 0, the whole term's otherwise). With 第一期偿还利息 the
+// first instalment (due before the second step) carries it all, with
+// 最后一期偿还利息 the last one of the term (due in the term's last step); the
+// other instalments carry 0. Every other plan carries the figure each time.
+Money InstalmentInterest(const PlanTerms &plan, const QDate &due, Money interest);
+
 // A plan's state on a day.
 enum class PlanState { None, NotDue, DueSoon, Due };
 PlanState PlanStateOn(const QDate &next, int reminderDays, const QDate &today);

@@ -91,6 +91,9 @@ struct DebtPlan
     Money interest;  // per payment or in all
     int years = 5;
     int months = 0;
+
+    // The interest of the instalment due on the next date.
+    Money dueInterest() const { return InstalmentInterest(PlanTerms{begin, years, months, cycle, method}, next, interest); }
 };
 
 // What the new-debt wizard stores.

@@ -104,7 +104,7 @@ void DebtEntryDialog::load()
         if (m_byPlan) {
             if (const auto p = store.plan(m_drId)) {
                 DMoneys->setText(p->principal.toString(2));
-                HKLXMoneys->setText(p->interest.toString(2));
+                HKLXMoneys->setText(p->dueInterest().toString(2));
             }
         }
     } catch (const DbError &) {

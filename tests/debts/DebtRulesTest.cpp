@@ -98,6 +98,43 @@ TEST(NextPlanDate, MovesByTheCycleFromTheStart)
             << c.begin << " " << c.current << " cycle " << c.cycle;
 }
 
+// A plan from 31 January 2024 over a year with 900.00 interest: which
+// instalment carries it.
+TEST(InstalmentInterest, TheFirstOrTheLastInstalmentCarriesAllOfIt)
+{
+    struct Case
+    {
+        const char *what;
+        int years, months, cycle, method;
+        const char *due;
+        const char *interest;
+    } cases[] = {
+        {"first: the first instalment", 1, 0, CycleMonthly, InterestFirst, "2024-02-29", "900.00"},
+        {"first: the first paid later in its month", 1, 0, CycleMonthly, InterestFirst, "2024-03-20", "900.00"},
+        {"first: set before its day", 1, 0, CycleMonthly, InterestFirst, "2024-02-10", "900.00"},
+        {"first: the second instalment", 1, 0, CycleMonthly, InterestFirst, "2024-03-31", "0.00"},
+        {"first: the last instalment", 1, 0, CycleMonthly, InterestFirst, "2025-01-31", "0.00"},
+        {"last: the first instalment", 1, 0, CycleMonthly, InterestLast, "2024-02-29", "0.00"},
+        {"last: the one before the last", 1, 0, CycleMonthly, InterestLast, "2024-12-31", "0.00"},
+        {"last: the last instalment", 1, 0, CycleMonthly, InterestLast, "2025-01-31", "900.00"},
+        {"last: the last paid later in its month", 1, 0, CycleMonthly, InterestLast, "2025-02-20", "900.00"},
+        {"last: past the term", 1, 0, CycleMonthly, InterestLast, "2025-02-28", "0.00"},
+        {"last: the 52nd week of a year", 1, 0, CycleWeekly, InterestLast, "2025-01-29", "900.00"},
+        {"last: the 51st week", 1, 0, CycleWeekly, InterestLast, "2025-01-22", "0.00"},
+        {"last: the fourth quarter", 1, 0, CycleQuarterly, InterestLast, "2025-01-31", "900.00"},
+        {"last: a term shorter than one step", 0, 2, CycleQuarterly, InterestLast, "2024-04-30", "900.00"},
+        {"first: yearly, the second year", 2, 0, CycleYearly, InterestFirst, "2026-01-31", "0.00"},
+        {"spread: every instalment its share", 1, 0, CycleMonthly, InterestSpread, "2024-05-31", "900.00"},
+        {"at the end: the whole", 1, 0, CycleMonthly, InterestAtEnd, "2025-01-31", "900.00"},
+        {"a single payment: the whole", 1, 0, CycleOnce, InterestFirst, "2025-01-31", "900.00"},
+    };
+    for (const Case &c : cases) {
+        const PlanTerms terms{day("2024-01-31"), c.years, c.months, c.cycle, c.method};
+        EXPECT_EQ(InstalmentInterest(terms, day(c.due), Money::fromUnits(9000000)).toString(2), QString::fromLatin1(c.interest))
+            << c.what;
+    }
+}
+
 TEST(PlanState, AroundTheReminderDays)
 {
     const QDate today = day("2024-05-10");

@@ -431,6 +431,54 @@ TEST_F(DebtWindows, PlanTabExecutesAndSkips)
     EXPECT_EQ(count("DebtRecord_Detail"), 2);
 }
 
+// Executed three times, a plan with its interest on the first (or the last)
+// instalment collects it once.
+TEST_F(DebtWindows, ExecutingThePlanPutsTheInterestOnItsInstalmentOnly)
+{
+    for (const int method : {InterestFirst, InterestLast}) {
+        const qint64 debt = addDebt(0, QStringLiteral("利息%1").arg(method), "12000", "2024-01-31");
+        DebtStore store(db(), DebtModeOf(0));
+        DebtPlan p;
+        p.begin = QDate(2024, 1, 31);
+        p.next = method == InterestFirst ? QDate(2024, 2, 29) : QDate(2024, 11, 30);
+        p.rate = QStringLiteral("7.5");
+        p.method = method;
+        p.years = 1;
+        p.principal = money("1000");
+        p.interest = money("900");
+        store.savePlan(debt, p);
+        QStringList offered;
+        for (int i = 0; i < 3; ++i) {
+            TfrmEditDebt d(0, false, false, 0, debt, p.begin.toString(), true);
+            offered << d.HKLXMoneys->text();
+            d.rBtnSearchClick();
+            ASSERT_TRUE(d.saved());
+        }
+        const QStringList expected = method == InterestFirst
+                                         ? QStringList{QStringLiteral("900.00"), QStringLiteral("0.00"), QStringLiteral("0.00")}
+                                         : QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("900.00")};
+        EXPECT_EQ(offered, expected) << method;
+        EXPECT_EQ(store.ledger(debt).interestSum.toString(2), QStringLiteral("900.00")) << method;
+    }
+    // The plan tab shows what the instalment due carries: the second one of a
+    // plan with the interest on the first, its principal alone.
+    const qint64 debt = addDebt(0, QStringLiteral("第二期"), "12000", "2024-01-31");
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 31);
+    p.next = QDate(2024, 3, 31);
+    p.reminderDays = 30;
+    p.method = InterestFirst;
+    p.years = 1;
+    p.principal = money("1000");
+    p.interest = money("900");
+    store.savePlan(debt, p);
+    TfrmDebtMana w(0);
+    w.selectDebt(debt);
+    ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
+    EXPECT_EQ(w.AdvStringGrid3->item(0, 3)->text(), QStringLiteral("1000.00"));
+}
+
 TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
 {
     const qint64 debt = addDebt(0, QStringLiteral("删我"), "1000");
