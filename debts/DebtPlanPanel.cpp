@@ -157,7 +157,6 @@ void DebtPlanPanel::CalcRepaymentPlan()
     in.cycle = HKCycle->currentIndex();
     in.method = InterestSettlement->currentIndex();
     in.begin = BeginDate->date();
-    in.currentNext = EndDate->date();
     const PlanFigures f = ::CalcRepaymentPlan(in);
     const bool was = m_loading;
     m_loading = true;

@@ -99,17 +99,15 @@ PlanFigures CalcRepaymentPlan(const PlanInput &in)
     const Wide r = rate.units();
 
     PlanFigures out;
-    // The next date by the cycle; a single payment keeps the date shown, a
-    // payment at the end of the term falls at its end.
+    // The next date by the cycle; a single payment, like a payment at the end
+    // of the term, falls at the term's end.
     const Step step = stepOf(in.cycle);
-    if (in.method == InterestAtEnd)
-        out.next = in.begin.addMonths(termMonths);
-    else if (step.days)
+    if (step.days && in.method != InterestAtEnd)
         out.next = in.begin.addDays(step.days);
-    else if (step.months)
+    else if (step.months && in.method != InterestAtEnd)
         out.next = in.begin.addMonths(step.months);
     else
-        out.next = in.currentNext;
+        out.next = in.begin.addMonths(termMonths);
 
     if (termMonths == 0) {
         out.principal = principal.toString(2);

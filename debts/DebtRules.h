@@ -50,7 +50,6 @@ struct PlanInput
     int cycle = CycleMonthly;
     int method = InterestSpread;
     QDate begin;
-    QDate currentNext;     // the next date shown now; kept for a single payment
 };
 
 struct PlanFigures

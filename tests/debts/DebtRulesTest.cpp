@@ -26,7 +26,11 @@ TEST(CalcRepaymentPlan, Table)
     const PlanCase cases[] = {
         {"worked example", "10000", "6", 1, 6, CycleMonthly, InterestSpread, "2024-03-10", "555.56", "50.00", "2024-04-10"},
         {"zero term", "10000", "6", 0, 0, CycleMonthly, InterestFirst, "2024-03-10", "10000.00", "0", "2024-04-10"},
-        {"once keeps text and date", "10000", "6", 1, 0, CycleOnce, InterestSpread, "2024-03-10", "10000", "600.00", "2024-04-10"},
+        // a single payment falls due at the end of the term, as method 3 does
+        {"once keeps text, due at the end", "10000", "6", 1, 0, CycleOnce, InterestSpread, "2024-03-10", "10000", "600.00", "2025-03-10"},
+        {"once over two years", "10000", "6", 2, 0, CycleOnce, InterestSpread, "2024-03-10", "10000", "1200.00", "2026-03-10"},
+        {"once, interest first", "10000", "6", 1, 6, CycleOnce, InterestFirst, "2024-01-31", "10000", "900.00", "2025-07-31"},
+        {"once, interest last", "10000", "6", 0, 1, CycleOnce, InterestLast, "2024-01-31", "10000", "50.00", "2024-02-29"},
         {"weekly", "5200", "10", 1, 0, CycleWeekly, InterestSpread, "2024-03-10", "100.00", "10.00", "2024-03-17"},
         {"fortnightly", "5200", "10", 1, 0, CycleFortnightly, InterestSpread, "2024-03-10", "200.00", "20.00", "2024-03-24"},
         {"two-monthly", "1200", "12", 1, 0, CycleTwoMonthly, InterestSpread, "2024-03-10", "200.00", "24.00", "2024-05-10"},
@@ -50,7 +54,6 @@ TEST(CalcRepaymentPlan, Table)
         in.cycle = c.cycle;
         in.method = c.method;
         in.begin = day(c.begin);
-        in.currentNext = in.begin.addMonths(1);
         const PlanFigures f = CalcRepaymentPlan(in);
         EXPECT_EQ(f.principal, QString::fromLatin1(c.perPrincipal)) << c.what;
         EXPECT_EQ(f.interest, QString::fromLatin1(c.interest)) << c.what;

@@ -223,13 +223,42 @@ TEST_F(DebtStoreTest, DeletingATransactionTakesItsAttachments)
 
 namespace {
 
-QString runHbtool(const QStringList &args, int *code)
+QString runHbtool(const QStringList &args, int *code, QString *err = nullptr)
 {
     QProcess p;
     p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")), args);
     p.waitForFinished(60000);
     *code = p.exitCode();
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// hbtool repayment-plan: the panel's figures and next date, or the panel's
+// message for an input out of range.
+TEST(HbtoolRepaymentPlan, FiguresOrTheMessage)
+{
+    const struct
+    {
+        QStringList args; // PRINCIPAL YEARS MONTHS RATE CYCLE METHOD BEGIN
+        const char *out;
+        int code;
+        QString err;
+    } cases[] = {
+        {{"10000", "1", "6", "6", "3", "0", "2024-01-31"}, "555.56|50.00|2024-02-29\n", 0, {}},
+        // a single payment is due at the end of the term, as method 3 is
+        {{"10000", "2", "0", "6", "0", "0", "2024-03-10"}, "10000|1200.00|2026-03-10\n", 0, {}},
+        {{"10000", "2", "0", "6", "3", "3", "2024-03-10"}, "10000|1200.00|2026-03-10\n", 0, {}},
+    };
+    for (const auto &c : cases) {
+        int code = -1;
+        QString err;
+        EXPECT_EQ(runHbtool(QStringList{QStringLiteral("repayment-plan")} + c.args, &code, &err),
+                  QString::fromLatin1(c.out))
+            << c.args.join(u' ').toStdString();
+        EXPECT_EQ(code, c.code) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(err, c.err) << c.args.join(u' ').toStdString();
+    }
 }
 
 TEST_F(DebtStoreTest, HbtoolPrintsTheRegisterAndThePlanAsTheWindowsDo)

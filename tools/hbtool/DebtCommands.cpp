@@ -29,8 +29,6 @@ int repaymentPlan(const QStringList &args)
         HbErr(usage);
         return 2;
     }
-    // The panel shows the start date plus one month before it computes.
-    in.currentNext = in.begin.addMonths(1);
     const PlanFigures f = CalcRepaymentPlan(in);
     HbOut(QStringLiteral("%1|%2|%3").arg(f.principal, f.interest, f.next.toString(QStringLiteral("yyyy-MM-dd"))));
     return 0;
