@@ -103,6 +103,9 @@ void DebtEntryDialog::load()
         }
         if (m_byPlan) {
             if (const auto p = store.plan(m_drId)) {
+                // The repayment of a plan is dated on the day it falls due.
+                if (p->next.isValid())
+                    DDate->setDateTime(QDateTime(p->next, AppClock().now().time()));
                 DMoneys->setText(p->principal.toString(2));
                 HKLXMoneys->setText(p->dueInterest().toString(2));
             }

@@ -479,6 +479,40 @@ TEST_F(DebtWindows, ExecutingThePlanPutsTheInterestOnItsInstalmentOnly)
     EXPECT_EQ(w.AdvStringGrid3->item(0, 3)->text(), QStringLiteral("1000.00"));
 }
 
+// 执行 offers the repayment on the plan's due day (late or early), not today.
+TEST_F(DebtWindows, ExecutingThePlanDatesTheRepaymentOnItsDueDay)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("到期日"), "1000", "2024-01-31");
+    DebtStore store(db(), DebtModeOf(0));
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 31);
+    p.next = QDate(2024, 2, 29);
+    p.reminderDays = 0;
+    p.principal = money("100");
+    store.savePlan(debt, p);
+
+    TfrmDebtMana w(0);
+    ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
+    QDateTime offered;
+    whenModal<TfrmEditDebt>([&offered](TfrmEditDebt *d) {
+        offered = d->DDate->dateTime();
+        d->rBtnSearch->click();
+    });
+    w.AdvStringGrid3->findChild<QPushButton *>(QStringLiteral("btnPlanExecute"))->click();
+    EXPECT_EQ(offered, QDateTime(QDate(2024, 2, 29), QTime(9, 30)));
+    const DebtLedger l = store.ledger(debt);
+    ASSERT_EQ(l.rows.size(), 2);
+    EXPECT_EQ(l.rows[1].date.date(), QDate(2024, 2, 29));
+    EXPECT_EQ(store.plan(debt)->next, QDate(2024, 3, 31));
+
+    // A plan executed ahead of its day is dated on that day too; a repayment
+    // without the plan stays on today.
+    TfrmEditDebt early(0, false, false, 0, debt, QStringLiteral("到期日"), true);
+    EXPECT_EQ(early.DDate->date(), QDate(2024, 3, 31));
+    TfrmEditDebt plain(0, false, false, 0, debt, QStringLiteral("到期日"), false);
+    EXPECT_EQ(plain.DDate->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+}
+
 TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
 {
     const qint64 debt = addDebt(0, QStringLiteral("删我"), "1000");
