@@ -161,6 +161,21 @@ QString CalcEngine::KeepDigits(const QString &text)
     return out;
 }
 
+QString CalcEngine::KeepNumber(const QString &text)
+{
+    QString out;
+    bool point = false;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            out += c;
+        } else if (c == u'.' && !point) {
+            out += c;
+            point = true;
+        }
+    }
+    return out;
+}
+
 QString CalcEngine::GroupDigits(double value)
 {
     if (!std::isfinite(value))
@@ -214,6 +229,21 @@ double CalcEngine::read(const QString &text) const
 
 bool CalcEngine::press(CalcKey key)
 {
+    if (m_error) {
+        // Only "C" and a new number leave the error display; every other key
+        // has nothing to work on.
+        switch (key) {
+        case CalcKey::D0: case CalcKey::D1: case CalcKey::D2: case CalcKey::D3: case CalcKey::D4:
+        case CalcKey::D5: case CalcKey::D6: case CalcKey::D7: case CalcKey::D8: case CalcKey::D9:
+        case CalcKey::Point: case CalcKey::CE: case CalcKey::C:
+            clear();
+            if (key == CalcKey::CE || key == CalcKey::C)
+                return true;
+            break;
+        default:
+            return true;
+        }
+    }
     try {
         switch (key) {
         case CalcKey::D0: digit(u'0'); break;
@@ -263,12 +293,14 @@ bool CalcEngine::typeChar(QChar c)
 
 void CalcEngine::paste(const QString &text)
 {
-    m_display = KeepDigits(text.trimmed());
+    if (m_error)
+        clear();
+    showNumber(KeepNumber(text.trimmed()));
 }
 
 bool CalcEngine::groupDigits()
 {
-    if (blank(m_display))
+    if (m_error || blank(m_display))
         return true;
     try {
         m_display = GroupDigits(read(m_display.trimmed()));
@@ -279,14 +311,29 @@ bool CalcEngine::groupDigits()
     return true;
 }
 
+// A number put on the display that the operator keys and "=" go on with, as
+// if it had been typed.
+void CalcEngine::showNumber(const QString &text)
+{
+    m_display = text;
+    m_entry = text.trimmed();
+    m_entryShown = true;
+}
+
 void CalcEngine::digit(QChar d)
 {
+    if (m_entryShown)
+        m_entry.clear();
+    m_entryShown = false;
     m_entry += d;
     m_display = m_entry;
 }
 
 void CalcEngine::point()
 {
+    if (m_entryShown)
+        m_entry.clear();
+    m_entryShown = false;
     if (m_entry.contains(u'.'))
         return;
     const QString t = m_entry.trimmed();
@@ -299,6 +346,7 @@ void CalcEngine::point()
 
 void CalcEngine::sign()
 {
+    m_entryShown = false;
     if (m_signFlag == 0) {
         m_display.prepend(u'-');
         m_signFlag = 1;
@@ -315,6 +363,7 @@ void CalcEngine::backspace()
 {
     if (blank(m_display))
         return;
+    m_entryShown = false;
     m_display.chop(1);
     if (!blank(m_entry))
         m_entry.chop(1);
@@ -329,6 +378,8 @@ void CalcEngine::clear()
     emptyFirst();
     emptySecond();
     m_entry.clear();
+    m_entryShown = false;
+    m_error = false;
 }
 
 void CalcEngine::StoreEntry()
@@ -364,12 +415,15 @@ QString CalcEngine::ApplyOperator(const QString &op)
     return FormatNumber(m_first);
 }
 
-// After a division by zero: the display shows 0 and the calculation starts afresh.
+// After a division by zero: the display shows the error and the calculation
+// starts afresh.
 void CalcEngine::clearCalculation()
 {
     m_divisionByZero = false;
-    m_display = QStringLiteral("0");
+    m_display = DivZeroMessage;
+    m_error = true;
     m_entry.clear();
+    m_entryShown = false;
     emptyFirst();
     emptySecond();
     m_expression.clear();
@@ -390,8 +444,10 @@ void CalcEngine::operatorKey(const QString &op)
         return;
     }
     m_display = ApplyOperator(m_pending);
-    if (m_divisionByZero)
+    if (m_divisionByZero) {
         clearCalculation();
+        return;
+    }
     m_pending = op;
     m_expression += typed + op;
     emptySecond();
@@ -458,12 +514,38 @@ void CalcEngine::function(CalcKey key)
     m_entry = text;
 }
 
+// As on a desk calculator, b % completes the pending operation with b percent
+// of its first number: a + b % = a + a*b/100, a - b % = a - a*b/100,
+// a * b % = a*b/100, a / b % = a / (b/100); b % alone gives b/100.
 void CalcEngine::percent()
 {
-    if (blank(m_display))
+    if (blank(m_entry) && blank(m_display))
         return;
-    equals();
-    m_display = FormatNumber(read(m_display.trimmed()) * 100);
+    const double b = read(blank(m_entry) ? m_display.trimmed() : m_entry.trimmed());
+    double result = b / 100;
+    if (!m_pending.isEmpty() && !firstEmpty()) {
+        const double a = m_first;
+        if (m_pending == u'/') {
+            if (b == 0) {
+                clearCalculation();
+                return;
+            }
+            result = a * 100 / b;
+        } else if (m_pending == u'*') {
+            result = a * b / 100;
+        } else if (m_pending == u'-') {
+            result = a - a * b / 100;
+        } else {
+            result = a + a * b / 100;
+        }
+    }
+    m_display = FormatNumber(result);
+    m_expression.clear();
+    m_pending.clear();
+    emptyFirst();
+    emptySecond();
+    m_entry.clear();
+    m_entryShown = false;
 }
 
 void CalcEngine::memoryStore()
@@ -476,7 +558,7 @@ void CalcEngine::memoryStore()
 
 void CalcEngine::memoryRecall()
 {
-    m_display = m_memory;
+    showNumber(m_memory);
 }
 
 void CalcEngine::memoryClear()
@@ -491,5 +573,5 @@ void CalcEngine::memoryAdd()
         return;
     const double memory = read(m_memory.trimmed());
     const double shown = read(m_display.trimmed());
-    m_display = FormatNumber(memory + shown);
+    showNumber(FormatNumber(memory + shown));
 }

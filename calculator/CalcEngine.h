@@ -32,6 +32,9 @@ public:
     // a number like any other.
     static constexpr double DivZeroMarker = 10241024.10241023;
     static inline const QString DivZeroText = QStringLiteral("10241024.10241023");
+    // What the display shows after a division by zero, until "C" (or a new
+    // number) clears it.
+    static inline const QString DivZeroMessage = QStringLiteral("除数不能为零");
 
     static QString Caption(CalcKey key);
     static std::optional<CalcKey> KeyFromCaption(const QString &caption);
@@ -47,6 +50,9 @@ public:
     static std::optional<double> ReadNumber(const QString &text);
     // The digits of text, in order, everything else dropped.
     static QString KeepDigits(const QString &text);
+    // The digits of text and its first point, in order, everything else
+    // (grouping commas, blanks, signs, letters) dropped: "1,234.5" gives "1234.5".
+    static QString KeepNumber(const QString &text);
     // "#,##0.00": thousands grouped, two decimals, halves rounded away from zero.
     static QString GroupDigits(double value);
 
@@ -54,7 +60,8 @@ public:
     bool press(CalcKey key);
     // A typed character; false when it is no key or a conversion error stopped it.
     bool typeChar(QChar c);
-    // "粘贴": the display becomes the digits of the (trimmed) text.
+    // "粘贴": the display becomes the number in the (trimmed) text (KeepNumber),
+    // and the next operator or "=" takes it.
     void paste(const QString &text);
     // "数字分组"; false on a conversion error.
     bool groupDigits();
@@ -73,6 +80,8 @@ public:
     bool firstEmpty() const { return m_firstEmpty; }
     bool secondEmpty() const { return m_secondEmpty; }
     bool divisionByZero() const { return m_divisionByZero; }
+    // The display shows DivZeroMessage.
+    bool showsError() const { return m_error; }
     int signFlag() const { return m_signFlag; }
     const QString &memory() const { return m_memory; }
     const QString &memoryMark() const { return m_memoryMark; }
@@ -92,6 +101,8 @@ private:
     void memoryClear();
     void memoryAdd();
 
+    void showNumber(const QString &text);
+    void divisionByZeroError();
     void StoreEntry();
     QString ApplyOperator(const QString &op);
     void clearCalculation();
@@ -110,6 +121,10 @@ private:
     bool m_firstEmpty = true;
     bool m_secondEmpty = true;
     bool m_divisionByZero = false; // the last ApplyOperator divided by zero
+    bool m_error = false;          // the display shows DivZeroMessage
+    // The entry is a number put on the display (MR, M+, paste): the operator
+    // keys take it, the next digit or point starts a new one.
+    bool m_entryShown = false;
     int m_signFlag = 0;
     QString m_memory;
     QString m_memoryMark;

@@ -87,9 +87,17 @@ const KeyCase keyCases[] = {
     {"ExpressionLineAfterPlus", {"1", "2", "+"}, "12", "12+", "", 0, "", "+"},
     {"LeftToRightBeforeEquals", {"1", "2", "+", "3", "*"}, "15", "12+3*", "", 0, "", "*"},
     {"LeftToRightNoPrecedence", {"1", "2", "+", "3", "*", "4", "="}, "60", "", "", 0, "", ""},
-    {"DivisionByZeroClears", {"12", "/", "0", "="}, "0", "", "", 0, "", ""},
-    {"DivisionByZeroByOperatorKey", {"12", "/", "0", "+"}, "0", "0+", "", 0, "", "+"},
+    // A division by zero shows the error until "C" or a new number; the other
+    // keys have nothing to work on.
+    {"DivisionByZeroShowsError", {"12", "/", "0", "="}, "除数不能为零", "", "", 0, "", ""},
+    {"DivisionByZeroByOperatorKey", {"12", "/", "0", "+"}, "除数不能为零", "", "", 0, "", ""},
+    {"DivisionByZeroByPercent", {"12", "/", "0", "%"}, "除数不能为零", "", "", 0, "", ""},
+    {"DivisionByZeroIgnoresOtherKeys", {"5", "MS", "C", "12", "/", "0", "=", "+", "=", "%", "Sqrt", "+/-", "←Backspace", "MS", "MR", "M+", "group"},
+     "除数不能为零", "", "M", 0, "", ""},
+    {"DivisionByZeroClearedByC", {"12", "/", "0", "=", "C"}, "0", "", "", 0, "", ""},
+    {"DivisionByZeroClearedByCE", {"12", "/", "0", "=", "CE", "+", "2", "="}, "2", ""},
     {"AfterDivisionByZeroGoesOn", {"12", "/", "0", "+", "5", "+", "3", "="}, "8", ""},
+    {"AfterDivisionByZeroPointStartsANumber", {"12", "/", "0", "=", ".", "5", "+", "1", "="}, "1.5", ""},
     // The marker's value is a number a user can type or reach; only a division
     // by zero clears.
     {"MarkerValueTypedAndEquals", {"10241024.10241023", "+", "0", "="}, "10241024.1024102", ""},
@@ -146,18 +154,36 @@ const KeyCase keyCases[] = {
     {"SqrOverflow", {"10000000000", "Sqr", "Sqr", "Sqr", "Sqr", "Sqr"}, "INF", ""},
     {"OverflowDoesNotRead", {"10000000000", "Sqr", "Sqr", "Sqr", "Sqr", "Sqr", "Sqrt"}, "INF", "", "", 1},
     // Percent.
-    {"PercentAfterResult", {"5", "0", "+", "1", "0", "=", "%"}, "6000", ""},
-    {"PercentFinishesCalculation", {"2", "0", "0", "+", "1", "0", "%"}, "21000", ""},
-    {"PercentSingleNumber", {"5", "%"}, "500", ""},
-    {"PercentFraction", {"0", ".", "2", "5", "%"}, "25", ""},
+    // Percent as on a desk calculator: b percent of the first number completes
+    // the pending operation; alone it is b / 100.
+    {"PercentAfterResult", {"5", "0", "+", "1", "0", "=", "%"}, "0.6", ""},
+    {"PercentPlus", {"2", "0", "0", "+", "1", "0", "%"}, "220", "", "", 0, "", ""},
+    {"PercentMinus", {"2", "0", "0", "-", "1", "0", "%"}, "180", ""},
+    {"PercentTimes", {"2", "0", "0", "*", "5", "%"}, "10", ""},
+    {"PercentDivide", {"2", "0", "0", "/", "5", "%"}, "4000", ""},
+    {"PercentLeftToRight", {"2", "+", "3", "*", "1", "0", "%"}, "0.5", ""},
+    {"PercentOfTheShownNumber", {"2", "0", "0", "*", "%"}, "400", ""},
+    {"PercentResultGoesOn", {"2", "0", "0", "*", "5", "%", "+", "1", "="}, "11", ""},
+    {"PercentThenNewNumber", {"2", "0", "0", "*", "5", "%", "7", "+", "1", "="}, "8", ""},
+    {"PercentSingleNumber", {"5", "%"}, "0.05", ""},
+    {"PercentFraction", {"0", ".", "2", "5", "%"}, "0.0025", ""},
+    {"PercentOfRecalledNumber", {"5", "0", "MS", "C", "2", "0", "0", "+", "MR", "%"}, "300", "", "M"},
     {"PercentOnEmptyDisplay", {"%"}, "", ""},
     // Memory.
     {"MemoryStoreMarks", {"5", "MS"}, "5", "", "M"},
     {"MemoryAdd", {"5", "MS", "C", "3", "M+"}, "8", "", "M"},
     {"MemoryAddTwice", {"5", "MS", "C", "3", "M+", "M+"}, "13", "", "M"},
     {"MemoryRecall", {"5", "MS", "C", "3", "M+", "M+", "MR"}, "5", "", "M"},
-    {"MemoryAddKeepsEntry", {"5", "MS", "C", "3", "M+"}, "8", "", "M", 0, "3"},
-    {"MemoryRecallEmpty", {"7", "MR"}, "", "", "", 0, "7"},
+    {"MemoryAddIsTheEntry", {"5", "MS", "C", "3", "M+"}, "8", "", "M", 0, "8"},
+    {"MemoryRecallEmpty", {"7", "MR"}, "", "", "", 0, ""},
+    // The operator keys and "=" go on with what MR and M+ put on the display.
+    {"RecallThenOperator", {"C", "5", "MS", "C", "3", "MR", "+", "2", "="}, "7", "", "M"},
+    {"AddThenOperator", {"5", "MS", "C", "3", "M+", "+", "1", "="}, "9", "", "M"},
+    {"RecallAsSecondNumber", {"5", "MS", "C", "3", "+", "MR", "="}, "8", "", "M"},
+    {"AddAsSecondNumber", {"5", "MS", "C", "2", "+", "3", "M+", "="}, "10", "", "M"},
+    {"RecallThenDigitStartsANumber", {"5", "MS", "C", "MR", "2"}, "2", "", "M", 0, "2"},
+    {"RecallThenPointStartsANumber", {"5", "MS", "C", "MR", ".", "5", "+", "1", "="}, "1.5", "", "M"},
+    {"RecallThenSignEditsIt", {"5", "MS", "C", "MR", "+/-", "+", "1", "="}, "-4", "", "M"},
     {"MemoryStoreOnEmptyDisplay", {"MS"}, "", "", ""},
     {"MemoryClear", {"5", "MS", "MC"}, "5", "", ""},
     {"MemoryRecallAfterClear", {"5", "MS", "MC", "MR"}, ".", "", ""},
@@ -167,10 +193,13 @@ const KeyCase keyCases[] = {
     // The empty slot's marker value typed by the user is an ordinary number.
     {"TypedMarkerIsANumber", {"10241024", "+", "5", "="}, "10241029", ""},
     // Paste and grouping.
-    {"PasteKeepsDigits", {"paste:1,234.5"}, "12345", ""},
-    {"PasteTrimsAndDropsSign", {"paste:  -3.7  "}, "37", ""},
-    {"PasteKeepsEntry", {"9", "paste:1,234.5"}, "12345", "", "", 0, "9"},
-    {"PasteThenOperatorUsesEntry", {"9", "paste:1,234.5", "+", "1", "="}, "10", ""},
+    {"PasteDropsGrouping", {"paste:1,234.5"}, "1234.5", ""},
+    {"PasteTrimsAndDropsSign", {"paste:  -3.7  "}, "3.7", ""},
+    {"PasteKeepsTheFirstPoint", {"paste:1.2.3"}, "1.23", ""},
+    {"PasteIsTheEntry", {"9", "paste:1,234.5"}, "1234.5", "", "", 0, "1234.5"},
+    {"PasteThenOperatorUsesIt", {"9", "paste:1,234.5", "+", "1", "="}, "1235.5", ""},
+    {"PasteThenDigitStartsANumber", {"paste:1,234.5", "7", "+", "1", "="}, "8", ""},
+    {"PasteClearsTheError", {"12", "/", "0", "=", "paste:5", "+", "1", "="}, "6", ""},
     {"PasteNoDigits", {"paste:abc"}, "", ""},
     {"Group", {"1", "2", "3", "4", ".", "5", "group"}, "1,234.50", ""},
     {"GroupMillions", {"1234567", "group"}, "1,234,567.00", ""},
@@ -183,7 +212,7 @@ const KeyCase keyCases[] = {
     {"TypedLettersToNine", {"type:defghi"}, "456789", ""},
     {"TypedBacktickIsZero", {"type:1``"}, "100", ""},
     {"TypedSpaceClears", {"type:12+3 "}, "0", "", "", 0, "", ""},
-    {"TypedOperators", {"type:9*3-7=%"}, "2000", ""},
+    {"TypedOperators", {"type:9*3-7=%"}, "0.2", ""},
     {"TypedBackspace", {"type:12\b"}, "1", ""},
     // Conversion errors: the key stops, the state stays as it was there.
     {"GroupedDisplayFails", {"1234", "=", "group", "+"}, "1,234.00", "", "", 1, "1,234.00", ""},
@@ -230,6 +259,8 @@ TEST(CalcEngine, DivisionByZeroEmptiesSlots)
 {
     CalcEngine e;
     Feed(e, {"12", "/", "0", "="});
+    EXPECT_TRUE(e.showsError());
+    EXPECT_EQ(e.display(), CalcEngine::DivZeroMessage);
     EXPECT_TRUE(e.firstEmpty());
     EXPECT_TRUE(e.secondEmpty());
     EXPECT_EQ(e.pendingOperator(), QString());
@@ -356,6 +387,16 @@ TEST(CalcEngine, KeepDigits)
     EXPECT_EQ(CalcEngine::KeepDigits(QStringLiteral("-a1b2c3")), QStringLiteral("123"));
     EXPECT_EQ(CalcEngine::KeepDigits(QStringLiteral("１２")), QString()); // full-width digits are not kept
     EXPECT_EQ(CalcEngine::KeepDigits(QString()), QString());
+}
+
+TEST(CalcEngine, KeepNumber)
+{
+    const struct { const char *text, *kept; } cases[] = {
+        {"1,234.5", "1234.5"}, {"1,234,567.89", "1234567.89"}, {"-3.7", "3.7"}, {"1.2.3", "1.23"},
+        {".5", ".5"}, {"12.", "12."}, {"¥ 1 000", "1000"}, {"abc", ""}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CalcEngine::KeepNumber(QString::fromUtf8(c.text)), QString::fromUtf8(c.kept)) << c.text;
 }
 
 TEST(CalcEngine, GroupDigits)

@@ -263,6 +263,18 @@ TEST_F(CalcWindow, KeysDriveTheDisplay)
     EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
 }
 
+TEST_F(CalcWindow, DivisionByZeroShowsTheErrorUntilClear)
+{
+    QTest::keyClicks(w.get(), QStringLiteral("12/0="));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("除数不能为零"));
+    EXPECT_EQ(w->edDisplay1->text(), QString());
+    click("gBtnJiaH");
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("除数不能为零"));
+    click("gBtnC");
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+    EXPECT_EQ(recorder.count(), 0);
+}
+
 TEST_F(CalcWindow, EveryKeyHasItsCaption)
 {
     EXPECT_EQ(w->findChildren<QPushButton *>().size(), 31);
@@ -355,8 +367,9 @@ TEST_F(CalcWindow, CopyAndPaste)
     EXPECT_EQ(cb->text(), QStringLiteral("42"));
     cb->setText(QStringLiteral(" 1,234.5 "));
     w->actPaste->trigger();
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("12345"));
-    EXPECT_EQ(w->engine.entry(), QStringLiteral("42"));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1234.5"));
+    QTest::keyClicks(w.get(), QStringLiteral("+1="));
+    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1235.5"));
     EXPECT_EQ(w->actCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(w->actPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 }
