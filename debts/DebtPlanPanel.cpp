@@ -59,7 +59,7 @@ DebtPlanPanel::DebtPlanPanel(const DebtMode &mode, QWidget *parent)
     HKCycle->addItems(RepaymentCycleNames());
     HKCycle->setCurrentIndex(CycleMonthly);
     HKBJMoneys = NewDebtAmountEdit(this, QStringLiteral("HKBJMoneys"), QStringLiteral("每次还款本金"));
-    qx = spin(this, QStringLiteral("qx"), 0, 99, 5);
+    qx = spin(this, QStringLiteral("qx"), 0, PlanMaxYears, 5);
     qx2 = spin(this, QStringLiteral("qx2"), 0, 11, 0);
     BCHKLXMoneys = NewDebtAmountEdit(this, QStringLiteral("BCHKLXMoneys"), QStringLiteral("每次还款利息"));
     EndDate = NewLongDateEdit(this, QStringLiteral("EndDate"));
@@ -202,10 +202,16 @@ QString DebtPlanPanel::problem(QWidget **field) const
     if (rate.isEmpty())
         return fail(APR, QStringLiteral("年利率不能为空！"));
     const AmountText rateCheck = CheckAmountText(rate);
-    if (rateCheck == AmountText::NotNumber || (rateCheck == AmountText::Ok && *Money::parse(rate) < Money()))
+    if (rateCheck == AmountText::NotNumber)
         return fail(APR, QStringLiteral("年利率录入有误！"));
-    if (rateCheck == AmountText::OutOfRange)
-        return fail(APR, AmountLimitMessage());
+    PlanInput in;
+    in.principalText = edBJ->text();
+    in.rateText = rate;
+    in.years = qx->value();
+    in.months = qx2->value();
+    const QString range = PlanInputProblem(in, m_mode);
+    if (!range.isEmpty())
+        return fail(APR, range);
     // The payment figures may be blank (stored as 0) or typed over.
     const struct
     {

@@ -1,5 +1,7 @@
 #include "debts/DebtRules.h"
 
+#include "core/db/AmountText.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -90,8 +92,44 @@ const QStringList &InterestMethodNames()
     return names;
 }
 
+QString PlanInputProblem(const PlanInput &in, const DebtMode &mode)
+{
+    const QString principal = in.principalText.trimmed();
+    switch (CheckAmountText(principal)) {
+    case AmountText::OutOfRange:
+        return AmountLimitMessage();
+    case AmountText::Ok:
+        if (*Money::parse(principal) < Money())
+            return mode.borrowAmountWord() + QStringLiteral("录入有误！");
+        break;
+    default:
+        break;
+    }
+    const QString rate = in.rateText.trimmed();
+    switch (CheckAmountText(rate)) {
+    case AmountText::OutOfRange:
+        return AmountLimitMessage();
+    case AmountText::Ok: {
+        const Money r = *Money::parse(rate);
+        if (r < Money() || r > Money::fromUnits(qint64(PlanMaxRatePercent) * Money::Scale))
+            return QStringLiteral("年利率录入有误！");
+        break;
+    }
+    default:
+        break;
+    }
+    if (in.years < 0 || in.years > PlanMaxYears || in.months < 0 || in.months > 11)
+        return mode.verb + QStringLiteral("款期限录入有误！");
+    return {};
+}
+
 PlanFigures CalcRepaymentPlan(const PlanInput &in)
 {
+    // Within the limits every product below stays far inside 128 bits and
+    // every figure inside Money: at most 999999999999.99 * 100% * 100 11/12
+    // years of interest.
+    if (!PlanInputProblem(in).isEmpty())
+        return {};
     const Money principal = parseOrZero(in.principalText);
     const Money rate = parseOrZero(in.rateText);
     const int termMonths = in.years * 12 + in.months;

@@ -59,9 +59,20 @@ struct PlanFigures
     QDate next;
 };
 
+// The limits of a plan's inputs: the principal an amount (at most
+// 999999999999.99, LargestAmountText), the rate 0 to 100 percent, the term 0 to
+// 100 years and 0 to 11 months.
+inline constexpr int PlanMaxYears = 100;
+inline constexpr int PlanMaxRatePercent = 100;
+
+// Why the plan cannot be computed, with the plan panel's message; empty when
+// it can. A text that is no number counts as 0 here, as it does below.
+QString PlanInputProblem(const PlanInput &in, const DebtMode &mode = DebtModeOf(0));
+
 // Simple interest on the whole principal for the whole term. Every figure is an
 // exact ratio of the inputs rounded once to cents. A text that is no number
-// counts as 0.
+// counts as 0. Inputs past their limits (PlanInputProblem) give no figures and
+// no date.
 PlanFigures CalcRepaymentPlan(const PlanInput &in);
 
 // The next payment date after `current` of a plan that started on `begin`:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/AmountText.h"
+
 #include <QLineEdit>
 
 class QAction;
@@ -10,17 +12,6 @@ class QAction;
 enum class AmountKey { Accept, Drop, Pass };
 AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers modifiers);
 
-// What an amount field's text is as an amount. Amounts take at most two
-// decimals and at most AmountIntegerDigits digits before the point, which the
-// NUMERIC columns and the totals of Money hold with room to spare.
-enum class AmountText { Empty, Ok, NotNumber, OutOfRange };
-inline constexpr int AmountIntegerDigits = 12;
-inline constexpr int AmountDecimals = 2;
-AmountText CheckAmountText(const QString &text);
-// "999999999999.99": the largest amount a field takes.
-QString LargestAmountText();
-// The message that tells the limits.
-QString AmountLimitMessage();
 // The message for a text that is no amount: the field's own message when it is
 // not a number at all, the limits when it is one beyond them; empty when fine.
 QString AmountProblem(const QString &text, const QString &notNumberMessage);

@@ -348,6 +348,28 @@ TEST_F(DebtWindows, PlanWindowShowsAStoredPlanAsStored)
     EXPECT_EQ(w.plan->HKBJMoneys->text(), QStringLiteral("120.00")); // 1200 / 2.5 / 4
 }
 
+// The plan window keeps its inputs within the limits: a rate past 100% gives
+// no figures and is refused, the years go up to 100.
+TEST_F(DebtWindows, PlanWindowRefusesARateOutOfRange)
+{
+    const qint64 debt = addDebt(0, QStringLiteral("高利"), "999999999999.99", "2024-01-01");
+    TfrmDebtJH w(0, debt);
+    EXPECT_EQ(w.plan->qx->maximum(), 100);
+    w.plan->InterestSettlement->setCurrentIndex(InterestAtEnd);
+    w.plan->qx->setValue(100);
+    w.plan->qx2->setValue(11);
+    w.plan->APR->setText(QStringLiteral("100"));
+    EXPECT_EQ(w.plan->BCHKLXMoneys->text(), QStringLiteral("100916666666665.66"));
+    w.plan->APR->setText(QStringLiteral("1000"));
+    EXPECT_TRUE(w.plan->BCHKLXMoneys->text().isEmpty());
+    EXPECT_TRUE(w.plan->HKBJMoneys->text().isEmpty());
+    recorder.clear();
+    w.rBtnSaveClick();
+    EXPECT_FALSE(w.saved());
+    EXPECT_EQ(recorder.last(), QStringLiteral("年利率录入有误！"));
+    EXPECT_EQ(count("DebtRecord_JH"), 0);
+}
+
 TEST_F(DebtWindows, RegisterShowsBothModesAndFilters)
 {
     const qint64 claim = addDebt(1, QStringLiteral("借给老李"), "1000");

@@ -29,6 +29,11 @@ int repaymentPlan(const QStringList &args)
         HbErr(usage);
         return 2;
     }
+    const QString problem = PlanInputProblem(in);
+    if (!problem.isEmpty()) {
+        HbErr(problem);
+        return 1;
+    }
     const PlanFigures f = CalcRepaymentPlan(in);
     HbOut(QStringLiteral("%1|%2|%3").arg(f.principal, f.interest, f.next.toString(QStringLiteral("yyyy-MM-dd"))));
     return 0;
