@@ -191,6 +191,21 @@ QVector<LinkClear> LinksOf(const QString &emptied)
     return out;
 }
 
+// The time of the last backup the book records; invalid when it records
+// none or cannot tell.
+QDateTime LastBackupTime(Database &db)
+{
+    try {
+        const QString text = db.scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo LIMIT 1")).toString().trimmed();
+        const QDateTime at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (at.isValid())
+            return at;
+        return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
 } // namespace
 
 const QVector<InitTable> &InitTables()
@@ -403,6 +418,9 @@ BackupOutcome BackupService::restore(const QString &source)
     }
 
     const QString key = m_db.key();
+    // A backup records its time only after the copy is written, so the copy
+    // never knows of itself: the book it replaces keeps the later time.
+    const QDateTime lastBackup = LastBackupTime(m_db);
     try {
         m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError &) {
@@ -437,6 +455,13 @@ BackupOutcome BackupService::restore(const QString &source)
         m_db.open(live, key);
     } catch (const DbError &e) {
         return fail(QStringLiteral("恢复后不能打开数据库（%1），恢复前的数据库保存在 %2。").arg(e.text(), out.safetyCopy));
+    }
+    if (lastBackup.isValid() && !(LastBackupTime(m_db) >= lastBackup)) {
+        try {
+            m_db.exec(QStringLiteral("UPDATE sysinfo SET LastBackTime = ?"), {lastBackup});
+        } catch (const DbError &) {
+            // The restore stands; the exit reminder may ask once too often.
+        }
     }
     out.ok = true;
     out.message = RestoreDone;

@@ -305,6 +305,47 @@ TEST_F(BackupTest, RestorePutsTheBackupInPlaceAfterASafetyCopy)
     EXPECT_FALSE(QFileInfo::exists(DatabasePath() + QStringLiteral("-journal")));
 }
 
+// A backup records its time in the live book after the copy is written, so a
+// restored copy knows only earlier backups; the later of the two times stays.
+TEST_F(BackupTest, RestoreKeepsTheLaterBackupTime)
+{
+    const struct
+    {
+        const char *copy; // the time the restored copy records
+        const char *live; // the time the replaced book records
+        const char *kept;
+    } cases[] = {
+        {nullptr, "2024-05-01 14:03:59", "2024-05-01 14:03:59"},
+        {"2024-04-20 09:00:00", "2024-05-01 14:03:59", "2024-05-01 14:03:59"},
+        {"2024-04-30 08:00:00", "2024-03-01 10:00:00", "2024-04-30 08:00:00"},
+        {"2024-04-30 08:00:00", nullptr, "2024-04-30 08:00:00"},
+        {nullptr, nullptr, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        auto timeOrNull = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+        db().exec(QStringLiteral("UPDATE sysinfo SET LastBackTime = ?"), {timeOrNull(c.copy)});
+        const QString copy = outPath(QStringLiteral("copy%1.dat").arg(++n));
+        ASSERT_TRUE(service().backup(copy).ok);
+        db().exec(QStringLiteral("UPDATE sysinfo SET LastBackTime = ?"), {timeOrNull(c.live)});
+        clock.advance(1);
+        const BackupOutcome r = service().restore(copy);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const QVariant kept = db().scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo"));
+        if (c.kept)
+            EXPECT_EQ(kept.toString(), QString::fromLatin1(c.kept)) << n;
+        else
+            EXPECT_TRUE(kept.isNull()) << n;
+    }
+    // The book as the user meets it: its first backup, restored at once, still
+    // counts as a backup at exit.
+    db().exec(QStringLiteral("UPDATE sysinfo SET LastBackTime = NULL"));
+    const QString first = outPath(QStringLiteral("first.dat"));
+    ASSERT_TRUE(service().backup(first).ok);
+    ASSERT_TRUE(service().restore(first).ok);
+    EXPECT_EQ(BackupService::ReminderAt(db(), Now.date()), BackupReminder::None);
+}
+
 TEST_F(BackupTest, FailedSwapKeepsTheLiveFile)
 {
     addGift(db(), QStringLiteral("原来的"));

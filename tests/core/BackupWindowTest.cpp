@@ -173,6 +173,26 @@ TEST_F(BackupWindowTest, ExitOfABookNeverBackedUpOffersTheBackup)
     EXPECT_TRUE(QFileInfo(chosen).isFile());
 }
 
+TEST_F(BackupWindowTest, ExitRightAfterRestoringTheFirstBackupDoesNotAskForOne)
+{
+    // The copy is written before the book records the backup: it knows of none.
+    const QString backup = backupTo(QStringLiteral("first.dat"));
+    clock.advance(120);
+    files.answers = {backup};
+    recorder.answers = {MsgResult::Yes};
+    main->pageButton(QStringLiteral("btnN14"))->click();
+    ASSERT_EQ(recorder.last(), QStringLiteral("数据已经成功恢复！"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo")).toString(),
+              QStringLiteral("2024-05-01 14:03:59"));
+
+    recorder.clear();
+    recorder.answers = {MsgResult::Yes};
+    main->close();
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral(" 确认退出本系统吗？")});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isNull());
+}
+
 TEST_F(BackupWindowTest, InitialisationDialogEmptiesTheTickedTables)
 {
     db().exec(QStringLiteral("INSERT INTO InMoney (InClientName) VALUES ('甲')"));
