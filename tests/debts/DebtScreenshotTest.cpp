@@ -10,6 +10,8 @@
 #include "debts/InputDebt.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <QDir>
 #include <QLineEdit>
@@ -105,3 +107,43 @@ TEST_F(DebtScreenshot, SaveWindows)
     }
     SetAppClock(nullptr);
 }
+
+// The register after 执行 of a plan with its interest on the first instalment,
+// maximised on the screen it runs on (look at it at 1280x800 and 800x600).
+TEST_F(DebtScreenshot, PlanAfterExecute)
+{
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    SetAppClock(&clock);
+    const qint64 loan = addDebt(0, QStringLiteral("装修借款"), "12000", "2024-01-31", QStringLiteral("admin"),
+                                QStringLiteral("王建国"));
+    DebtPlan p;
+    p.begin = QDate(2024, 1, 31);
+    p.next = QDate(2024, 2, 29);
+    p.reminderDays = 60;
+    p.rate = QStringLiteral("7.5");
+    p.method = InterestFirst;
+    p.years = 1;
+    p.principal = money("1000");
+    p.interest = money("900");
+    DebtStore store(db(), DebtModeOf(0));
+    store.savePlan(loan, p);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    for (int i = 0; i < 2; ++i) {
+        TfrmEditDebt d(0, false, false, 0, loan, QStringLiteral("装修借款"), true);
+        save(d, QStringLiteral("plan-execute-%1-dialog-%2").arg(i + 1).arg(size));
+        d.rBtnSearchClick();
+    }
+    TfrmDebtMana w(0);
+    w.showMaximized();
+    w.selectDebt(loan);
+    for (int tab : {1, 2}) {
+        w.findChild<QTabWidget *>(QStringLiteral("RzPageControl1"))->setCurrentIndex(tab);
+        QTest::qWait(300);
+        EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("plan-executed-tab%1-%2.png").arg(tab).arg(size))));
+    }
+    SetAppClock(nullptr);
+}
+
