@@ -139,7 +139,7 @@ TEST_F(DebtScreenshot, PlanAfterExecute)
     TfrmDebtMana w(0);
     w.showMaximized();
     w.selectDebt(loan);
-    for (int tab : {1, 2}) {
+    for (int tab : {0, 2}) {
         w.findChild<QTabWidget *>(QStringLiteral("RzPageControl1"))->setCurrentIndex(tab);
         QTest::qWait(300);
         EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("plan-executed-tab%1-%2.png").arg(tab).arg(size))));
