@@ -1,0 +1,126 @@
+#include "MdiHost.h"
+
+#include "core/About.h"
+#include "core/BrowseEdit.h"
+#include "core/HelpWindow.h"
+#include "core/OperatorSet.h"
+#include "core/WindowHost.h"
+#include "core/platform/MessageBox.h"
+#include "core/widgets/AmountEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using WindowsAndKeysTest = MdiHostTest;
+
+// A small task window: a text field, an amount field, a long date field, a
+// check box, a button and 退出, in that Tab order.
+struct Form
+{
+    QWidget *window = new QWidget;
+    QLineEdit *text = new QLineEdit(window);
+    AmountEdit *amount = new AmountEdit(window);
+    QDateEdit *date = NewLongDateEdit(window, QStringLiteral("DDate"));
+    QLineEdit *after = new QLineEdit(window);
+    QCheckBox *check = new QCheckBox(QStringLiteral("自动生成收入"), window);
+    QPushButton *button = new QPushButton(QStringLiteral("打印收据"), window);
+    QPushButton *exit = new QPushButton(QStringLiteral("退出"), window);
+
+    Form()
+    {
+        window->setWindowTitle(QStringLiteral("小窗口"));
+        auto *l = new QVBoxLayout(window);
+        for (QWidget *w : std::initializer_list<QWidget *>{text, amount, date, after, check, button, exit})
+            l->addWidget(w);
+        amount->setErrorMessage(QStringLiteral("金额录入有误！"));
+        date->setDate(QDate(2024, 10, 3));
+        QObject::connect(exit, &QPushButton::clicked, window, [w = window] { CloseTaskWindow(w); });
+    }
+};
+
+QImage shot(QWidget *w)
+{
+    return w->grab().toImage();
+}
+
+// A shell without a browser or any desktop program.
+class NothingOpens : public FakeShell
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowsAndKeysTest, AWindowOpenedWhileAnotherIsMaximisedOpensMaximisedOnTop)
+{
+    run("N49");
+    ASSERT_EQ(subs().size(), 1);
+    QMdiSubWindow *first = subs()[0];
+    first->showMaximized();
+    QApplication::processEvents();
+    run("N7");
+    ASSERT_EQ(subs().size(), 2);
+    QMdiSubWindow *second = subs()[1];
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_EQ(main->MDIClient->activeSubWindow(), second);
+    EXPECT_EQ(second->geometry(), main->MDIClient->viewport()->rect());
+    // On top: a click in the middle of the area lands in the new window, not
+    // in the one behind it or the desktop page under both.
+    const QPoint middle = main->MDIClient->viewport()->rect().center();
+    QWidget *hit = main->MDIClient->viewport()->childAt(middle);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(second->isAncestorOf(hit)) << hit->metaObject()->className();
+    EXPECT_TRUE(second->widget()->isAncestorOf(QApplication::focusWidget()));
+
+    // Back to normal size, the next window is cascaded again.
+    second->showNormal();
+    first->showNormal();
+    QApplication::processEvents();
+    run("N49");
+    EXPECT_FALSE(subs().last()->isMaximized());
+}
+
+TEST_F(WindowsAndKeysTest, OnANarrowScreenAWindowOpenedWhileAnotherIsMaximisedOpensMaximised)
+{
+    SetScreenWidthOverride(800);
+    run("N49");
+    QList<QWidget *> windows;
+    auto collect = [&windows] {
+        windows.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmOperatorSet *>(w) && w->isVisible())
+                windows << w;
+    };
+    collect();
+    ASSERT_EQ(windows.size(), 1);
+    windows[0]->showMaximized();
+    QApplication::processEvents();
+    run("N49");
+    collect();
+    ASSERT_EQ(windows.size(), 2);
+    for (QWidget *w : windows)
+        EXPECT_TRUE(w->isMaximized());
+    qDeleteAll(windows);
+}
