@@ -1,6 +1,8 @@
 #include "core/platform/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -63,7 +65,18 @@ MsgResult ShowMessage(QWidget *parent, const MessageRequest &request)
 {
     if (g_handler)
         return g_handler->show(parent, request);
-    return showReal(parent, request);
+    // The window that asked gets the keys back when the box goes, whatever the
+    // window manager activates in between.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> opener = parent ? parent->window() : QApplication::activeWindow();
+    const MsgResult result = showReal(parent, request);
+    if (opener && opener->isVisible()) {
+        opener->raise();
+        opener->activateWindow();
+        if (focus && focus->isVisible() && focus->window() == opener)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 void ShowNotice(QWidget *parent, const QString &text, MsgIcon icon, const QString &caption)
@@ -77,3 +90,4 @@ bool AskYesNo(QWidget *parent, const QString &text, bool defaultNo, const QStrin
                                 defaultNo ? MsgResult::No : MsgResult::Yes})
         == MsgResult::Yes;
 }
+

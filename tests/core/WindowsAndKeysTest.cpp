@@ -124,3 +124,49 @@ TEST_F(WindowsAndKeysTest, OnANarrowScreenAWindowOpenedWhileAnotherIsMaximisedOp
         EXPECT_TRUE(w->isMaximized());
     qDeleteAll(windows);
 }
+
+TEST_F(WindowsAndKeysTest, AfterAMessageTheWindowThatOpenedItHasTheKeysAgain)
+{
+    run("N49");
+    auto *w = qobject_cast<TfrmOperatorSet *>(subs().first()->widget());
+    w->btnAdd->click();
+    ASSERT_TRUE(w->edName->hasFocus());
+    QWidget stray; // whatever the window manager activates when the box goes
+    stray.setWindowTitle(QStringLiteral("别的窗口"));
+    SetMessageBoxHandler(nullptr);
+    QTimer::singleShot(50, [&stray] {
+        QWidget *box = QApplication::activeModalWidget();
+        stray.show();
+        stray.activateWindow();
+        if (auto *d = qobject_cast<QDialog *>(box))
+            d->accept();
+    });
+    ShowNotice(w, QStringLiteral("保存成功！"));
+    SetMessageBoxHandler(&recorder);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main.data());
+    EXPECT_EQ(QApplication::focusWidget(), w->edName);
+    // Alt+N and the other keys of the window answer straight away.
+    w->btnCancel->click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(w->pnlEdit->isVisible());
+
+    // A dialog that asked gets the focus back as well.
+    TfrmAbout about(main);
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    about.btnOk->setFocus();
+    SetMessageBoxHandler(nullptr);
+    QTimer::singleShot(50, [&stray] {
+        QWidget *box = QApplication::activeModalWidget();
+        stray.activateWindow();
+        if (auto *d = qobject_cast<QDialog *>(box))
+            d->accept();
+    });
+    ShowNotice(&about, QStringLiteral("设置成功！"));
+    SetMessageBoxHandler(&recorder);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &about);
+    EXPECT_EQ(QApplication::focusWidget(), about.btnOk);
+}
