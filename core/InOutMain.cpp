@@ -14,6 +14,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
+#include "core/widgets/InputGuards.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +74,8 @@ TfrmInOutMain::TfrmInOutMain(QWidget *parent)
     , Ini(AppSettings())
 {
     g_main = this;
+    // Also here: a main window may be made without the program's start.
+    InstallInputGuards();
     setObjectName(QStringLiteral("frmInOutMain"));
     setWindowTitle(MainCaption());
     resize(1024, 720);

@@ -170,3 +170,22 @@ TEST_F(WindowsAndKeysTest, AfterAMessageTheWindowThatOpenedItHasTheKeysAgain)
     EXPECT_EQ(QApplication::activeWindow(), &about);
     EXPECT_EQ(QApplication::focusWidget(), about.btnOk);
 }
+
+TEST_F(WindowsAndKeysTest, EveryFocusableControlShowsItsFocusHoweverItCame)
+{
+    Form f;
+    ShowTaskWindow(f.window);
+    // The focus put there by a window key or the program, not by Tab.
+    for (QWidget *control : std::initializer_list<QWidget *>{f.check, f.button}) {
+        f.text->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const QImage without = shot(control);
+        control->setFocus(Qt::BacktabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(shot(control), without) << control->metaObject()->className();
+        QStyleOption opt;
+        opt.initFrom(control);
+        EXPECT_TRUE(opt.state & QStyle::State_KeyboardFocusChange);
+    }
+}
