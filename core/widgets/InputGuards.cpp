@@ -1,8 +1,20 @@
 #include "core/widgets/InputGuards.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
+
+bool typesText(QObject *o)
+{
+    return qobject_cast<QLineEdit *>(o) || qobject_cast<QAbstractSpinBox *>(o) || qobject_cast<QTextEdit *>(o)
+        || qobject_cast<QPlainTextEdit *>(o)
+        || (o->parent() && (qobject_cast<QTextEdit *>(o->parent()) || qobject_cast<QPlainTextEdit *>(o->parent())));
+}
 
 class InputGuard : public QObject
 {
@@ -23,6 +35,17 @@ protected:
                     window->setAttribute(Qt::WA_KeyboardFocusChange);
             }
             break;
+        case QEvent::KeyPress: {
+            // A key that reaches a field with Alt held was taken by no window or
+            // menu key; it would type its letter.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint()
+                && typesText(watched)) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
         default:
             break;
         }
@@ -40,3 +63,4 @@ void InstallInputGuards()
     guard = new InputGuard(qApp);
     qApp->installEventFilter(guard);
 }
+

@@ -189,3 +189,31 @@ TEST_F(WindowsAndKeysTest, EveryFocusableControlShowsItsFocusHoweverItCame)
         EXPECT_TRUE(opt.state & QStyle::State_KeyboardFocusChange);
     }
 }
+
+TEST_F(WindowsAndKeysTest, AltKeysNeverTypeAndExitAlwaysCloses)
+{
+    Form f;
+    ShowTaskWindow(f.window);
+    QPointer<QMdiSubWindow> sub = subs().last();
+    for (QLineEdit *field : {static_cast<QLineEdit *>(f.text), static_cast<QLineEdit *>(f.amount)}) {
+        field->setFocus();
+        field->setText(QStringLiteral("12"));
+        // Alt+K, Alt+Q: keys no window or menu takes.
+        QTest::keyClick(field, Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("12"));
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    // An amount that is no number keeps the focus on Tab, but 退出 closes.
+    f.amount->setFocus();
+    f.amount->setText(QStringLiteral("12a"));
+    QTest::keyClick(f.amount, Qt::Key_Tab);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("金额录入有误！")});
+    EXPECT_TRUE(f.amount->hasFocus());
+    recorder.clear();
+    QTest::mouseClick(f.exit, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(sub.isNull());
+}
