@@ -7,6 +7,7 @@
 #include "core/SearchWaiting.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/widgets/InputGuards.h"
 #include "core/db/Database.h"
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
@@ -73,6 +74,7 @@ SearchWindow::SearchWindow(const QVector<SearchColumn> &columns, const QString &
     for (QDateEdit *d : {DateBegin, DateEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        MakeSingleTabStop(d);
         d->setEnabled(false);
     }
     edMoney1 = new AmountEdit(this);

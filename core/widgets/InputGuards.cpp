@@ -1,5 +1,7 @@
 #include "core/widgets/InputGuards.h"
 
+#include "core/WindowKeys.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,6 +55,29 @@ protected:
     }
 };
 
+class SingleTabStop : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const bool backward = key->key() == Qt::Key_Backtab
+            || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (!backward && key->key() != Qt::Key_Tab)
+            return false;
+        FocusNextOutside(static_cast<QWidget *>(watched), !backward);
+        event->accept();
+        return true;
+    }
+};
+
 } // namespace
 
 void InstallInputGuards()
@@ -64,3 +89,7 @@ void InstallInputGuards()
     qApp->installEventFilter(guard);
 }
 
+void MakeSingleTabStop(QAbstractSpinBox *field)
+{
+    field->installEventFilter(new SingleTabStop(field));
+}

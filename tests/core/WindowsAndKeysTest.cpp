@@ -217,3 +217,32 @@ TEST_F(WindowsAndKeysTest, AltKeysNeverTypeAndExitAlwaysCloses)
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(sub.isNull());
 }
+
+TEST_F(WindowsAndKeysTest, OneTabEntersAndOneLeavesADateField)
+{
+    Form f;
+    ShowTaskWindow(f.window);
+    f.amount->setFocus();
+    QTest::keyClick(f.amount, Qt::Key_Tab);
+    EXPECT_TRUE(f.date->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.after);
+    QTest::keyClick(f.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(f.date->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.amount);
+
+    // Inside, typing and the arrow keys go from part to part.
+    f.date->setFocus(Qt::TabFocusReason);
+    f.date->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2025"));
+    EXPECT_EQ(f.date->currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(f.date->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(f.date->currentSection(), QDateTimeEdit::MonthSection);
+    EXPECT_EQ(f.date->date().year(), 2025);
+    EXPECT_EQ(f.date->date().month(), 12);
+}
