@@ -1,13 +1,26 @@
 #include "core/platform/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
 MessageBoxHandler *g_handler = nullptr;
+
+// The least width of a box whose title bar shows the caption whole.
+int captionWidth(const QString &caption, const QFont &font)
+{
+    QFont title = font;
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    // The caption, the frame's icon and three buttons, and the margins.
+    return QFontMetrics(title).horizontalAdvance(caption) + 160;
+}
 
 MsgResult showReal(QWidget *parent, const MessageRequest &r)
 {
@@ -47,6 +60,12 @@ MsgResult showReal(QWidget *parent, const MessageRequest &r)
         if (b.result == r.defaultButton)
             box.setDefaultButton(b.button);
     }
+    // The window manager writes the caption beside its buttons in a title font
+    // that may be larger and bold: the box is made wide enough for both.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(r.caption, box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int answer = box.exec();
     for (const B &b : buttons)
         if (answer == b.button)
@@ -90,4 +109,3 @@ bool AskYesNo(QWidget *parent, const QString &text, bool defaultNo, const QStrin
                                 defaultNo ? MsgResult::No : MsgResult::Yes})
         == MsgResult::Yes;
 }
-

@@ -246,3 +246,34 @@ TEST_F(WindowsAndKeysTest, OneTabEntersAndOneLeavesADateField)
     EXPECT_EQ(f.date->date().year(), 2025);
     EXPECT_EQ(f.date->date().month(), 12);
 }
+
+TEST_F(WindowsAndKeysTest, MessageBoxesAreWideEnoughForTheirCaptionsAndInfoBoxesAreDialogs)
+{
+    SetMessageBoxHandler(nullptr);
+    int width = 0;
+    QString title;
+    QTimer::singleShot(50, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        width = box->width();
+        title = box->windowTitle();
+        qobject_cast<QDialog *>(box)->accept();
+    });
+    ShowNotice(main, QStringLiteral("请输入姓名！"));
+    SetMessageBoxHandler(&recorder);
+    EXPECT_EQ(title, QStringLiteral("系统提示"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The caption in a bold title font, the frame's icon and three buttons beside it.
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 3 * 24 + 40);
+
+    TfrmAbout about(main);
+    const Qt::WindowFlags flags = about.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    about.show();
+    QApplication::processEvents();
+    // A fixed size: the window manager offers no maximising.
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+}
