@@ -281,10 +281,10 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
         EXPECT_EQ(recorder.texts(), QStringList{"保存成功！"});
         ASSERT_EQ(count(k), 1);
         EXPECT_EQ(card->recordId(), 0);
-        // 保存新添 clears the card; only the expense card keeps its person.
+        // 保存新添 clears the card but keeps the person and the date chosen.
         EXPECT_EQ(category->currentIndex(), -1);
         EXPECT_TRUE(card->edMoney1->text().isEmpty());
-        EXPECT_EQ(person->currentText(), k.resetKeepsPerson ? QStringLiteral("妈妈") : QString());
+        EXPECT_EQ(person->currentText(), QStringLiteral("妈妈"));
 
         RecordSet rs = db().query(QStringLiteral("SELECT * FROM ") + k.table);
         EXPECT_EQ(rs.text(k.date), QStringLiteral("2026-06-15 09:30:00"));
