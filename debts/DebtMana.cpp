@@ -296,9 +296,7 @@ TfrmDebtMana::TfrmDebtMana(int mode, QWidget *parent)
     try {
         QComboBox *own = m_mode.mode == 0 ? cmbDebtMan : cmbClaimsMan;
         // A blank first entry leaves the filter off.
-        QList<PickItem> items{PickItem{}};
-        items += OperatorItems(MainDb());
-        FillCombo(own, items);
+        FillComboWithBlank(own, OperatorItems(MainDb()));
         own->setCurrentIndex(0);
     } catch (const DbError &e) {
         ShowNotice(this, QStringLiteral("读取数据出错！") + e.text());
