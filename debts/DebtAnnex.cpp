@@ -9,6 +9,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/platform/FileDialog.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "debts/EditAnnexClass.h"
@@ -910,7 +911,7 @@ bool TfrmDebtAnnex::deleteItem(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？"), true))
+    if (!AskDelete(this))
         return false;
     const qint64 id = m_model->row(row).id;
     try {

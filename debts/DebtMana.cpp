@@ -7,6 +7,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/platform/Clock.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "debts/BadDebts.h"
 #include "debts/DebtFields.h"
@@ -525,8 +526,8 @@ void TfrmDebtMana::deleteDebt()
     const DebtListRow *row = currentRow();
     if (!row)
         return;
-    if (!AskYesNo(this, QStringLiteral("确认要删除名称为：") + row->name + QStringLiteral("的") + m_mode.kind
-                            + QStringLiteral("吗？")))
+    if (!AskDelete(this, QStringLiteral("确认要删除名称为：") + row->name + QStringLiteral("的") + m_mode.kind
+                             + QStringLiteral("吗？")))
         return;
     try {
         m_store.deleteDebt(row->id);
@@ -591,7 +592,7 @@ void TfrmDebtMana::deleteEntry()
     const qint64 entry = currentEntry();
     if (!currentRow() || !entry)
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除此") + m_mode.kind + QStringLiteral("信息吗？")))
+    if (!AskDelete(this, QStringLiteral("确定要删除此") + m_mode.kind + QStringLiteral("信息吗？")))
         return;
     try {
         m_store.deleteTransaction(entry);

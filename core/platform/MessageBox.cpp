@@ -1,4 +1,5 @@
 #include "core/platform/MessageBox.h"
+#include "core/platform/AskDelete.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -108,4 +109,9 @@ bool AskYesNo(QWidget *parent, const QString &text, bool defaultNo, const QStrin
     return ShowMessage(parent, {text, caption, MsgIcon::Question, MsgButtons::YesNo,
                                 defaultNo ? MsgResult::No : MsgResult::Yes})
         == MsgResult::Yes;
+}
+
+bool AskDelete(QWidget *parent, const QString &text)
+{
+    return AskYesNo(parent, text, true);
 }

@@ -10,6 +10,7 @@
 #include "core/widgets/InputGuards.h"
 #include "core/db/Database.h"
 #include "core/platform/Clock.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
@@ -256,7 +257,7 @@ void SearchWindow::deleteCurrentWith(const std::function<void(qint64 key)> &remo
     const qint64 key = currentKey();
     if (!key)
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     try {
         remove(key);

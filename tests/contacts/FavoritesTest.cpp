@@ -274,10 +274,25 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     EXPECT_EQ(recorder.texts(), QStringList{"子项不为空，不能进行删除操作！"});
     EXPECT_EQ(rowCount(), 6);
 
+    // Deleting asks first, 否 being the default; the selection never moves on
+    // to the next item, which a second 删除 would take.
     w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气预报"));
+    recorder.clear();
+    recorder.answers = {MsgResult::No};
+    w.deleteClick();
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.last(), "确定要删除[天气预报]吗？");
+    EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
+    EXPECT_TRUE(findNode(w.TVVIew, "天气预报"));
+    EXPECT_EQ(rowCount(), 6);
     w.deleteClick();
     EXPECT_FALSE(findNode(w.TVVIew, "天气预报"));
     EXPECT_EQ(rowCount(), 5);
+    EXPECT_EQ(w.TVVIew->currentItem(), nullptr);
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "paper"));
+    w.deleteClick();
+    EXPECT_FALSE(findNode(w.TVVIew, "paper"));
+    EXPECT_EQ(w.TVVIew->currentItem(), findNode(w.TVVIew, "日报"));
 }
 
 class FavoritesMenuTest : public MdiHostTest

@@ -277,3 +277,17 @@ TEST_F(WindowsAndKeysTest, MessageBoxesAreWideEnoughForTheirCaptionsAndInfoBoxes
     // A fixed size: the window manager offers no maximising.
     EXPECT_EQ(about.minimumSize(), about.maximumSize());
 }
+
+TEST_F(WindowsAndKeysTest, DeletingAsksFirstWithNoAsTheDefault)
+{
+    db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('外婆', '')"));
+    run("N49");
+    auto *w = qobject_cast<TfrmOperatorSet *>(subs().first()->widget());
+    w->DBGrid1->selectRow(1);
+    recorder.answers = {MsgResult::No};
+    w->btnDelete->click();
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Operator")).toInt(), 2);
+}
