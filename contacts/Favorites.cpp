@@ -56,9 +56,18 @@ bool isLink(const QTreeWidgetItem *n)
 bool OpenFavoriteAddress(const QString &address)
 {
     const std::optional<QUrl> url = FavoriteUrl(address);
-    if (!url)
+    if (!url) {
+        ShowNotice(nullptr,
+                   address.trimmed().isEmpty()
+                       ? QStringLiteral("此收藏没有网址！")
+                       : QStringLiteral("不能打开此网址：\n%1\n只能打开 http、https 和 ftp 网址。").arg(address.trimmed()),
+                   MsgIcon::Warning);
         return false;
-    AppShell().openUrl(*url);
+    }
+    if (!AppShell().openUrl(*url)) {
+        ShowNotice(nullptr, QStringLiteral("没有找到浏览器，不能打开：\n%1").arg(url->toString()), MsgIcon::Warning);
+        return false;
+    }
     return true;
 }
 

@@ -860,7 +860,8 @@ void TfrmDebtAnnex::showDocument(const AnnexRow &row)
         v.notice->setText(QStringLiteral("没有安装LibreOffice，不能在这里显示文档。"));
         v.notice->show();
         if (AskYesNo(this, QStringLiteral("没有安装LibreOffice，不能在这里显示文档。\n要用系统默认的程序打开吗？")))
-            AppShell().openUrl(QUrl::fromLocalFile(file));
+            if (!AppShell().openUrl(QUrl::fromLocalFile(file)))
+                ShowNotice(this, QStringLiteral("没有找到能打开此文件的程序！"), MsgIcon::Warning);
         return;
     }
     v.notice->setText(QStringLiteral("正在转换文档，请稍候……"));

@@ -202,6 +202,24 @@ TEST_F(FavoritesTest, TheMenuListsFoldersBeforeLinksByNameAndOpensLinks)
     item("新闻")->menu()->actions().at(1)->trigger();
     EXPECT_EQ(shell.opened, (QList<QUrl>{QUrl("https://weather.example"), QUrl("https://a.example")}));
     EXPECT_TRUE(shell.started.isEmpty());
+    // The refused ones say why.
+    EXPECT_EQ(recorder.texts(), (QStringList{"此收藏没有网址！",
+                                             "不能打开此网址：\nfile:///etc/passwd\n只能打开 http、https 和 ftp 网址。"}));
+
+    // Without a browser the link says so as well.
+    struct NoBrowser : FakeShell
+    {
+        bool openUrl(const QUrl &url) override
+        {
+            opened << url;
+            return false;
+        }
+    } none;
+    SetAppShell(&none);
+    recorder.clear();
+    item("天气")->trigger();
+    EXPECT_EQ(none.opened, QList<QUrl>{QUrl("https://weather.example")});
+    EXPECT_EQ(recorder.texts(), QStringList{"没有找到浏览器，不能打开：\nhttps://weather.example"});
     SetAppShell(nullptr);
 }
 

@@ -291,3 +291,30 @@ TEST_F(WindowsAndKeysTest, DeletingAsksFirstWithNoAsTheDefault)
     EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Operator")).toInt(), 2);
 }
+
+TEST_F(WindowsAndKeysTest, ActionsThatFailOutsideTheProgramSaySo)
+{
+    NothingOpens nothing;
+    SetAppShell(&nothing);
+    // No calculator or text editor on the machine.
+    run("N19");
+    run("N20");
+    EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("没有找到计算器程序！"), QStringLiteral("没有找到记事本程序！")}));
+    recorder.clear();
+    // One that is there but does not start.
+    nothing.onPath = {QStringLiteral("gedit")};
+    nothing.startResult = false;
+    run("N20");
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.last().startsWith(QStringLiteral("记事本程序启动失败"))) << recorder.last().toStdString();
+    recorder.clear();
+
+    // A link of the help with no browser to open it.
+    run("N7");
+    auto *help = qobject_cast<TfrmHelp *>(subs().last()->widget());
+    ASSERT_NE(help, nullptr);
+    emit help->tbHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    ASSERT_EQ(nothing.opened.size(), 1);
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("没有找到浏览器，不能打开：\nhttps://example.org/")});
+    SetAppShell(&shell);
+}
