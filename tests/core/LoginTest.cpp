@@ -67,6 +67,22 @@ TEST_F(LoginTest, LoginPaths)
     EXPECT_EQ(recorder.messages.size(), 0);
 }
 
+TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
+{
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_FALSE(dlg.lblHint->isHidden());
+        EXPECT_TRUE(dlg.lblHint->text().contains(QStringLiteral("admin")));
+    }
+    const qint64 admin = db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = 'admin'")).toLongLong();
+    ASSERT_EQ(OperatorStore(db()).save(admin, QStringLiteral("admin"), QStringLiteral("s3cret")),
+              OperatorStore::SaveStatus::Ok);
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_TRUE(dlg.lblHint->isHidden());
+    }
+}
+
 TEST_F(LoginTest, RememberedNameIsSelected)
 {
     addOperator("Dad", "");

@@ -662,7 +662,7 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
-    EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导入到Excel"}));
+    EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导出到Excel"}));
 }
 
 TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
