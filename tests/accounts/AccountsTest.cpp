@@ -596,6 +596,8 @@ TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
 TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
 {
     RegisterAccountsCommands();
+    RecordingSoundPlayer sound; // the digits typed are spoken
+    SetAppSound(&sound);
     struct Seen
     {
         QString title, amount, note;
@@ -629,6 +631,7 @@ TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
     EXPECT_TRUE(seen.closed);
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoneyAccount")).toInt(), 0);
+    SetAppSound(nullptr);
 }
 
 // Only the summary is written in the preferred input method, on the cards and

@@ -8,6 +8,7 @@
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -224,7 +225,7 @@ TEST_F(LoginTest, DeletingKeepsTheLastOperator)
     recorder.answers = {MsgResult::No};
     QTest::mouseClick(w.btnDelete, Qt::LeftButton);
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
-    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::Yes);
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No); // Enter keeps the member
     EXPECT_EQ(idOf("second") > 0, true);
     QTest::mouseClick(w.btnDelete, Qt::LeftButton); // answered Yes
     EXPECT_EQ(idOf("second"), 0);
