@@ -41,7 +41,7 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
     : QDialog(parent), m_kind(kind), m_id(id)
 {
     setObjectName(kind.cardName);
-    setWindowTitle(kind.cardCaption);
+    setWindowTitle(id > 0 ? kind.cardCaption : kind.newCardCaption);
 
     DateBegin = NewLongDateTimeEdit(this, QStringLiteral("DateBegin"));
     m_category = pickOnly(this, kind.categoryName());
@@ -167,8 +167,13 @@ void AccountCardWindow::rBtnSaveNewClick()
 {
     if (!save())
         return;
+    // The next record keeps the member and the date chosen.
+    const int person = m_person->currentIndex();
+    const QDateTime date = DateBegin->dateTime();
     m_id = 0;
     reset();
+    m_person->setCurrentIndex(person);
+    DateBegin->setDateTime(date);
     DateBegin->setFocus();
 }
 

@@ -21,6 +21,7 @@ const AccountKind &AccountKind::income()
         k.listCaption = QStringLiteral("收入录入");
         k.cardName = QStringLiteral("frmInMoneyAccountCard");
         k.cardCaption = QStringLiteral("收入修改");
+        k.newCardCaption = QStringLiteral("收入录入");
         k.searchName = QStringLiteral("frmInMoneyAccountSearch");
         k.searchCaption = QStringLiteral("收入查询");
         k.cardCategoryFirst = false;
@@ -51,6 +52,7 @@ const AccountKind &AccountKind::expense()
         k.listCaption = QStringLiteral("支出录入");
         k.cardName = QStringLiteral("frmOutMoneyAccount");
         k.cardCaption = QStringLiteral("支出录入");
+        k.newCardCaption = QStringLiteral("支出录入");
         k.searchName = QStringLiteral("frmOutMoneyAccountSearch");
         k.searchCaption = QStringLiteral("支出查询");
         k.cardCategoryFirst = true;

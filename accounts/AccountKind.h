@@ -30,7 +30,8 @@ struct AccountKind
     QString listName;     // objectName of the list window
     QString listCaption;  // 收入录入
     QString cardName;     // objectName of the card
-    QString cardCaption;  // 收入修改 / 支出录入
+    QString cardCaption;  // 收入修改 / 支出录入: a stored record
+    QString newCardCaption; // 收入录入 / 支出录入: a new one
     QString searchName;   // objectName of the search window
     QString searchCaption; // 收入查询
 

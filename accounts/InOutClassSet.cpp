@@ -5,6 +5,7 @@
 #include "core/EnterNavigation.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 
 #include <QContextMenuEvent>
@@ -133,10 +134,17 @@ void TfrmInOutClassSet::rBtnDelClick()
     QTreeWidgetItem *n = tvInOutClass->currentItem();
     if (!n || selectedIsRoot())
         return;
-    switch (CategoryStore(MainDb()).remove(selectedId())) {
-    case CategoryStore::Result::Ok:
-        delete n;
+    if (!AskDelete(this, QStringLiteral("确定要删除[") + n->text(0) + QStringLiteral("]吗？")))
         return;
+    switch (CategoryStore(MainDb()).remove(selectedId())) {
+    case CategoryStore::Result::Ok: {
+        // The selection goes back to the parent, not on to the next category.
+        QTreeWidgetItem *parent = n->parent();
+        delete n;
+        if (parent)
+            tvInOutClass->setCurrentItem(parent);
+        return;
+    }
     case CategoryStore::Result::HasChildren:
         ShowNotice(this, QStringLiteral("子项不为空，不能进行删除操作！"), MsgIcon::Information);
         return;

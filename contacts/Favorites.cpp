@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 
@@ -55,9 +56,18 @@ bool isLink(const QTreeWidgetItem *n)
 bool OpenFavoriteAddress(const QString &address)
 {
     const std::optional<QUrl> url = FavoriteUrl(address);
-    if (!url)
+    if (!url) {
+        ShowNotice(nullptr,
+                   address.trimmed().isEmpty()
+                       ? QStringLiteral("此收藏没有网址！")
+                       : QStringLiteral("不能打开此网址：\n%1\n只能打开 http、https 和 ftp 网址。").arg(address.trimmed()),
+                   MsgIcon::Warning);
         return false;
-    AppShell().openUrl(*url);
+    }
+    if (!AppShell().openUrl(*url)) {
+        ShowNotice(nullptr, QStringLiteral("没有找到浏览器，不能打开：\n%1").arg(url->toString()), MsgIcon::Warning);
+        return false;
+    }
     return true;
 }
 
@@ -183,10 +193,20 @@ void TfrmFavoritesSet::deleteClick()
         ShowNotice(this, QStringLiteral("子项不为空，不能进行删除操作！"), MsgIcon::Information);
         return;
     }
-    switch (FavoritesStore(MainDb()).remove(n->data(0, Qt::UserRole).toLongLong())) {
-    case FavoritesStore::Result::Ok:
-        delete n;
+    if (!AskDelete(this, QStringLiteral("确定要删除[") + n->text(0) + QStringLiteral("]吗？")))
         return;
+    switch (FavoritesStore(MainDb()).remove(n->data(0, Qt::UserRole).toLongLong())) {
+    case FavoritesStore::Result::Ok: {
+        // The selection goes back to the folder the item was in, never on to
+        // the next item, which a second 删除 would otherwise take.
+        QTreeWidgetItem *parent = n->parent();
+        TVVIew->setCurrentItem(nullptr);
+        delete n;
+        TVVIew->clearSelection();
+        if (parent)
+            TVVIew->setCurrentItem(parent);
+        return;
+    }
     case FavoritesStore::Result::HasChildren:
         // Another window put something under it since this tree was read.
         ShowNotice(this, QStringLiteral("子项不为空，不能进行删除操作！"), MsgIcon::Information);

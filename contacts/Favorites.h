@@ -14,8 +14,9 @@ class QTreeWidgetItem;
 // link opens it in the browser.
 void BuildFavoritesMenu(QMenu *menu);
 
-// Opens a favourite's address in the browser through the shell; false when it
-// is blank or not an http, https or ftp address.
+// Opens a favourite's address in the browser through the shell; false, after
+// a message saying why, when it is blank or not an http, https or ftp address,
+// or when there is no browser to open it.
 bool OpenFavoriteAddress(const QString &address);
 
 // "收藏夹设置": the favourites tree with its folders and links.

@@ -10,6 +10,7 @@
 #include "core/SearchWaiting.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
@@ -296,7 +297,7 @@ void TfrmPhoneBook::deleteContact()
 {
     if (!hasCurrentRow())
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     const int row = m_grid->currentRow();
     try {

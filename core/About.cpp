@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 TfrmAbout::TfrmAbout(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
@@ -35,6 +35,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(DialogButtonRow({btnOk}));
+    // A box of fixed size: nothing to maximise.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     btnOk->setDefault(true); // Enter closes the box, as Esc does
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,5 +1,6 @@
 #include "core/BrowseEdit.h"
 #include "core/WindowKeys.h"
+#include "core/widgets/InputGuards.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ void longDateFormat(QDateTimeEdit *d, const QString &objectName)
     d->setCalendarPopup(true);
     d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+    MakeSingleTabStop(d);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/HelpWindow.h"
 
 #include "core/WindowHost.h"
+#include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 
 #include <QShortcut>
@@ -38,7 +39,8 @@ void TfrmHelp::linkClicked(const QUrl &url)
         tbHelp->setSource(target);
         return;
     }
-    AppShell().openUrl(target);
+    if (!AppShell().openUrl(target))
+        ShowNotice(this, QStringLiteral("没有找到浏览器，不能打开：\n%1").arg(target.toString()), MsgIcon::Warning);
 }
 
 TfrmHelp *ShowHelpWindow(const QString &file)

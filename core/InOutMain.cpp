@@ -14,6 +14,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
+#include "core/widgets/InputGuards.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +74,8 @@ TfrmInOutMain::TfrmInOutMain(QWidget *parent)
     , Ini(AppSettings())
 {
     g_main = this;
+    // Also here: a main window may be made without the program's start.
+    InstallInputGuards();
     setObjectName(QStringLiteral("frmInOutMain"));
     setWindowTitle(MainCaption());
     resize(1024, 720);
@@ -499,18 +502,27 @@ void TfrmInOutMain::N28Click()
     }
 }
 
+namespace {
+
+// Starts a desktop program, saying so when there is none or it does not start.
+void launch(QWidget *parent, const Launch &l, const QString &what)
+{
+    if (l.program.isEmpty())
+        ShowNotice(parent, QStringLiteral("没有找到%1程序！").arg(what), MsgIcon::Warning);
+    else if (!AppShell().startProgram(l.program, {}, l.workingFolder))
+        ShowNotice(parent, QStringLiteral("%1程序启动失败：\n%2").arg(what, l.program), MsgIcon::Warning);
+}
+
+} // namespace
+
 void TfrmInOutMain::N19Click()
 {
-    const Launch l = ChooseCalculator(ProgramFolder(), AppShell());
-    if (!l.program.isEmpty())
-        AppShell().startProgram(l.program, {}, l.workingFolder);
+    launch(this, ChooseCalculator(ProgramFolder(), AppShell()), QStringLiteral("计算器"));
 }
 
 void TfrmInOutMain::N20Click()
 {
-    const Launch l = ChooseTextEditor(AppShell());
-    if (!l.program.isEmpty())
-        AppShell().startProgram(l.program, {}, l.workingFolder);
+    launch(this, ChooseTextEditor(AppShell()), QStringLiteral("记事本"));
 }
 
 void TfrmInOutMain::N7Click()

@@ -7,6 +7,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/db/RecordSet.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 
 #include <QFormLayout>
@@ -187,7 +188,7 @@ void TfrmOperatorSet::btnDeleteClick()
         ShowNotice(this, QStringLiteral("只少保留一个人员，否则将无法登录系统！"));
         return;
     }
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     const int row = m_rows->currentRow();
     switch (store.remove(currentId())) {

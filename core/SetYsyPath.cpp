@@ -35,10 +35,10 @@ const FolderRow Rows[4] = {
 };
 
 const QString Explanation = QStringLiteral(
-    "    说明：此工具主要是修改桌面、我的文档、收藏夹、SendTo(发送到)的系统路径，由于默认路径都在C盘，"
-    "由于重装操作系统原因，会把我们存放在以上四个内的文件丢失，从而给我们造成损失。现在用此工具把以下面四个的存放路径"
-    "改在D盘或非系统盘后，重装操作系统时，只要不动其他非系统盘就不会造成以下四个地方的文件丢失。"
-    "重装操作系统后，只需重次把路径改一下就可以了。");
+    "    说明：此工具修改你的桌面和我的文档这两个文件夹的位置。默认它们都在你的主文件夹里，"
+    "重装操作系统时容易连同里面的文件一起丢失。用此工具把它们改到你自己选定的文件夹（例如另一块硬盘或单独的分区）后，"
+    "重装操作系统时只要不动那个文件夹，里面的文件就不会丢失。重装操作系统后，只需再把路径改一下就可以了。"
+    "本系统没有收藏夹和SendTo(发送到)文件夹，这两项不能修改。");
 
 } // namespace
 
@@ -141,7 +141,7 @@ void TfrmSetYsyPath::btnModifyClick()
     }
     showPaths();
     if (errors.isEmpty())
-        ShowNotice(this, QStringLiteral("修改成功!请重启电脑后生效..."));
+        ShowNotice(this, QStringLiteral("修改成功!重新登录桌面后生效..."));
     else
         ShowNotice(this, QStringLiteral("修改失败!") + QLatin1Char('\n') + errors.join(QLatin1Char('\n')), MsgIcon::Warning);
 }

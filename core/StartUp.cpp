@@ -8,6 +8,7 @@
 #include "core/UserLogin.h"
 #include "core/db/Schema.h"
 #include "core/platform/MessageBox.h"
+#include "core/widgets/InputGuards.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -30,6 +31,7 @@ void PrepareApplication(QApplication &app)
     app.setWindowIcon(ProgramIcon());
     app.setQuitOnLastWindowClosed(false);
     InstallProgramLocale();
+    InstallInputGuards();
 }
 
 int RunTallyhouse(QApplication &app)

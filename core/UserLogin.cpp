@@ -57,12 +57,21 @@ TfrmUserLogin::TfrmUserLogin(TDataModule1 &module, QWidget *parent)
     connect(btnLogin, &QPushButton::clicked, this, &TfrmUserLogin::btnLoginClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The hint about the first login holds only while admin still has the
+    // empty password.
+    bool emptyAdmin = false;
     try {
-        RecordSet rs = m_module.ADOConnectionMain.query(QStringLiteral("SELECT UserName FROM Operator"));
-        for (; !rs.eof(); rs.next())
-            redName->addItem(rs.text(QStringLiteral("UserName")));
+        RecordSet rs = m_module.ADOConnectionMain.query(QStringLiteral("SELECT UserName, UserPw FROM Operator"));
+        for (; !rs.eof(); rs.next()) {
+            const QString name = rs.text(QStringLiteral("UserName"));
+            redName->addItem(name);
+            if (name == QStringLiteral("admin"))
+                emptyAdmin = Passwords::Check(QString(), rs.text(QStringLiteral("UserPw")), PasswordKey())
+                    != Passwords::Match::No;
+        }
     } catch (const DbError &) {
     }
+    lblHint->setVisible(emptyAdmin);
     const QString last = AppSettings().readString(QStringLiteral("Log"), QStringLiteral("LName"));
     if (!last.isEmpty())
         redName->setCurrentIndex(redName->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));

@@ -37,6 +37,14 @@ std::optional<QPoint> lastSubWindowPos(QMdiArea *area, const QMdiSubWindow *exce
     }
     return std::nullopt;
 }
+
+bool anyMaximised(QMdiArea *area)
+{
+    for (const QMdiSubWindow *s : area->subWindowList())
+        if (s->isVisible() && s->isMaximized())
+            return true;
+    return false;
+}
 } // namespace
 
 void SetMdiArea(QMdiArea *area)
@@ -139,22 +147,40 @@ QWidget *ShowTaskWindow(QWidget *window)
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (TaskWindowsAsMdiChildren()) {
         const QSize wanted = wantedSize(window);
+        // While a window is maximised the new one opens maximised too, on top;
+        // placing it by geometry would un-maximise the old one and leave the new
+        // one without its frame.
+        const bool maximised = anyMaximised(g_area);
         QMdiSubWindow *sub = g_area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
-        sub->show();
-        window->show();
-        const QSize frame = sub->size() - window->size();
-        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
-        const QRect area(QPoint(0, 0), g_area->viewport()->size());
-        sub->setGeometry(CascadePlace(area, wanted + frame, lastSubWindowPos(g_area, sub), step));
+        if (maximised) {
+            sub->showMaximized();
+            window->show();
+        } else {
+            sub->show();
+            window->show();
+            const QSize frame = sub->size() - window->size();
+            const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+            const QRect area(QPoint(0, 0), g_area->viewport()->size());
+            sub->setGeometry(CascadePlace(area, wanted + frame, lastSubWindowPos(g_area, sub), step));
+        }
         g_area->setActiveSubWindow(sub);
+        sub->raise();
         addCloseKey(sub);
         FocusFirstControl(window);
         return window;
     }
     window->setParent(nullptr);
     window->setWindowFlag(Qt::Window, true);
+    if (g_lastTopLevel && g_lastTopLevel->isVisible() && g_lastTopLevel->isMaximized()) {
+        g_lastTopLevel = window;
+        window->showMaximized();
+        window->raise();
+        window->activateWindow();
+        FocusFirstControl(window);
+        return window;
+    }
     const QSize frame = TopLevelFrameAllowance();
     std::optional<QPoint> last;
     if (g_lastTopLevel && g_lastTopLevel->isVisible() && !g_lastTopLevel->isMinimized())

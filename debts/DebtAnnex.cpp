@@ -9,6 +9,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/platform/FileDialog.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "debts/EditAnnexClass.h"
@@ -859,7 +860,8 @@ void TfrmDebtAnnex::showDocument(const AnnexRow &row)
         v.notice->setText(QStringLiteral("没有安装LibreOffice，不能在这里显示文档。"));
         v.notice->show();
         if (AskYesNo(this, QStringLiteral("没有安装LibreOffice，不能在这里显示文档。\n要用系统默认的程序打开吗？")))
-            AppShell().openUrl(QUrl::fromLocalFile(file));
+            if (!AppShell().openUrl(QUrl::fromLocalFile(file)))
+                ShowNotice(this, QStringLiteral("没有找到能打开此文件的程序！"), MsgIcon::Warning);
         return;
     }
     v.notice->setText(QStringLiteral("正在转换文档，请稍候……"));
@@ -910,7 +912,7 @@ bool TfrmDebtAnnex::deleteItem(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？"), true))
+    if (!AskDelete(this))
         return false;
     const qint64 id = m_model->row(row).id;
     try {

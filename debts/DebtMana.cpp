@@ -7,6 +7,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/platform/Clock.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "debts/BadDebts.h"
 #include "debts/DebtFields.h"
@@ -296,9 +297,7 @@ TfrmDebtMana::TfrmDebtMana(int mode, QWidget *parent)
     try {
         QComboBox *own = m_mode.mode == 0 ? cmbDebtMan : cmbClaimsMan;
         // A blank first entry leaves the filter off.
-        QList<PickItem> items{PickItem{}};
-        items += OperatorItems(MainDb());
-        FillCombo(own, items);
+        FillComboWithBlank(own, OperatorItems(MainDb()));
         own->setCurrentIndex(0);
     } catch (const DbError &e) {
         ShowNotice(this, QStringLiteral("读取数据出错！") + e.text());
@@ -527,8 +526,8 @@ void TfrmDebtMana::deleteDebt()
     const DebtListRow *row = currentRow();
     if (!row)
         return;
-    if (!AskYesNo(this, QStringLiteral("确认要删除名称为：") + row->name + QStringLiteral("的") + m_mode.kind
-                            + QStringLiteral("吗？")))
+    if (!AskDelete(this, QStringLiteral("确认要删除名称为：") + row->name + QStringLiteral("的") + m_mode.kind
+                             + QStringLiteral("吗？")))
         return;
     try {
         m_store.deleteDebt(row->id);
@@ -593,7 +592,7 @@ void TfrmDebtMana::deleteEntry()
     const qint64 entry = currentEntry();
     if (!currentRow() || !entry)
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除此") + m_mode.kind + QStringLiteral("信息吗？")))
+    if (!AskDelete(this, QStringLiteral("确定要删除此") + m_mode.kind + QStringLiteral("信息吗？")))
         return;
     try {
         m_store.deleteTransaction(entry);

@@ -6,6 +6,7 @@
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
 #include "core/db/RecordSet.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "ledger/BaseClientStore.h"
 
@@ -143,7 +144,7 @@ void TfrmBaseClientSet::rBtnDelClick()
 {
     if (editing() || currentId() < 0)
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     const int row = m_rows->currentRow();
     if (!BaseClientStore(MainDb()).remove(currentId())) {

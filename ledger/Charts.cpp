@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/widgets/InputGuards.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
@@ -108,6 +109,7 @@ TfrmCharts::TfrmCharts(QWidget *parent)
     for (QDateEdit *d : {DateBegin, DateEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        MakeSingleTabStop(d);
     }
     btnShow = NewButton(this, QStringLiteral("统计"), QStringLiteral("btnShow"));
     btnSavePng = NewButton(this, QStringLiteral("保存图片"), QStringLiteral("btnSavePng"));

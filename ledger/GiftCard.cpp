@@ -4,6 +4,7 @@
 #include "core/CommonRoutines.h"
 #include "core/DataModule.h"
 #include "core/EnterNavigation.h"
+#include "core/Login.h"
 #include "core/PickLists.h"
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
@@ -149,7 +150,9 @@ void GiftCardWindow::reset()
     edNote->clear();
     cmbClientName->setCurrentIndex(cmbClientName->count() > 0 ? 0 : -1);
     cmbClientStye->setCurrentIndex(cmbClientStye->count() > 0 ? 0 : -1);
-    SLMan->setCurrentIndex(SLMan->count() > 0 ? 0 : -1);
+    // The member logged in receives (or gives) unless the user picks another.
+    const int me = SLMan->findText(CurrentLogin().UserName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    SLMan->setCurrentIndex(me >= 0 ? me : (SLMan->count() > 0 ? 0 : -1));
     // A gift given's card leaves its category list as enabled as it was.
     const bool categoryEnabled = m_category->isEnabled() && !m_kind.resetDisablesCategory;
     m_generate->setChecked(false);
@@ -252,7 +255,12 @@ void GiftCardWindow::rBtnSaveNewClick()
 {
     if (!save())
         return;
+    // The next gift of the same occasion keeps the member and the date chosen.
+    const int member = SLMan->currentIndex();
+    const QDateTime date = DateBegin->dateTime();
     reset();
+    SLMan->setCurrentIndex(member);
+    DateBegin->setDateTime(date);
     edEnterName->setText(m_defaultName);
     m_id = 0;
     edEnterName->setFocus();

@@ -37,8 +37,7 @@ QVector<EntryColumn> giftColumns(const GiftKind &k)
     cols[CName] = {FName, QStringLiteral("姓名"), C::Text, 90, 100, C::ImeOn, C::ImeOn};
     cols[COccasion] = {k.occasion, QStringLiteral("酒席类型"), C::Pick, 80};
     cols[CRelation] = {k.relation, QStringLiteral("往来关系"), C::Pick, 80};
-    // Both lists head their dates as received.
-    cols[CDate] = {k.date, QStringLiteral("收礼日期"), C::Date, 90};
+    cols[CDate] = {k.date, k.cardDateLabel, C::Date, 90};
     cols[CAmount] = {k.amount, QStringLiteral("礼金"), C::Amount, 80, 0, C::ImeOff, C::ImeOff, true, false, true};
     cols[CPresent] = {FPresent, QStringLiteral("礼品"), C::Text, 90, 50, C::ImeOn};
     // Keys typed in 礼品价值 switch the input method on, as the window always did.

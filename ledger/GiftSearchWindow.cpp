@@ -74,16 +74,15 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
 
     try {
         Database &db = MainDb();
-        FillCombo(cmbClientStye, EnumValueItems(db, EnumRelation));
-        FillCombo(cmbClientName, EnumValueItems(db, EnumOccasion));
+        // Each list starts with a blank entry: any value.
+        FillComboWithBlank(cmbClientStye, EnumValueItems(db, EnumRelation));
+        FillComboWithBlank(cmbClientName, EnumValueItems(db, EnumOccasion));
         FillComboWithBlank(SLMan, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    // Nothing chosen yet: the two enumerations have no empty entry to go back to.
-    cmbClientStye->setCurrentIndex(-1);
-    cmbClientName->setCurrentIndex(-1);
-    SLMan->setCurrentIndex(0);
+    for (QComboBox *c : {cmbClientStye, cmbClientName, SLMan})
+        c->setCurrentIndex(0);
     edEnterName->setFocus();
     resize(780, 520);
 }

@@ -15,7 +15,7 @@ TfrmOutMoneySearch::TfrmOutMoneySearch(QWidget *parent)
     addMenuItem(QStringLiteral("删除送礼"), "N3", [this] { deleteCurrent(); });
     addMenuItem(QStringLiteral("添加此人收礼信息"), "N4", [this] { addForThisPerson(); });
     PopupMenu1->addSeparator();
-    addMenuItem(QStringLiteral("导入到Excel"), "N8", [this] { exportToExcel(); });
+    addMenuItem(QStringLiteral("导出到Excel"), "N8", [this] { exportToExcel(); });
 }
 
 void TfrmOutMoneySearch::openEntry()

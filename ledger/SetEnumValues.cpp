@@ -1,6 +1,7 @@
 #include "ledger/SetEnumValues.h"
 #include "core/BrowseEdit.h"
 #include "core/DataModule.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/TextPrompt.h"
 #include "ledger/EnumStore.h"
@@ -187,7 +188,7 @@ void TfrmSetEnumValues::BtnCancelClick()
     QListWidgetItem *line = lbEnumValue->currentItem();
     if (!line)
         return;
-    if (!AskYesNo(this, QStringLiteral("确认要删除吗？")))
+    if (!AskDelete(this, QStringLiteral("确认要删除吗？")))
         return;
     switch (EnumStore(MainDb()).remove(line->data(IdRole).toLongLong())) {
     case EnumStore::Result::Ok:

@@ -112,7 +112,8 @@ TfrmAlarmHint::TfrmAlarmHint(AlarmScheduler &scheduler, AgendaKind kind, qint64 
     v->addLayout(grid);
     v->addLayout(snooze);
     v->addLayout(buttons);
-    resize(420, 260);
+    // A note of fixed size: the window manager offers no maximising.
+    setFixedSize(sizeHint().expandedTo(QSize(420, 260)));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmAlarmHint::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmAlarmHint::RzBitBtn2Click);

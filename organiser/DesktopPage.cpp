@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/Clock.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "organiser/AlarmHint.h"
 #include "organiser/AlarmScheduler.h"
@@ -412,7 +413,7 @@ void TDesktopPanel::deleteSelected()
     if (!selected)
         return;
     const FillRec &r = *selected;
-    if (!AskYesNo(this, QStringLiteral("确定要删除[") + r.title + QStringLiteral("]吗？")))
+    if (!AskDelete(this, QStringLiteral("确定要删除[") + r.title + QStringLiteral("]吗？")))
         return;
     try {
         DeleteDesktopRecord(m_db, m_kind, r.id);

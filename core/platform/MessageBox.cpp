@@ -1,11 +1,27 @@
 #include "core/platform/MessageBox.h"
+#include "core/platform/AskDelete.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
 MessageBoxHandler *g_handler = nullptr;
+
+// The least width of a box whose title bar shows the caption whole.
+int captionWidth(const QString &caption, const QFont &font)
+{
+    QFont title = font;
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    // The caption, the frame's icon and three buttons, and the margins.
+    return QFontMetrics(title).horizontalAdvance(caption) + 160;
+}
 
 MsgResult showReal(QWidget *parent, const MessageRequest &r)
 {
@@ -45,6 +61,12 @@ MsgResult showReal(QWidget *parent, const MessageRequest &r)
         if (b.result == r.defaultButton)
             box.setDefaultButton(b.button);
     }
+    // The window manager writes the caption beside its buttons in a title font
+    // that may be larger and bold: the box is made wide enough for both.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(r.caption, box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int answer = box.exec();
     for (const B &b : buttons)
         if (answer == b.button)
@@ -63,7 +85,18 @@ MsgResult ShowMessage(QWidget *parent, const MessageRequest &request)
 {
     if (g_handler)
         return g_handler->show(parent, request);
-    return showReal(parent, request);
+    // The window that asked gets the keys back when the box goes, whatever the
+    // window manager activates in between.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> opener = parent ? parent->window() : QApplication::activeWindow();
+    const MsgResult result = showReal(parent, request);
+    if (opener && opener->isVisible()) {
+        opener->raise();
+        opener->activateWindow();
+        if (focus && focus->isVisible() && focus->window() == opener)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 void ShowNotice(QWidget *parent, const QString &text, MsgIcon icon, const QString &caption)
@@ -76,4 +109,9 @@ bool AskYesNo(QWidget *parent, const QString &text, bool defaultNo, const QStrin
     return ShowMessage(parent, {text, caption, MsgIcon::Question, MsgButtons::YesNo,
                                 defaultNo ? MsgResult::No : MsgResult::Yes})
         == MsgResult::Yes;
+}
+
+bool AskDelete(QWidget *parent, const QString &text)
+{
+    return AskYesNo(parent, text, true);
 }

@@ -7,8 +7,10 @@
 #include "core/SearchWaiting.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/widgets/InputGuards.h"
 #include "core/db/Database.h"
 #include "core/platform/Clock.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
@@ -73,6 +75,7 @@ SearchWindow::SearchWindow(const QVector<SearchColumn> &columns, const QString &
     for (QDateEdit *d : {DateBegin, DateEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        MakeSingleTabStop(d);
         d->setEnabled(false);
     }
     edMoney1 = new AmountEdit(this);
@@ -254,7 +257,7 @@ void SearchWindow::deleteCurrentWith(const std::function<void(qint64 key)> &remo
     const qint64 key = currentKey();
     if (!key)
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     try {
         remove(key);

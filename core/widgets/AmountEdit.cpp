@@ -4,7 +4,9 @@
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -33,9 +35,12 @@ AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers 
 {
     if (key == Qt::Key_Backspace)
         return AmountKey::Accept;
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return AmountKey::Pass;
     if (text.isEmpty() || !text.at(0).isPrint())
+        return AmountKey::Pass;
+    // Alt with a letter is a window key that none took: it types nothing.
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return AmountKey::Drop;
+    if (modifiers & Qt::ControlModifier)
         return AmountKey::Pass;
     if (text.size() == 1) {
         const QChar c = text.at(0);
@@ -147,6 +152,10 @@ void AmountEdit::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     if (complaining() || m_error.isEmpty() || isValidAmount() || !isVisible())
+        return;
+    // 退出 leaves without the check: the window closes as it does otherwise.
+    if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        button && button->window() == window() && button->text() == QStringLiteral("退出"))
         return;
     complain(problem());
 }

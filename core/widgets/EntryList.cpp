@@ -3,6 +3,7 @@
 #include "core/BrowseEdit.h"
 #include "core/WindowHost.h"
 #include "core/WindowKeys.h"
+#include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
 
@@ -208,7 +209,7 @@ void EntryListWindow::rBtnDelClick()
     const int row = DBAdvGrid1->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
         return;
-    if (!AskYesNo(this, QStringLiteral("确定要删除吗？")))
+    if (!AskDelete(this))
         return;
     if (row == m_pendingRow && m_pendingNew) {
         rBtnCancelClick();

@@ -246,7 +246,7 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
         auto *category = card->findChild<QComboBox *>(k.categoryName());
         auto *person = card->findChild<QComboBox *>(k.personName());
         ASSERT_TRUE(category && person);
-        EXPECT_EQ(card->windowTitle(), k.cardCaption);
+        EXPECT_EQ(card->windowTitle(), k.newCardCaption);
         EXPECT_EQ(category->currentIndex(), -1);
         EXPECT_EQ(person->currentIndex(), -1);
         EXPECT_EQ(card->DateBegin->dateTime(), clock.now());
@@ -281,10 +281,10 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
         EXPECT_EQ(recorder.texts(), QStringList{"保存成功！"});
         ASSERT_EQ(count(k), 1);
         EXPECT_EQ(card->recordId(), 0);
-        // 保存新添 clears the card; only the expense card keeps its person.
+        // 保存新添 clears the card but keeps the person and the date chosen.
         EXPECT_EQ(category->currentIndex(), -1);
         EXPECT_TRUE(card->edMoney1->text().isEmpty());
-        EXPECT_EQ(person->currentText(), k.resetKeepsPerson ? QStringLiteral("妈妈") : QString());
+        EXPECT_EQ(person->currentText(), QStringLiteral("妈妈"));
 
         RecordSet rs = db().query(QStringLiteral("SELECT * FROM ") + k.table);
         EXPECT_EQ(rs.text(k.date), QStringLiteral("2026-06-15 09:30:00"));
@@ -296,6 +296,7 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
         const qint64 id = rs.integer(k.key);
         std::unique_ptr<AccountCardWindow> again(&k == &Income ? static_cast<AccountCardWindow *>(new TfrmInMoneyAccountCard(id))
                                                                : new TfrmOutMoneyAccount(id));
+        EXPECT_EQ(again->windowTitle(), k.cardCaption);
         EXPECT_EQ(again->findChild<QComboBox *>(k.personName())->currentText(), QStringLiteral("妈妈"));
         EXPECT_EQ(again->findChild<QComboBox *>(k.categoryName())->currentText(), rs.text(k.type));
         EXPECT_EQ(again->edMoney1->text(), QStringLiteral("88.80"));
@@ -590,6 +591,47 @@ TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
         EXPECT_EQ(seen, QString::fromLatin1(name)) << action;
     }
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
+}
+
+TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
+{
+    RegisterAccountsCommands();
+    RecordingSoundPlayer sound; // the digits typed are spoken
+    SetAppSound(&sound);
+    struct Seen
+    {
+        QString title, amount, note;
+        bool closed = false;
+    } seen;
+    QTimer::singleShot(50, [&seen] {
+        auto *card = qobject_cast<AccountCardWindow *>(QApplication::activeModalWidget());
+        if (!card)
+            return;
+        seen.title = card->windowTitle();
+        QLineEdit *note = card->edNote;
+        card->edMoney1->setFocus();
+        QTest::keyClicks(card->edMoney1, QStringLiteral("12"));
+        QTest::keyClick(card->edMoney1, Qt::Key_A, Qt::AltModifier);
+        seen.amount = card->edMoney1->text();
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_K, Qt::AltModifier);
+        seen.note = note->text();
+        // An amount that is no number: 退出 still closes the card, unasked.
+        card->edMoney1->setText(QStringLiteral("12a"));
+        card->edMoney1->setFocus();
+        QTest::mouseClick(card->rBtnExit, Qt::LeftButton);
+        seen.closed = !card->isVisible();
+        if (!seen.closed)
+            card->reject();
+    });
+    run("N100");
+    EXPECT_EQ(seen.title, QStringLiteral("收入录入"));
+    EXPECT_EQ(seen.amount, QStringLiteral("12"));
+    EXPECT_EQ(seen.note, QString());
+    EXPECT_TRUE(seen.closed);
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoneyAccount")).toInt(), 0);
+    SetAppSound(nullptr);
 }
 
 // Only the summary is written in the preferred input method, on the cards and

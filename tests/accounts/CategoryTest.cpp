@@ -84,7 +84,7 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
     EXPECT_EQ(db().scalar("SELECT OutType FROM OutMoneyAccount").toString(), QStringLiteral("交通 'bus' 100%"));
     EXPECT_EQ(CategoryStore(db()).rename(2, "x"), CategoryStore::Result::IsRoot);
 
-    // A category with children is not deleted; a leaf goes without a question.
+    // A category with children is not deleted; a leaf goes after a question that defaults to 否.
     db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (1, ?, ?, ?, 2)",
               {QStringLiteral("地铁"), bus, QStringLiteral(",2,%1,999,").arg(bus)});
     TfrmInOutClassSet fresh;
@@ -96,9 +96,19 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
     const qint64 metro = db().scalar("SELECT IOCID FROM InOutClass WHERE Name = ?", {QStringLiteral("地铁")}).toLongLong();
     fresh.tvInOutClass->setCurrentItem(fresh.findNode(metro));
     recorder.clear();
+    recorder.answers = {MsgResult::No};
     QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
-    EXPECT_TRUE(recorder.messages.isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text, QStringLiteral("确定要删除[地铁]吗？"));
+    EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
+    EXPECT_TRUE(fresh.findNode(metro));
+    recorder.clear();
+    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages.size(), 1);
     EXPECT_FALSE(fresh.findNode(metro));
+    // The selection goes back to the parent, not on to another category.
+    EXPECT_EQ(fresh.tvInOutClass->currentItem(), fresh.findNode(bus));
+    recorder.clear();
     EXPECT_EQ(db().scalar("SELECT count(*) FROM InOutClass WHERE IOCID = ?", {metro}).toInt(), 0);
 
     // Roots: delete does nothing.

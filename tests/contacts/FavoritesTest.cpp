@@ -202,6 +202,24 @@ TEST_F(FavoritesTest, TheMenuListsFoldersBeforeLinksByNameAndOpensLinks)
     item("新闻")->menu()->actions().at(1)->trigger();
     EXPECT_EQ(shell.opened, (QList<QUrl>{QUrl("https://weather.example"), QUrl("https://a.example")}));
     EXPECT_TRUE(shell.started.isEmpty());
+    // The refused ones say why.
+    EXPECT_EQ(recorder.texts(), (QStringList{"此收藏没有网址！",
+                                             "不能打开此网址：\nfile:///etc/passwd\n只能打开 http、https 和 ftp 网址。"}));
+
+    // Without a browser the link says so as well.
+    struct NoBrowser : FakeShell
+    {
+        bool openUrl(const QUrl &url) override
+        {
+            opened << url;
+            return false;
+        }
+    } none;
+    SetAppShell(&none);
+    recorder.clear();
+    item("天气")->trigger();
+    EXPECT_EQ(none.opened, QList<QUrl>{QUrl("https://weather.example")});
+    EXPECT_EQ(recorder.texts(), QStringList{"没有找到浏览器，不能打开：\nhttps://weather.example"});
     SetAppShell(nullptr);
 }
 
@@ -274,10 +292,25 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     EXPECT_EQ(recorder.texts(), QStringList{"子项不为空，不能进行删除操作！"});
     EXPECT_EQ(rowCount(), 6);
 
+    // Deleting asks first, 否 being the default; the selection never moves on
+    // to the next item, which a second 删除 would take.
     w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气预报"));
+    recorder.clear();
+    recorder.answers = {MsgResult::No};
+    w.deleteClick();
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.last(), "确定要删除[天气预报]吗？");
+    EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
+    EXPECT_TRUE(findNode(w.TVVIew, "天气预报"));
+    EXPECT_EQ(rowCount(), 6);
     w.deleteClick();
     EXPECT_FALSE(findNode(w.TVVIew, "天气预报"));
     EXPECT_EQ(rowCount(), 5);
+    EXPECT_EQ(w.TVVIew->currentItem(), nullptr);
+    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "paper"));
+    w.deleteClick();
+    EXPECT_FALSE(findNode(w.TVVIew, "paper"));
+    EXPECT_EQ(w.TVVIew->currentItem(), findNode(w.TVVIew, "日报"));
 }
 
 class FavoritesMenuTest : public MdiHostTest

@@ -8,6 +8,7 @@
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -65,6 +66,22 @@ TEST_F(LoginTest, LoginPaths)
     EXPECT_EQ(CurrentLogin().UserName, "admin");
     EXPECT_EQ(AppSettings().readString("Log", "LName"), "ADMIN");
     EXPECT_EQ(recorder.messages.size(), 0);
+}
+
+TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
+{
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_FALSE(dlg.lblHint->isHidden());
+        EXPECT_TRUE(dlg.lblHint->text().contains(QStringLiteral("admin")));
+    }
+    const qint64 admin = db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = 'admin'")).toLongLong();
+    ASSERT_EQ(OperatorStore(db()).save(admin, QStringLiteral("admin"), QStringLiteral("s3cret")),
+              OperatorStore::SaveStatus::Ok);
+    {
+        TfrmUserLogin dlg(*module);
+        EXPECT_TRUE(dlg.lblHint->isHidden());
+    }
 }
 
 TEST_F(LoginTest, RememberedNameIsSelected)
@@ -208,7 +225,7 @@ TEST_F(LoginTest, DeletingKeepsTheLastOperator)
     recorder.answers = {MsgResult::No};
     QTest::mouseClick(w.btnDelete, Qt::LeftButton);
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
-    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::Yes);
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No); // Enter keeps the member
     EXPECT_EQ(idOf("second") > 0, true);
     QTest::mouseClick(w.btnDelete, Qt::LeftButton); // answered Yes
     EXPECT_EQ(idOf("second"), 0);

@@ -196,7 +196,12 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
     EXPECT_EQ(docs.newPath->text(), "/data/docs");
 
     dlg.btnModifyClick();
-    EXPECT_EQ(recorder.last(), "修改成功!请重启电脑后生效...");
+    EXPECT_EQ(recorder.last(), "修改成功!重新登录桌面后生效...");
+    // The texts speak of the user's folders, not of Windows drives or restarting the computer.
+    const QString note = dlg.findChild<QLabel *>("lblNote")->text();
+    for (const char *gone : {"C盘", "D盘", "重启电脑"})
+        EXPECT_FALSE(note.contains(QString::fromUtf8(gone)) || recorder.last().contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_TRUE(note.contains("文件夹"));
     EXPECT_EQ(folders.documents, "/data/docs");
     EXPECT_EQ(folders.desktop, "/home/user/Desktop");
     EXPECT_EQ(docs.oldPath->text(), "/data/docs");

@@ -113,6 +113,32 @@ TEST_F(StartUpTest, HbtoolCiphersAndDatabaseCommands)
     EXPECT_TRUE(missing.out.contains("missing: TelNote")) << missing.out.toStdString();
 }
 
+TEST_F(StartUpTest, HbtoolsMessagesEndTheirLines)
+{
+    // Refusals of every kind: usage, an unknown command, bad input, a missing file.
+    const QList<QStringList> cases = {
+        {},
+        {"nosuch"},
+        {"agenda"},
+        {"agenda", dir.filePath("none.dll"), "2024-01-02", "2024-01-01"},
+        {"lunar", "2024-02-10", "2024-02-09"},
+        {"des-decrypt", "k", "zz"},
+        {"check-db", dir.filePath("none.dll")},
+        {"balance", dir.filePath("none.dll")},
+        {"restore", dir.filePath("none.dat"), dir.filePath("none.dll")},
+    };
+    for (const QStringList &args : cases) {
+        QProcess p;
+        p.start(QDir(ProgramFolder()).filePath("hbtool"), args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_NE(p.exitCode(), 0) << args.join(' ').toStdString();
+        EXPECT_FALSE(err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_TRUE(err.endsWith('\n')) << args.join(' ').toStdString() << ": " << err.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
 TEST_F(StartUpTest, HbtoolRefusesMalformedInputAndRanges)
 {
     const QString des = DesEncryptHex(QStringLiteral("household2024"), "qorn071");

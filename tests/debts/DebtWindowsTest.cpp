@@ -553,11 +553,14 @@ TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
     recorder.answers << MsgResult::Yes;
     w.deleteEntry();
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除此债务信息吗？"));
+    // Both questions give 否 to Enter.
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
     EXPECT_EQ(w.DBAdvGrid2->model()->rowCount(), 2);
 
     recorder.answers << MsgResult::No;
     w.deleteDebt();
     EXPECT_EQ(recorder.last(), QStringLiteral("确认要删除名称为：删我的债务吗？"));
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
     EXPECT_EQ(count("DebtRecord"), 1);
     recorder.answers << MsgResult::Yes;
     w.deleteDebt();

@@ -331,6 +331,31 @@ TEST(ParseGiftCriteriaTest, ReadsWordsAndRefusesWhatItDoesNotKnow)
         EXPECT_FALSE(ParseGiftCriteria(L({bad}), &error)) << bad;
 }
 
+TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
+{
+    addBook();
+    for (const bool received : {true, false}) {
+        std::unique_ptr<GiftSearchWindow> w(received ? static_cast<GiftSearchWindow *>(new TfrmInMoneySearch)
+                                                     : new TfrmOutMoneySearch);
+        for (QComboBox *c : {w->cmbClientStye, w->cmbClientName, w->SLMan}) {
+            ASSERT_GT(c->count(), 1) << c->objectName().toStdString();
+            EXPECT_EQ(c->itemText(0), QString()) << c->objectName().toStdString();
+            EXPECT_EQ(c->currentIndex(), 0) << c->objectName().toStdString();
+        }
+    }
+    TfrmInMoneySearch w;
+    w.show();
+    const int friends = w.cmbClientStye->findText(QStringLiteral("朋友"));
+    ASSERT_GT(friends, 0);
+    w.cmbClientStye->setCurrentIndex(friends);
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    // Chosen once, the relation can be cleared again.
+    w.cmbClientStye->setCurrentIndex(0);
+    w.rBtnSearch->click();
+    EXPECT_EQ(w.model()->rowCount(), 5);
+}
+
 // The window, typed into as a user does.
 TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 {
@@ -341,7 +366,8 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_FALSE(w.BtnPrint->isEnabled());
     EXPECT_FALSE(w.DateBegin->isEnabled());
     EXPECT_EQ(w.DateBegin->date(), QDate(2026, 3, 4));
-    EXPECT_EQ(w.cmbClientStye->currentIndex(), -1);
+    EXPECT_EQ(w.cmbClientStye->currentIndex(), 0);
+    EXPECT_EQ(w.cmbClientStye->currentText(), QString());
     EXPECT_EQ(w.SLMan->itemText(0), QString());
     EXPECT_TRUE(w.RBBlur->isChecked());
 
@@ -636,7 +662,7 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
-    EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导入到Excel"}));
+    EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导出到Excel"}));
 }
 
 TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)

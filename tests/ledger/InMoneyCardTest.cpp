@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/Login.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/Clock.h"
 #include "core/platform/SoundPlayer.h"
@@ -123,6 +124,37 @@ TEST_F(InMoneyCardTest, SaveNewKeepsThePresentAndAppendsTheNextGift)
     EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM InMoney WHERE SLP = '茶叶' AND LPJZ = 40")).toInt(), 2);
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
+}
+
+TEST_F(InMoneyCardTest, TheMemberLoggedInReceivesAndSaveNewKeepsTheMemberAndDateChosen)
+{
+    db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('妈妈', '')"));
+    db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('爸爸', '')"));
+    CurrentLogin().SetUser(db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = '妈妈'")).toString(),
+                           QStringLiteral("妈妈"), QString());
+    TfrmInMoneyCard card(0, QStringLiteral("孙七"), {});
+    EXPECT_EQ(card.SLMan->currentText(), QStringLiteral("妈妈"));
+
+    // The gifts of one banquet: another member receives them, on another day.
+    card.SLMan->setCurrentIndex(card.SLMan->findText(QStringLiteral("爸爸")));
+    card.DateBegin->setDate(QDate(2026, 2, 14));
+    card.edMoney1->setText(QStringLiteral("100"));
+    card.rBtnSaveNew->click();
+    ASSERT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(card.SLMan->currentText(), QStringLiteral("爸爸"));
+    EXPECT_EQ(card.DateBegin->date(), QDate(2026, 2, 14));
+    card.edEnterName->setText(QStringLiteral("周八"));
+    card.edMoney1->setText(QStringLiteral("200"));
+    card.rBtnSaveNew->click();
+    RecordSet rs = db().query(QStringLiteral("SELECT EnterName, SLMan, date(InDate) AS Day FROM InMoney ORDER BY InID"));
+    QStringList rows;
+    for (; !rs.eof(); rs.next())
+        rows << rs.text(QStringLiteral("EnterName")) + QLatin1Char('|') + rs.text(QStringLiteral("SLMan")) + QLatin1Char('|')
+                    + rs.text(QStringLiteral("Day"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("孙七|爸爸|2026-02-14"), QStringLiteral("周八|爸爸|2026-02-14")}));
+
+    // A new card starts from the member logged in again.
+    EXPECT_EQ(TfrmInMoneyCard(0, {}, {}).SLMan->currentText(), QStringLiteral("妈妈"));
 }
 
 TEST_F(InMoneyCardTest, ExistingGiftWithIncomeLocksTheOptionAndUpdatesTheIncome)

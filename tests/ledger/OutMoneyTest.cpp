@@ -214,7 +214,7 @@ TEST_F(OutMoneyTableTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
     EXPECT_EQ(w->findChild<QCheckBox *>(QStringLiteral("cbSJ")), nullptr);
     EXPECT_EQ(w->CDSCSR->text(), QStringLiteral("自动生成支出"));
     EXPECT_EQ(w->model()->headerData(col("SLMan"), Qt::Horizontal).toString(), QStringLiteral("送礼人"));
-    EXPECT_EQ(w->model()->headerData(col("OutDate"), Qt::Horizontal).toString(), QStringLiteral("收礼日期"));
+    EXPECT_EQ(w->model()->headerData(col("OutDate"), Qt::Horizontal).toString(), QStringLiteral("送礼日期"));
     w->CDSCSR->setChecked(true);
     ASSERT_EQ(w->cmbInType->count(), 1); // expense categories only
     EXPECT_EQ(w->cmbInType->currentText(), QStringLiteral("人情支出"));

@@ -117,10 +117,17 @@ TEST_F(AgendaStoreTest, HbtoolPrintsTheSameAgenda)
 
     for (const QStringList &bad : {QStringList{QStringLiteral("agenda"), db().path(), QStringLiteral("2024-04-31"),
                                                QStringLiteral("2024-05-01")},
+                                   QStringList{QStringLiteral("agenda"), db().path(), QStringLiteral("2024-04-10"),
+                                               QStringLiteral("2024-04-08")},
                                    QStringList{QStringLiteral("agenda"), db().path()}}) {
         p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")), bad);
         ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_EQ(p.exitCode(), 2) << bad.join(QLatin1Char(' ')).toStdString();
+        // Nothing on stdout; the message on stderr ends its line.
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_TRUE(err.endsWith('\n')) << err.toStdString();
     }
 }
 

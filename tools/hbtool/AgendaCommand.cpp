@@ -16,9 +16,10 @@ int agenda(const QStringList &args)
         HbErr(QStringLiteral("usage: hbtool agenda DB FROM TO   (dates as yyyy-mm-dd)"));
         return 2;
     }
+    // A reversed range is a bad date as well.
     if (from > to) {
         HbErr(QStringLiteral("hbtool agenda: %1 is after %2").arg(args[1], args[2]));
-        return 1;
+        return 2;
     }
     try {
         Database db;
