@@ -96,7 +96,8 @@ QString SheetColumnName(int column)
 
 int SheetColumnNumber(const QString &letters)
 {
-    if (letters.isEmpty() || letters.size() > 7)
+    // XFD (16384) is a sheet's last column: three letters at most.
+    if (letters.isEmpty() || letters.size() > 3)
         return 0;
     int n = 0;
     for (const QChar c : letters) {
@@ -105,7 +106,7 @@ int SheetColumnNumber(const QString &letters)
             return 0;
         n = n * 26 + (u - u'A' + 1);
     }
-    return n;
+    return n <= SheetLastColumn ? n : 0;
 }
 
 QString ExportFileName(const QString &title, const QDateTime &when)
