@@ -586,6 +586,37 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
     EXPECT_FALSE(w.exportToExcel().isEmpty());
 }
 
+// The workbook library prints its own "[ERROR] ..." lines before it returns an
+// error; hbtool's user gets the program's message alone.
+TEST_F(GiftSearchTest, HbtoolExportOnAFullDiskSaysSoWithoutTheLibrarysLines)
+{
+    // Notes that do not compress, so the workbook is larger than the limit below.
+    Transaction t(db());
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray note = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
+        add({"张三", "2024-03-01 00:00:00", "10", "朋友", note.constData()});
+    }
+    t.commit();
+    const QString docs = dataPath(QStringLiteral("full"));
+    QDir().mkpath(docs);
+    QProcess p;
+    // A disk that fills up while the workbook is written: the file size limit
+    // stands in for it (the signal it sends ignored, as a full disk sends none).
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")),
+            {QStringLiteral("export-gifts"), db().path(), QStringLiteral("received"), docs + QStringLiteral("/all.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(err.contains(QStringLiteral("[ERROR]"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("工作簿写入失败"))) << err.toStdString();
+    EXPECT_TRUE(QDir(docs).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
 {
     addBook();
