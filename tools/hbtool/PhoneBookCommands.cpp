@@ -33,6 +33,7 @@ int importPhoneBook(const QStringList &args)
             return 1;
         }
         choices.sheetChosen = true;
+        choices.lastRow = book->rowCount();
     }
     choices.fromText = args[3];
     choices.toText = args[4];
