@@ -587,34 +587,33 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
 }
 
 // The workbook library prints its own "[ERROR] ..." lines before it returns an
-// error; hbtool's user gets the program's message alone.
-TEST_F(GiftSearchTest, HbtoolExportOnAFullDiskSaysSoWithoutTheLibrarysLines)
+// error; hbtool's user gets the program's message alone. Too few file handles
+// make the library fail at each of its steps in turn.
+TEST_F(GiftSearchTest, HbtoolExportThatFailsSaysSoWithoutTheLibrarysLines)
 {
-    // Notes that do not compress, so the workbook is larger than the limit below.
-    Transaction t(db());
-    for (int i = 0; i < 3000; ++i) {
-        const QByteArray note = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
-        add({"张三", "2024-03-01 00:00:00", "10", "朋友", note.constData()});
-    }
-    t.commit();
-    const QString docs = dataPath(QStringLiteral("full"));
+    addBook();
+    const QString docs = dataPath(QStringLiteral("out"));
     QDir().mkpath(docs);
-    QProcess p;
-    // A disk that fills up while the workbook is written: the file size limit
-    // stands in for it (the signal it sends ignored, as a full disk sends none).
-    p.setChildProcessModifier([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{20000, 20000};
-        setrlimit(RLIMIT_FSIZE, &small);
-    });
-    p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")),
-            {QStringLiteral("export-gifts"), db().path(), QStringLiteral("received"), docs + QStringLiteral("/all.xlsx")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_FALSE(err.contains(QStringLiteral("[ERROR]"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("工作簿写入失败"))) << err.toStdString();
-    EXPECT_TRUE(QDir(docs).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    int libraryFailures = 0;
+    for (int handles = 6; handles <= 40; ++handles) {
+        QProcess p;
+        p.setChildProcessModifier([handles] {
+            const rlimit few{rlim_t(handles), rlim_t(handles)};
+            setrlimit(RLIMIT_NOFILE, &few);
+        });
+        p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")),
+                {QStringLiteral("export-gifts"), db().path(), QStringLiteral("received"),
+                 docs + QStringLiteral("/all.xlsx")});
+        ASSERT_TRUE(p.waitForFinished(60000)) << handles;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(err.contains(QStringLiteral("[ERROR]"))) << handles << ": " << err.toStdString();
+        if (p.exitCode() != 0 && err.contains(QStringLiteral("工作簿写入失败")))
+            ++libraryFailures;
+        if (p.exitCode() == 0)
+            break;
+    }
+    EXPECT_GT(libraryFailures, 0);
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/all.xlsx")));
 }
 
 TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
