@@ -2,7 +2,6 @@
 // that crash or run away. The import reads them in a separate process under
 // limits; whatever the file does, the caller goes on with a message.
 #include "ImportFixtures.h"
-#include "TestSupport.h"
 
 #include "contacts/SheetReader.h"
 
