@@ -207,6 +207,7 @@ PhoneImportChoices TfrmPhoneExcelInData::choices() const
     c.sheetChosen = m_sheetChosen;
     c.fromText = EDBegin->text();
     c.toText = EDEnd->text();
+    c.lastRow = m_book && m_sheetChosen ? m_book->rowCount() : -1;
     for (const PhoneImportField &f : PhoneImportFields()) {
         c.ticked.insert(f.column, m_boxes.value(f.column)->isChecked());
         c.choice.insert(f.column, m_combos.value(f.column)->currentText());
@@ -240,7 +241,7 @@ void TfrmPhoneExcelInData::BtnSaveCloseClick()
             w->setFocus();
         return;
     }
-    ProgressBar1->setRange(0, plan->to - plan->from + 1);
+    ProgressBar1->setRange(0, qMax(1, plan->to - plan->from + 1));
     ProgressBar1->setValue(0);
     setRunning(true);
     QElapsedTimer sinceRepaint;

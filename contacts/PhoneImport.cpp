@@ -82,7 +82,8 @@ std::optional<PhoneImportPlan> CheckPhoneImport(const PhoneImportChoices &c, Pho
         return fail(QStringLiteral("导入终止行比起始行小!"), QStringLiteral("EDEnd"));
     PhoneImportPlan plan;
     plan.from = *from;
-    plan.to = *to;
+    // Rows past the sheet's end hold nothing: they are not walked.
+    plan.to = c.lastRow >= 0 ? qMin(*to, qMax(c.lastRow, *from - 1)) : *to;
     const QVector<PhoneImportField> &fields = PhoneImportFields();
     for (int i = 0; i < fields.size(); ++i) {
         const PhoneImportField &f = fields[i];

@@ -33,13 +33,16 @@ struct PhoneImportChoices
     bool sheetChosen = false;
     QString fromText;
     QString toText;
+    // The chosen sheet's last row: the end row is cut to it (-1: not known).
+    int lastRow = -1;
     // By TelNote column: ticked fields and their choice (the class text for
     // Class, column letters for the others; empty when nothing is chosen).
     QHash<QString, bool> ticked;
     QHash<QString, QString> choice;
 };
 
-// A checked import: rows from..to of the sheet, the class for every row, and
+// A checked import: rows from..to of the sheet (to no further than its last
+// row, so from > to when the sheet ends before the start row), the class for every row, and
 // the sheet column number of each ticked field but the class.
 struct PhoneImportPlan
 {

@@ -11,8 +11,55 @@
 namespace {
 
 // No part of a workbook this household would import comes near this; a
-// package that claims more is not read (it would only fill the memory).
+// package that claims more is not read.
 constexpr zip_uint64_t MaxPartSize = 512ull * 1024 * 1024;
+
+// No text, tag or run of blanks in a workbook part comes near this (a cell
+// holds at most 32,767 characters); a longer one would only fill the memory.
+constexpr qint64 MaxTokenBytes = 4 * 1024 * 1024;
+
+// A part of the package read as it is unpacked, so that only a little of it is
+// in memory at a time. Reading fails past the part's stated size and at a run
+// longer than MaxTokenBytes without markup.
+class PartDevice : public QIODevice
+{
+public:
+    PartDevice(zip_file_t *file, zip_uint64_t size) : m_file(file), m_size(size) {}
+    ~PartDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    // The whole part came out, no more and no less than its stated size.
+    bool complete() const { return !m_failed && m_read == m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_failed)
+            return -1;
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (got < 0 || m_read + zip_uint64_t(got) > m_size) {
+            m_failed = true;
+            return -1;
+        }
+        m_read += zip_uint64_t(got);
+        for (zip_int64_t i = 0; i < got; ++i) {
+            if (data[i] == '<') {
+                m_run = 0;
+            } else if (++m_run > MaxTokenBytes) {
+                m_failed = true;
+                return -1;
+            }
+        }
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    zip_uint64_t m_size;
+    zip_uint64_t m_read = 0;
+    qint64 m_run = 0;
+    bool m_failed = false;
+};
 
 bool isBuiltInDateFormat(int id)
 {
@@ -93,8 +140,9 @@ protected:
                     row = r;
                 const QString text = cellText(x, a.value(QLatin1String("t")).toString(),
                                               a.value(QLatin1String("s")).toInt());
-                if (!text.isEmpty() && row > 0 && row <= 1048576 && column <= 16384)
-                    cells->set(row, column, text);
+                // Past the budget the reading stops (readCells says why).
+                if (!text.isEmpty() && row > 0 && row <= 1048576 && column <= 16384 && !cells->set(row, column, text))
+                    x.raiseError(QStringLiteral("budget"));
             }
         });
     }
@@ -163,10 +211,20 @@ private:
 
     bool loadStrings(QString *error)
     {
-        return walkPart("xl/sharedStrings.xml", true, error, [this](QXmlStreamReader &x) {
-            if (x.isStartElement() && x.name() == QLatin1String("si"))
+        qint64 memory = 0;
+        const bool read = walkPart("xl/sharedStrings.xml", true, error, [&](QXmlStreamReader &x) {
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
                 m_strings << richText(x);
+                memory += m_strings.last().size() * qint64(sizeof(QChar)) + 32;
+                // The strings are held for the sheets: past the budget they
+                // are more than a sheet may hold.
+                if (m_strings.size() > SheetCellBudget || memory > SheetMemoryBudget)
+                    x.raiseError(QStringLiteral("budget"));
+            }
         });
+        if (!read && (m_strings.size() > SheetCellBudget || memory > SheetMemoryBudget))
+            *error = SheetTooLargeMessage();
+        return read;
     }
 
     bool loadStyles(QString *error)
@@ -191,38 +249,17 @@ private:
         });
     }
 
-    // Reads a part of the package token by token; a part that may be missing
-    // and is, reads as empty.
+    // Reads a part of the package token by token as it comes out of the
+    // package; a part that may be missing and is, reads as empty.
     bool walkPart(const QString &name, bool optional, QString *error,
                   const std::function<void(QXmlStreamReader &)> &token)
     {
-        if (optional && zip_name_locate(m_zip, name.toUtf8().constData(), 0) < 0)
-            return true;
-        QByteArray data;
-        if (!part(name, &data, error))
-            return false;
-        QXmlStreamReader x(data);
-        while (!x.atEnd()) {
-            x.readNext();
-            token(x);
-        }
-        if (x.hasError()) {
-            *error = SheetDamagedMessage();
-            return false;
-        }
-        return true;
-    }
-
-    bool part(const QString &name, QByteArray *out, QString *error)
-    {
         const QByteArray n = name.toUtf8();
+        if (optional && zip_name_locate(m_zip, n.constData(), 0) < 0)
+            return true;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-            *error = SheetDamagedMessage();
-            return false;
-        }
-        if (st.size > MaxPartSize) {
+        if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > MaxPartSize) {
             *error = SheetDamagedMessage();
             return false;
         }
@@ -231,10 +268,14 @@ private:
             *error = zip_get_error(m_zip)->zip_err == ZIP_ER_NOPASSWD ? SheetProtectedMessage() : SheetDamagedMessage();
             return false;
         }
-        out->resize(qsizetype(st.size));
-        const zip_int64_t got = zip_fread(f, out->data(), st.size);
-        zip_fclose(f);
-        if (got < 0 || zip_uint64_t(got) != st.size) {
+        PartDevice part(f, st.size);
+        part.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QXmlStreamReader x(&part);
+        while (!x.atEnd()) {
+            x.readNext();
+            token(x);
+        }
+        if (x.hasError() || !part.complete()) {
             *error = SheetDamagedMessage();
             return false;
         }

@@ -6,9 +6,43 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
+
+// The library prints its own "[ERROR] ..." lines on the standard error before
+// it returns an error code; the caller tells the user what went wrong in its
+// own words. While an object of this lives, the standard error goes nowhere.
+class LibraryLinesAside
+{
+public:
+    LibraryLinesAside()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~LibraryLinesAside()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    LibraryLinesAside(const LibraryLinesAside &) = delete;
+    LibraryLinesAside &operator=(const LibraryLinesAside &) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 const char *const TitleFont = "Noto Serif CJK SC";
 const char *const BodyFont = "Noto Sans CJK SC";
@@ -96,7 +130,8 @@ QString SheetColumnName(int column)
 
 int SheetColumnNumber(const QString &letters)
 {
-    if (letters.isEmpty() || letters.size() > 7)
+    // XFD (16384) is a sheet's last column: three letters at most.
+    if (letters.isEmpty() || letters.size() > 3)
         return 0;
     int n = 0;
     for (const QChar c : letters) {
@@ -105,7 +140,7 @@ int SheetColumnNumber(const QString &letters)
             return 0;
         n = n * 26 + (u - u'A' + 1);
     }
-    return n;
+    return n <= SheetLastColumn ? n : 0;
 }
 
 QString ExportFileName(const QString &title, const QDateTime &when)
@@ -156,6 +191,7 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(scratchName.constData());
+    std::optional<LibraryLinesAside> quiet(std::in_place);
     lxw_workbook *book = workbook_new_opt(partialName.constData(), &options);
     if (!book)
         return discard(QStringLiteral("无法建立工作簿。"));
@@ -237,6 +273,7 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
         && (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
         failed = LXW_ERROR_CREATING_TMPFILE;
     const lxw_error closed = workbook_close(book);
+    quiet.reset();
     if (failed != LXW_NO_ERROR)
         return discard(QStringLiteral("工作簿写入失败：") + libraryError(failed));
     if (closed != LXW_NO_ERROR)

@@ -26,7 +26,10 @@ using SheetCellFn = std::function<QVariant(int row, int column)>;
 QString ExcelColumnName(int column);
 // The same naming without the upper bound: 703 -> AAA, 16384 -> XFD; empty below 1.
 QString SheetColumnName(int column);
-// The column number of letters such as "AB" (either case); 0 for anything else.
+// A sheet's last column, XFD.
+constexpr int SheetLastColumn = 16384;
+// The column number of letters such as "AB" (either case), A to XFD; 0 for
+// anything else, columns past XFD included.
 int SheetColumnNumber(const QString &letters);
 
 // Writes a workbook: the title merged over the shown columns in row 1, the

@@ -360,6 +360,10 @@ void EntryGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // While the grid is destroyed its editors still lose the focus and get
+    // events; the grid is no longer there to ask.
+    if (!m_grid)
+        return false;
     if (watched->property("hbPickEditor").isValid()) {
         // The completion list is no editor of the view: only its Enter is ours.
         if (event->type() != QEvent::KeyPress)
@@ -428,6 +432,13 @@ EntryGrid::EntryGrid(EntryGridModel *model, QWidget *parent)
     }
     horizontalHeader()->setStretchLastSection(true);
     setEntering(false);
+}
+
+EntryGrid::~EntryGrid()
+{
+    // The base classes destroy the open editors; their events must not reach
+    // this grid's functions once this part of it is gone.
+    m_delegate->detach();
 }
 
 void EntryGrid::setEntering(bool on)

@@ -92,6 +92,8 @@ class EntryGridDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     explicit EntryGridDelegate(EntryGrid *grid);
+    // The grid is going: its editors' events are no longer looked at.
+    void detach() { m_grid = nullptr; }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -114,6 +116,7 @@ class EntryGrid : public QTableView
     Q_OBJECT
 public:
     explicit EntryGrid(EntryGridModel *model, QWidget *parent = nullptr);
+    ~EntryGrid() override;
 
     EntryGridModel *gridModel() const { return m_model; }
     void setEntering(bool on);

@@ -178,7 +178,8 @@ TEST(SheetColumnNameTest, NamesAndNumbersGoBothWays)
         EXPECT_EQ(SheetColumnNumber(QString::fromLatin1(name)), n) << name;
     }
     EXPECT_EQ(SheetColumnNumber(QStringLiteral("ad")), 30);
-    for (const char *bad : {"", "A1", "-", "AAAAAAAA"})
+    // Past XFD is no column (seven letters once overflowed into a number).
+    for (const char *bad : {"", "A1", "-", "AAAAAAAA", "XFE", "ZZZ", "AAAA", "ZZZZZZZ", "FXSHRXW"})
         EXPECT_EQ(SheetColumnNumber(QString::fromLatin1(bad)), 0) << bad;
     EXPECT_EQ(SheetColumnName(0), QString());
 }

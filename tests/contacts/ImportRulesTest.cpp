@@ -66,6 +66,37 @@ TEST(ImportChecksTest, TheFirstFailingCheckIsReported)
     EXPECT_EQ(plan->columns, (QHash<QString, int>{{"UName", 1}, {"MoveTel", 2}, {"QQ", 30}, {"SYR", 3}}));
 }
 
+// The end row is cut to the sheet's last row: rows past it hold nothing, and
+// walking them held the book's write lock for minutes.
+TEST(ImportChecksTest, TheEndRowIsCutToTheSheetsLastRow)
+{
+    struct Case
+    {
+        const char *from, *to;
+        int lastRow;
+        int planFrom, planTo;
+    };
+    const Case cases[] = {
+        {"2", "999999999", 31, 2, 31}, // the whole sheet asked for
+        {"2", "11", 31, 2, 11},        // inside the sheet: as typed
+        {"31", "31", 31, 31, 31},      // the last row alone
+        {"40", "50", 31, 40, 39},      // past the end: no row
+        {"2", "999999999", 0, 2, 1},   // an empty sheet
+        {"2", "999999999", -1, 2, 999999999}, // no sheet read: as typed
+    };
+    for (const Case &k : cases) {
+        PhoneImportChoices c = GoodChoices();
+        c.fromText = QString::fromLatin1(k.from);
+        c.toText = QString::fromLatin1(k.to);
+        c.lastRow = k.lastRow;
+        PhoneImportProblem problem;
+        const auto plan = CheckPhoneImport(c, &problem);
+        ASSERT_TRUE(plan) << problem.message.toStdString();
+        EXPECT_EQ(plan->from, k.planFrom) << k.from << ".." << k.to << " of " << k.lastRow;
+        EXPECT_EQ(plan->to, k.planTo) << k.from << ".." << k.to << " of " << k.lastRow;
+    }
+}
+
 class ImportRunTest : public DbTest
 {
 protected:

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -73,6 +74,56 @@ TEST(ImportToolTest, ImportsWithTheWindowsChoicesAndPrintsTheCounts)
     EXPECT_EQ(rs.text("UName"), QString::fromUtf8("张三"));
     EXPECT_EQ(rs.text("MoveTel"), QStringLiteral("13912345678"));
     EXPECT_EQ(rs.text("Class"), friends);
+}
+
+// Rows FROM..TO stop at the sheet's last row: TO = 999999999 on a 31-row sheet
+// once walked every row to it, minutes with the book's write lock held. A
+// refused import leaves the book's file as it was.
+TEST(ImportToolTest, TheEndRowStopsAtTheSheetsEndAndRefusalsLeaveTheBook)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("book.dll"));
+    MakeDatabase(db);
+    FixtureSheet sheet{QStringLiteral("S"), {{Txt(QString::fromUtf8("姓名"))}}};
+    for (int i = 1; i <= 30; ++i)
+        sheet.rows.append({Txt(QString::fromUtf8("王五%1").arg(i))});
+    const QString xlsx = dir.filePath(QStringLiteral("31.xlsx"));
+    ASSERT_TRUE(WriteFixtureXlsx(xlsx, {sheet}));
+    const QString friends = QString::fromUtf8("朋友");
+
+    QElapsedTimer took;
+    took.start();
+    const ToolRun all = ImportTool({db, xlsx, "S", "2", "999999999", friends, "UName=A"});
+    EXPECT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, QStringLiteral("30|0|0"));
+    EXPECT_LT(took.elapsed(), 30000);
+    const ToolRun past = ImportTool({db, xlsx, "S", "40", "999999999", friends, "UName=A"});
+    EXPECT_EQ(past.code, 0) << past.err.toStdString();
+    EXPECT_EQ(past.out, QStringLiteral("0|0|0"));
+
+    QFile cut(dir.filePath(QStringLiteral("cut.xls")));
+    QFile whole(FixtureXlsPath());
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && whole.open(QIODevice::ReadOnly));
+    cut.write(whole.readAll().left(3000));
+    cut.close();
+    struct Case
+    {
+        QStringList args;
+        const char *err;
+    };
+    const Case refusals[] = {
+        {{db, xlsx, "S", "2", "31", friends, "UName=XFE"}, "请给姓名选择数据!"},     // past the last column
+        {{db, xlsx, "S", "2", "31", friends, "UName=FXSHRXW"}, "请给姓名选择数据!"}, // once an overflow
+        {{db, cut.fileName(), "S", "2", "31", friends, "UName=A"}, "该工作簿已损坏或不完整，无法导入!"},
+        {{db, dir.filePath("none.xlsx"), "S", "2", "31", friends, "UName=A"}, "无法读取该文件!"},
+    };
+    for (const Case &k : refusals) {
+        const QByteArray before = FileHash(db);
+        const ToolRun r = ImportTool(k.args);
+        EXPECT_EQ(r.code, 1) << k.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, QString::fromUtf8(k.err)) << k.args.join(' ').toStdString();
+        EXPECT_EQ(FileHash(db), before) << k.args.join(' ').toStdString();
+    }
 }
 
 } // namespace

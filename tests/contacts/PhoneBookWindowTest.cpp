@@ -456,4 +456,25 @@ TEST_F(PhoneImportWindowTest, AFileThatIsNoWorkbookIsRefusedAndNothingImported)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TelNote")).toInt(), 0);
 }
 
+// The workbook is read by a separate process: a reader that crashes (as a
+// reading library did on a hostile file) becomes a message, and the window,
+// like every other open window, goes on.
+TEST_F(PhoneImportWindowTest, AReaderThatCrashesBecomesAMessageAndTheWindowGoesOn)
+{
+    const SheetReaderSetup saved = SheetReaderSettings();
+    SheetReaderSettings().program = QStringLiteral("/bin/sh");
+    SheetReaderSettings().arguments = {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$"), QStringLiteral("r")};
+    openFile(FixtureXlsPath(), true);
+    SheetReaderSettings() = saved;
+    EXPECT_FALSE(w->opened());
+    EXPECT_EQ(recorder.last(), U("文件无法读取"));
+    EXPECT_EQ(w->CMBTableName->count(), 0);
+
+    recorder.clear();
+    openFile(FixtureXlsPath(), true);
+    ASSERT_TRUE(w->opened());
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    EXPECT_EQ(w->CMBTableName->count(), 2);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QCompleter>
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -352,4 +353,20 @@ TEST_F(EntryGridRefusalTest, AmountsStopAtTwoDecimalsAndTheColumnsRange)
 
     for (int c : {2, 3})
         EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(LargestAmountText()) + 8);
+}
+
+// A grid destroyed with an editor open that holds no value (its window closed
+// while the family types): the editor goes with it, nothing is said and the
+// grid is not asked about its editor once it is half gone (the sanitizer build
+// reports such a call).
+TEST_F(EntryGridRefusalTest, DestroyedWithARefusedEditorOpen)
+{
+    grid->goToCell(0, 1);
+    QTest::keyClicks(focus(), QStringLiteral("2024-13-45"));
+    ASSERT_TRUE(editor());
+    QPointer<QLineEdit> open = editor();
+    delete grid;
+    grid = nullptr;
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(recorder.texts().isEmpty());
 }

@@ -612,6 +612,36 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
     EXPECT_FALSE(w.exportToExcel().isEmpty());
 }
 
+// The workbook library prints its own "[ERROR] ..." lines before it returns an
+// error; hbtool's user gets the program's message alone. Too few file handles
+// make the library fail at each of its steps in turn.
+TEST_F(GiftSearchTest, HbtoolExportThatFailsSaysSoWithoutTheLibrarysLines)
+{
+    addBook();
+    const QString docs = dataPath(QStringLiteral("out"));
+    QDir().mkpath(docs);
+    int libraryFailures = 0;
+    for (int handles = 6; handles <= 40; ++handles) {
+        QProcess p;
+        p.setChildProcessModifier([handles] {
+            const rlimit few{rlim_t(handles), rlim_t(handles)};
+            setrlimit(RLIMIT_NOFILE, &few);
+        });
+        p.start(QDir(ProgramFolder()).filePath(QStringLiteral("hbtool")),
+                {QStringLiteral("export-gifts"), db().path(), QStringLiteral("received"),
+                 docs + QStringLiteral("/all.xlsx")});
+        ASSERT_TRUE(p.waitForFinished(60000)) << handles;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(err.contains(QStringLiteral("[ERROR]"))) << handles << ": " << err.toStdString();
+        if (p.exitCode() != 0 && err.contains(QStringLiteral("工作簿写入失败")))
+            ++libraryFailures;
+        if (p.exitCode() == 0)
+            break;
+    }
+    EXPECT_GT(libraryFailures, 0);
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/all.xlsx")));
+}
+
 TEST_F(GiftSearchTest, HbtoolSearchesAndExportsAsTheWindowDoes)
 {
     addBook();

@@ -6,6 +6,8 @@
 #include "core/search/SheetExport.h"
 #include "tools/hbtool/Commands.h"
 
+#include <QFile>
+
 namespace {
 
 const char *const Usage = "DB FILE SHEET FROM TO CLASS FIELD=COLUMN...  import contacts from a sheet "
@@ -33,6 +35,7 @@ int importPhoneBook(const QStringList &args)
             return 1;
         }
         choices.sheetChosen = true;
+        choices.lastRow = book->rowCount();
     }
     choices.fromText = args[3];
     choices.toText = args[4];
@@ -80,5 +83,23 @@ int importPhoneBook(const QStringList &args)
 }
 
 HbCommandRegistrar r("import-phonebook", Usage, importPhoneBook);
+
+// The separate reading process of the phone book's import (the window's and
+// import-phonebook's): its reply goes to standard output for the caller.
+int readSheet(const QStringList &args)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    const int code = RunSheetReader(args, &out);
+    if (code == 2)
+        HbErr(QStringLiteral("usage: hbtool read-sheet FILE [SHEET]"));
+    out.flush();
+    return code;
+}
+
+HbCommandRegistrar readSheetCommand("read-sheet",
+                                    "FILE [SHEET]  read a workbook for the phone book's import (its reply is binary)",
+                                    readSheet);
 
 } // namespace
