@@ -241,16 +241,11 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
                                   "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>")
                        .arg(heading.toHtmlEscaped());
     const int columns = m_model->columnCount();
-    // The columns share the page as they share the grid.
-    int widthSum = 0;
     for (int c = 0; c < columns; ++c)
-        widthSum += qMax(1, m_model->columns()[c].width);
-    for (int c = 0; c < columns; ++c)
-        html += QStringLiteral("<th width=\"%1%\">%2</th>")
-                    .arg(qMax(1, 100 * qMax(1, m_model->columns()[c].width) / qMax(1, widthSum)))
-                    .arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+        html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
     html += QStringLiteral("</tr>");
-    // A number such as a mobile's eleven digits stays on one line.
+    // A number such as a mobile's eleven digits stays on one line: its cell
+    // keeps its text unbroken (the column grows to hold it).
     static const QRegularExpression number(QStringLiteral("^[0-9+()\\-.]{1,24}$"));
     auto cells = [&](auto text) {
         html += QStringLiteral("<tr>");
@@ -258,10 +253,10 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
             const ColumnKind kind = m_model->columns()[c].kind;
             const bool right = kind == ColumnKind::Money || kind == ColumnKind::Count;
             const QString t = text(c);
-            html += QStringLiteral("<td%1%2>%3</td>")
-                        .arg(right ? QStringLiteral(" align=\"right\"") : QString(),
-                             number.match(t).hasMatch() ? QStringLiteral(" style=\"white-space: nowrap;\"") : QString(),
-                             t.toHtmlEscaped());
+            QString attributes = right ? QStringLiteral(" align=\"right\"") : QString();
+            if (number.match(t).hasMatch())
+                attributes += QStringLiteral(" style=\"white-space: pre\"");
+            html += QStringLiteral("<td%1>%2</td>").arg(attributes, t.toHtmlEscaped());
         }
         html += QStringLiteral("</tr>");
     };

@@ -500,7 +500,7 @@ TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
 {
     fill();
     add("朋友", "安娜", "13700000000");
-    add("朋友", "白 云", "13600000000");
+    add("朋友", "白云", "13600000000");
     TfrmPhoneBook *w = open();
     ASSERT_TRUE(w);
     QTreeWidgetItem *all = node(w, U("全部"));
@@ -594,4 +594,5 @@ TEST_F(PhoneBookWindowTest, TheExportNamesItsSheetAndThePrintKeepsMobilesOnOneLi
         EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
     }
     EXPECT_EQ(mobiles, 2);
+
 }
