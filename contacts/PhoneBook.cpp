@@ -117,6 +117,8 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     m_grid = new SearchGrid(m_model, this);
     m_grid->footer()->hide();
     DBAdvGrid1 = m_grid->view();
+    // Several contacts may be chosen (Ctrl or Shift with a click) and deleted together.
+    DBAdvGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     AddLeaveKeys(DBAdvGrid1);
     AddLeaveKeys(RzTreeView1);
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -141,6 +143,12 @@ TfrmPhoneBook::TfrmPhoneBook(QWidget *parent) : QWidget(parent)
     connect(m_grid, &SearchGrid::headerClicked, this, &TfrmPhoneBook::sortByColumn);
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { selectNode(node); });
+    // A click on the node already chosen fills the list again, after a search
+    // replaced it.
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        if (node && node != m_listNode)
+            selectNode(node);
+    });
     connect(rBtnSearch, &QPushButton::clicked, this, [this] { rBtnSearchClick(); });
     connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
     connect(BtnPrint, &QPushButton::clicked, this, &TfrmPhoneBook::printGrid);
@@ -175,6 +183,7 @@ void TfrmPhoneBook::showEvent(QShowEvent *event)
 void TfrmPhoneBook::buildTree()
 {
     RzTreeView1->clear();
+    m_listNode = nullptr;
     auto *root = new QTreeWidgetItem(RzTreeView1, QStringList{AllNode});
     root->setData(0, ClassRole, QVariant());
     try {
@@ -236,9 +245,10 @@ bool TfrmPhoneBook::runStatement(const SearchStatement &statement, qint64 select
 bool TfrmPhoneBook::rBtnSearchClick()
 {
     m_statement = PhoneSearchStatement(criteria());
+    m_listNode = nullptr;
     m_sort.reset();
     m_grid->showSort(-1, false);
-    return runStatement(*m_statement, 0, true);
+    return runStatement(PhoneSortedStatement(*m_statement, -1, false), 0, true);
 }
 
 void TfrmPhoneBook::selectNode(QTreeWidgetItem *node)
@@ -247,9 +257,10 @@ void TfrmPhoneBook::selectNode(QTreeWidgetItem *node)
         return;
     const bool all = !node->parent();
     m_statement = all ? PhoneAllStatement() : PhoneClassStatement(node->data(0, ClassRole).toString());
+    m_listNode = node;
     m_sort.reset();
     m_grid->showSort(-1, false);
-    runStatement(*m_statement, 0, all);
+    runStatement(PhoneSortedStatement(*m_statement, -1, false), 0, all);
 }
 
 void TfrmPhoneBook::sortByColumn(int column)
@@ -257,15 +268,14 @@ void TfrmPhoneBook::sortByColumn(int column)
     if (!m_statement || column < 0 || column >= PhoneBookColumns().size())
         return;
     const bool descending = m_sort.click(column);
-    if (runStatement(m_statement->orderedBy(PhoneBookColumns(), column, descending), 0, false))
+    if (runStatement(PhoneSortedStatement(*m_statement, column, descending), 0, false))
         m_grid->showSort(column, descending);
 }
 
 void TfrmPhoneBook::requery(qint64 selectKey)
 {
     if (m_statement)
-        runStatement(m_statement->orderedBy(PhoneBookColumns(), m_sort.column(), m_sort.descending()), selectKey,
-                     false);
+        runStatement(PhoneSortedStatement(*m_statement, m_sort.column(), m_sort.descending()), selectKey, false);
 }
 
 bool TfrmPhoneBook::hasCurrentRow() const
@@ -293,25 +303,48 @@ void TfrmPhoneBook::editContact()
     requery(id);
 }
 
+QList<int> TfrmPhoneBook::chosenRows() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel *selection = DBAdvGrid1->selectionModel())
+        for (const QModelIndex &i : selection->selectedRows())
+            rows << i.row();
+    if (rows.isEmpty() && hasCurrentRow())
+        rows << m_grid->currentRow();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void TfrmPhoneBook::deleteContact()
 {
     if (!hasCurrentRow())
         return;
-    if (!AskDelete(this))
+    const QList<int> rows = chosenRows();
+    if (rows.isEmpty())
         return;
-    const int row = m_grid->currentRow();
+    const QString question = rows.size() == 1
+                                 ? QStringLiteral("确定要删除吗？")
+                                 : QStringLiteral("确定要删除选中的 %1 个联系人吗？").arg(rows.size());
+    if (!AskYesNo(this, question, true))
+        return;
+    QList<qint64> ids;
+    for (const int row : rows)
+        ids << m_model->keyAt(row);
     try {
-        DeletePhoneContact(MainDb(), m_model->keyAt(row));
+        DeletePhoneContacts(MainDb(), ids);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("删除失败！"));
+        requery(ids.first());
         return;
     }
-    requery(m_model->keyAt(row + 1) ? m_model->keyAt(row + 1) : m_model->keyAt(row - 1));
+    // The list stays at the contact after the last one deleted, or before the first.
+    const qint64 after = m_model->keyAt(rows.last() + 1);
+    requery(after ? after : m_model->keyAt(rows.first() - 1));
 }
 
 QString TfrmPhoneBook::exportToExcel()
 {
-    return ExportGridToExcel(QStringLiteral("电话簿"), DBAdvGrid1);
+    return ExportGridToExcel(QStringLiteral("电话簿"), DBAdvGrid1, QStringLiteral("电话簿"));
 }
 
 void TfrmPhoneBook::printGrid()

@@ -58,6 +58,8 @@ public:
     void selectNode(QTreeWidgetItem *node);
     void addContact();
     void editContact();
+    // Deletes the chosen contacts (several when several rows are selected),
+    // asking first with 否 as the default.
     void deleteContact();
     QString exportToExcel();
     void printGrid();
@@ -72,11 +74,14 @@ private:
     void sortByColumn(int column);
     void buildTree();
     bool hasCurrentRow() const;
+    // The rows chosen in the list, in order: the selected ones, else the current one.
+    QList<int> chosenRows() const;
 
     SearchResultModel *m_model;
     SearchGrid *m_grid;
     QSplitter *m_splitter;
     std::optional<SearchStatement> m_statement;
+    QTreeWidgetItem *m_listNode = nullptr; // the node whose contacts the list shows, if any
     HeaderSort m_sort;
     bool m_treeBuilt = false;
 };

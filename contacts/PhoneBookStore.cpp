@@ -115,6 +115,20 @@ SearchStatement PhoneClassStatement(const QString &className)
     return s;
 }
 
+SearchStatement PhoneSortedStatement(const SearchStatement &statement, int column, bool descending)
+{
+    const QVector<SearchColumn> &columns = PhoneBookColumns();
+    const bool byName = column < 0 || column >= columns.size() || columns[column].field == QLatin1String("UName");
+    if (!byName)
+        return statement.orderedBy(columns, column, descending);
+    SearchStatement s = statement;
+    s.sql += QStringLiteral(" ORDER BY UName COLLATE PINYIN");
+    if (descending && column >= 0)
+        s.sql += QStringLiteral(" DESC");
+    s.sql += QStringLiteral(", ID");
+    return s;
+}
+
 QStringList PhoneClassNodes(Database &db)
 {
     RecordSet rs(db);
@@ -173,6 +187,14 @@ qint64 SavePhoneContact(Database &db, qint64 id, const PhoneContact &contact)
 void DeletePhoneContact(Database &db, qint64 id)
 {
     db.exec(QStringLiteral("DELETE FROM TelNote WHERE ID = ?"), {id});
+}
+
+void DeletePhoneContacts(Database &db, const QList<qint64> &ids)
+{
+    Transaction t(db);
+    for (const qint64 id : ids)
+        db.exec(QStringLiteral("DELETE FROM TelNote WHERE ID = ?"), {id});
+    t.commit();
 }
 
 QString PhoneBookCaption(int count)

@@ -51,6 +51,10 @@ SearchStatement PhoneSearchStatement(const PhoneCriteria &criteria);
 // class (NULL or blank).
 SearchStatement PhoneClassStatement(const QString &className);
 
+// The statement in the list's order: by the column clicked (the name in pinyin
+// order), else by name in pinyin order (安 before 白 before 张).
+SearchStatement PhoneSortedStatement(const SearchStatement &statement, int column, bool descending);
+
 // The classes of the tree, in order; contacts without a class give one empty
 // entry.
 QStringList PhoneClassNodes(Database &db);
@@ -77,6 +81,8 @@ qint64 SavePhoneContact(Database &db, qint64 id, const PhoneContact &contact);
 
 // Deletes the contact; raises DbError when it fails.
 void DeletePhoneContact(Database &db, qint64 id);
+// Deletes the contacts all or, on a failure (DbError), none.
+void DeletePhoneContacts(Database &db, const QList<qint64> &ids);
 
 // The list's caption for a count of rows.
 QString PhoneBookCaption(int count);

@@ -185,17 +185,21 @@ void TfrmPhoneExcelInData::chooseSheet(int index)
     }
     m_sheetChosen = true;
     EDEnd->setText(QString::number(m_book->rowCount()));
-    // The column lists follow the sheet; a choice the new sheet still has stays.
-    QStringList letters;
-    for (int c = 1; c <= m_book->columnCount(); ++c)
+    // The column lists follow the sheet: each column by its letters and the
+    // heading in its first row ("A 姓名"); a choice the new sheet still has stays.
+    QStringList letters, texts;
+    for (int c = 1; c <= m_book->columnCount(); ++c) {
         letters << SheetColumnName(c);
+        texts << SheetColumnChoiceText(letters.last(), m_book->cell(1, c));
+    }
     for (const PhoneImportField &f : PhoneImportFields()) {
         if (f.column == QLatin1String("Class"))
             continue;
         QComboBox *c = m_combos.value(f.column);
-        const QString kept = c->currentText();
+        const QString kept = c->currentData().toString();
         c->clear();
-        c->addItems(letters);
+        for (int i = 0; i < letters.size(); ++i)
+            c->addItem(texts[i], letters[i]);
         c->setCurrentIndex(letters.indexOf(kept));
     }
 }
@@ -210,7 +214,10 @@ PhoneImportChoices TfrmPhoneExcelInData::choices() const
     c.lastRow = m_book && m_sheetChosen ? m_book->rowCount() : -1;
     for (const PhoneImportField &f : PhoneImportFields()) {
         c.ticked.insert(f.column, m_boxes.value(f.column)->isChecked());
-        c.choice.insert(f.column, m_combos.value(f.column)->currentText());
+        // The class is typed or picked as text; the other lists hold column letters.
+        QComboBox *combo = m_combos.value(f.column);
+        c.choice.insert(f.column, f.column == QLatin1String("Class") ? combo->currentText()
+                                                                      : combo->currentData().toString());
     }
     return c;
 }

@@ -3,7 +3,10 @@
 #include "contacts/PhoneBookStore.h"
 #include "contacts/SheetReader.h"
 #include "core/db/Database.h"
+#include "core/db/RecordSet.h"
 #include "core/search/SheetExport.h"
+
+#include <QSet>
 
 namespace {
 
@@ -132,6 +135,19 @@ PhoneImportCounts RunPhoneImport(Database &db, const SheetBook &book, const Phon
     QString sql = QStringLiteral("INSERT INTO TelNote (%1) VALUES (?").arg(columns.join(QStringLiteral(", ")));
     sql += QStringLiteral(", ?").repeated(sheetColumns.size()) + QLatin1Char(')');
 
+    // Name and mobile of every contact in the book, and of every row stored
+    // here: a row already there is not stored twice.
+    const int mobileAt = int(columns.indexOf(QStringLiteral("MoveTel")));
+    auto contactKey = [](const QString &name, const QString &mobile) {
+        return RemoveBlanks(name) + QChar(0x1f) + mobile.trimmed();
+    };
+    QSet<QString> known;
+    {
+        RecordSet rs = db.query(QStringLiteral("SELECT UName, MoveTel FROM TelNote"));
+        for (; !rs.eof(); rs.next())
+            known.insert(contactKey(rs.text(QStringLiteral("UName")), rs.text(QStringLiteral("MoveTel"))));
+    }
+
     Transaction t(db);
     for (int row = plan.from, done = 1; row <= plan.to; ++row, ++done) {
         QVariantList values{className};
@@ -145,9 +161,14 @@ PhoneImportCounts RunPhoneImport(Database &db, const SheetBook &book, const Phon
             ++counts.noName;
         } else if (className.isEmpty()) {
             ++counts.noClass;
+        } else if (const QString key = contactKey(values[nameAt + 1].toString(),
+                                                  mobileAt > 0 ? values[mobileAt].toString() : QString());
+                   known.contains(key)) {
+            ++counts.alreadyThere;
         } else {
             try {
                 db.exec(sql, values);
+                known.insert(key);
                 ++counts.imported;
             } catch (const DbError &) {
                 // A refused row is left out; a failure that ended the
@@ -165,9 +186,20 @@ PhoneImportCounts RunPhoneImport(Database &db, const SheetBook &book, const Phon
 
 QString PhoneImportReport(const PhoneImportCounts &c)
 {
-    return QStringLiteral("数据导入完成! 成功导入数据:%1条,%2条数据未能导入。\n其中因无姓名未能导入有：%3条，无分类未能导入有：%4条。")
-        .arg(c.imported)
-        .arg(c.rows - c.imported)
-        .arg(c.noName)
-        .arg(c.noClass);
+    QString text = QStringLiteral("数据导入完成! 成功导入数据:%1条,%2条数据未能导入。\n其中因无姓名未能导入有：%3条，无分类未能导入有：%4条")
+                       .arg(c.imported)
+                       .arg(c.rows - c.imported)
+                       .arg(c.noName)
+                       .arg(c.noClass);
+    if (c.alreadyThere > 0)
+        text += QStringLiteral("，电话簿中已有（姓名和手机号码相同）未再导入有：%1条").arg(c.alreadyThere);
+    return text + QStringLiteral("。");
+}
+
+QString SheetColumnChoiceText(const QString &letters, const QString &heading)
+{
+    QString h = heading.simplified();
+    if (h.size() > 12)
+        h = h.left(11) + QStringLiteral("…");
+    return h.isEmpty() ? letters : letters + QLatin1Char(' ') + h;
 }

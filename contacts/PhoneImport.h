@@ -69,16 +69,24 @@ struct PhoneImportCounts
     int imported = 0;
     int noName = 0;
     int noClass = 0;
+    int alreadyThere = 0; // name and mobile already in the book
 };
 
 // Copies the rows of the plan from the book's chosen sheet into TelNote in one
 // transaction: a row without a name (blanks removed) or without a class is
-// skipped and counted; values are cut to their field's length, empty cells
+// skipped and counted, and so is a row whose name and mobile number (the
+// mobile may be empty on both sides) a contact already in the book, or a row
+// stored before it, has; values are cut to their field's length, empty cells
 // stored as NULL; a row the database refuses is skipped. progress, when given,
 // is told how many rows are done. Raises DbError (with nothing stored) when the
 // import as a whole fails.
 PhoneImportCounts RunPhoneImport(Database &db, const SheetBook &book, const PhoneImportPlan &plan,
                                  const std::function<void(int done)> &progress = {});
+
+// A column as the import window's lists show it: its letters and the heading
+// of its first row, cut to twelve characters ("A 姓名"); the letters alone when
+// the column has no heading.
+QString SheetColumnChoiceText(const QString &letters, const QString &heading);
 
 // The result message for the user.
 QString PhoneImportReport(const PhoneImportCounts &counts);

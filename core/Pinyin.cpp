@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
+#include <unicode/coll.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -180,8 +181,54 @@ bool PinyinFilterMatches(const QString &name, const QString &filterIn)
     return false;
 }
 
+namespace {
+
+icu::Collator *pinyinCollator()
+{
+    static std::unique_ptr<icu::Collator> c = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("zh", "CN"), status));
+        return U_SUCCESS(status) ? std::move(collator) : nullptr;
+    }();
+    return c.get();
+}
+
+int comparePinyin(const char16_t *a, int aLength, const char16_t *b, int bLength)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    if (icu::Collator *c = pinyinCollator()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult r = c->compare(reinterpret_cast<const UChar *>(a), aLength,
+                                              reinterpret_cast<const UChar *>(b), bLength, status);
+        if (U_SUCCESS(status) && r != UCOL_EQUAL)
+            return r == UCOL_LESS ? -1 : 1;
+    }
+    // Equal to the collator (or none): the characters decide, so that the
+    // order is total.
+    const int n = std::min(aLength, bLength);
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+}
+
+int pinyinCollationSql(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    return comparePinyin(static_cast<const char16_t *>(a), aBytes / 2, static_cast<const char16_t *>(b), bBytes / 2);
+}
+
+} // namespace
+
+int ComparePinyin(const QString &a, const QString &b)
+{
+    return comparePinyin(reinterpret_cast<const char16_t *>(a.utf16()), int(a.size()),
+                         reinterpret_cast<const char16_t *>(b.utf16()), int(b.size()));
+}
+
 void RegisterPinyinFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "pinyin_match", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                pinyinMatchSql, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "PINYIN", SQLITE_UTF16_ALIGNED, nullptr, pinyinCollationSql, nullptr);
 }

@@ -18,5 +18,11 @@ QString PinyinInitials(const QString &name);
 // nothing but letters and digits is needed; anything else never matches.
 bool PinyinFilterMatches(const QString &name, const QString &filter);
 
-// Adds pinyin_match(name, filter), PinyinFilterMatches in SQL, to a connection.
+// Compares two names in Chinese (pinyin) order, as a Chinese reader sorts them:
+// 安 before 白 before 张 before 赵; Latin letters without regard to case. Below
+// zero, zero or above zero.
+int ComparePinyin(const QString &a, const QString &b);
+
+// Adds pinyin_match(name, filter), PinyinFilterMatches in SQL, and the collation
+// PINYIN (ComparePinyin, e.g. ORDER BY UName COLLATE PINYIN) to a connection.
 void RegisterPinyinFunctions(sqlite3 *db);

@@ -8,6 +8,12 @@
 // reading: 万俟 mo qi, 尉迟 yu chi, 澹台 tan tai, 子车 zi ju, 乐正 yue zheng, 句龙
 // gou long, 乐 yue, 解 xie, 单 shan, 隗 wei, 仇 qiu, 翟 zhai, 阚 kan, 曾 zeng, 乜 nie,
 // 查 zha, 区 ou, 覃 qin, 繁 po, 句 gou, 折 she, 召 shao; 朴 piao.
+// Checked against the surname tables of the npm package pinyin 4.0.0 (MIT):
+// they agree but for 皇甫 (huang pu there; the surname is Huangfu), 隗 (kui
+// there; both Kui and Wei are surnames) and 盖 (gai there; both Gai and Ge are),
+// kept as they are; 单于 (chan yu there) is left out, as 单 followed by a given
+// name starting with 于 is far more common. Added from the usual lists of
+// surnames read apart from their common reading: 种 chong (种师道), 秘 bi, 祭 zhai.
 const SurnameReading SurnameReadings[] = {
     {u"南宫", "nan gong"}, {u"第五", "di wu"}, {u"万俟", "mo qi"}, {u"司马", "si ma"},
     {u"上官", "shang guan"}, {u"欧阳", "ou yang"}, {u"夏侯", "xia hou"}, {u"诸葛", "zhu ge"},
@@ -132,6 +138,7 @@ const SurnameReading SurnameReadings[] = {
     {u"要", "yao"}, {u"过", "guo"}, {u"钻", "zuan"}, {u"谌", "chen"},
     {u"折", "she"}, {u"召", "shao"}, {u"郄", "qie"}, {u"撒", "sa"},
     {u"甯", "ning"}, {u"六", "lu"}, {u"啜", "chuai"}, {u"行", "xing"},
+    {u"种", "chong"}, {u"秘", "bi"}, {u"祭", "zhai"},
 };
 const int SurnameReadingCount = int(sizeof SurnameReadings / sizeof SurnameReadings[0]);
 

@@ -307,8 +307,9 @@ QStringList SchemaUpgrader::stageVersion()
 }
 
 namespace {
-// user_version from which the stored initials are surname-aware.
-constexpr int SurnameInitialsVersion = 1;
+// user_version from which the stored initials are surname-aware: 1 for the
+// first surname table, 2 since it reads 种, 秘 and 祭 as surnames.
+constexpr int SurnameInitialsVersion = 2;
 } // namespace
 
 int RefreshPinyinInitialsOnce(Database &db)

@@ -62,7 +62,7 @@ private:
 // A new file name beside the database for the copy the upgrade takes first.
 QString UpgradeSafetyCopyPath(const QString &databasePath);
 
-// Once per file: recomputes every person's stored pinyin initials
+// Once per file and surname table: recomputes every person's stored pinyin initials
 // (BaseClient.ClientNamePY) with the surname-aware rule, in one transaction,
 // and records in the file's user_version that it is done. Returns the number of
 // people whose initials changed; 0 when it already ran or the file has no such

@@ -75,10 +75,13 @@ TfrmBaseClientSelect::TfrmBaseClientSelect(QComboBox *target, QWidget *parent)
         const SqlQuery q = BaseClientQuery::base(selectedRelation());
         m_baseSql = q.sql;
         m_baseParams = q.params;
-        open(q);
+        m_descending = false;
+        open(BaseClientQuery::sorted(q, QStringLiteral("ClientName"), false));
     });
-    connect(edEnterName, &QLineEdit::textChanged, this,
-            [this](const QString &t) { open(BaseClientQuery::filtered(t, selectedRelation())); });
+    connect(edEnterName, &QLineEdit::textChanged, this, [this](const QString &t) {
+        open(BaseClientQuery::sorted(BaseClientQuery::filtered(t, selectedRelation()), QStringLiteral("ClientName"),
+                                     m_descending));
+    });
     connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
     connect(DBAdvGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBaseClientSelect::sortByColumn);
     connect(rBtnSearch, &QPushButton::clicked, this, &TfrmBaseClientSelect::rBtnSearchClick);

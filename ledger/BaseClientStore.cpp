@@ -90,7 +90,7 @@ SqlQuery BaseClientQuery::sorted(const SqlQuery &base, const QString &column, bo
     static const QStringList columns = {QStringLiteral("ClientName")};
     for (const QString &c : columns) {
         if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return {base.sql + QStringLiteral(" ORDER BY \"") + c + QStringLiteral("\"")
+            return {base.sql + QStringLiteral(" ORDER BY \"") + c + QStringLiteral("\" COLLATE PINYIN")
                         + (descending ? QStringLiteral(" DESC") : QString()),
                     base.params};
     }

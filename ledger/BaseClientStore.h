@@ -36,7 +36,8 @@ class BaseClientQuery
 public:
     static SqlQuery base(qint64 relationId);
     static SqlQuery filtered(const QString &filter, qint64 relationId);
-    // Only the list's own columns can be sorted by; anything else leaves the query unsorted.
+    // Only the list's own columns can be sorted by; anything else leaves the query
+    // unsorted. Names sort in pinyin order (安 before 白 before 张).
     static SqlQuery sorted(const SqlQuery &base, const QString &column, bool descending);
 };
 

@@ -97,9 +97,42 @@ QVector<ChartBar> GiftsByYear(Database &db)
     QVector<ChartBar> bars = giftsBy(db, QStringLiteral("substr(%1, 1, 4)").arg(in.date),
                                      QStringLiteral("substr(%1, 1, 4)").arg(out.date));
     // Gifts without a date have no year to stand under.
-    bars.erase(std::remove_if(bars.begin(), bars.end(), [](const ChartBar &b) { return b.label.isEmpty(); }),
+    bars.erase(std::remove_if(bars.begin(), bars.end(),
+                              [](const ChartBar &b) {
+                                  bool ok = false;
+                                  b.label.toInt(&ok);
+                                  return !ok;
+                              }),
                bars.end());
-    return bars;
+    if (bars.isEmpty())
+        return bars;
+    // A year without gifts keeps its place on the axis.
+    QVector<ChartBar> years;
+    const int first = bars.first().label.toInt(), last = bars.last().label.toInt();
+    if (last - first > 200) // a mistyped year: its bars stand as they are
+        return bars;
+    qsizetype next = 0;
+    for (int y = first; y <= last; ++y) {
+        if (next < bars.size() && bars[next].label.toInt() == y)
+            years.append(bars[next++]);
+        else
+            years.append({QString::number(y), Money(), Money()});
+    }
+    return years;
+}
+
+bool NeedsLogScale(const QVector<ChartBar> &bars)
+{
+    QVector<double> values;
+    for (const ChartBar &b : bars)
+        for (const Money &m : {b.first, b.second})
+            if (m.toDouble() > 0)
+                values.append(m.toDouble());
+    if (values.size() < 2)
+        return false;
+    std::sort(values.begin(), values.end());
+    const double median = values[(values.size() - 1) / 2];
+    return values.last() > 20 * median;
 }
 
 QVector<ChartBar> GiftsByRelation(Database &db)

@@ -33,7 +33,13 @@ QVector<ChartBar> AccountsByMonth(Database &db, const QDate &from, const QDate &
 // under "未分类"), largest first. Raises DbError.
 QVector<ChartSlice> AccountsByCategory(Database &db, bool income, const QDate &from, const QDate &to);
 
-// Gifts received and given (money and present values) by year, and by relation
-// (gifts without one under "未填写"). Raises DbError.
+// Gifts received and given (money and present values) by year, every year from
+// the first to the last with gifts included (a year without any as zero), and
+// by relation (gifts without one under "未填写"). Raises DbError.
 QVector<ChartBar> GiftsByYear(Database &db);
 QVector<ChartBar> GiftsByRelation(Database &db);
+
+// Whether the bars need a logarithmic value axis: when the largest value is more
+// than twenty times the median of the values above zero, a linear axis would
+// flatten every other bar to nothing.
+bool NeedsLogScale(const QVector<ChartBar> &bars);

@@ -15,25 +15,37 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QColor>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLogValueAxis>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 const char *const Titles[] = {"收支按月", "收入按类别", "支出按类别", "礼金按年", "礼金按往来关系"};
+
+QString amountText(double v)
+{
+    return QString::number(v, 'f', v == std::floor(v) ? 0 : 2);
+}
 
 QChart *barChart(const QString &title, const QVector<ChartBar> &bars, const QString &first, const QString &second)
 {
@@ -42,16 +54,36 @@ QChart *barChart(const QString &title, const QVector<ChartBar> &bars, const QStr
     auto *a = new QBarSet(first);
     auto *b = new QBarSet(second);
     QStringList labels;
-    double top = 0;
+    double top = 0, bottom = 0;
     for (const ChartBar &bar : bars) {
-        *a << bar.first.toDouble();
-        *b << bar.second.toDouble();
-        top = std::max({top, bar.first.toDouble(), bar.second.toDouble()});
+        const double x = bar.first.toDouble(), y = bar.second.toDouble();
+        *a << x;
+        *b << y;
+        top = std::max({top, x, y});
+        for (double v : {x, y})
+            if (v > 0 && (bottom == 0 || v < bottom))
+                bottom = v;
         labels << bar.label;
     }
     auto *series = new QBarSeries;
     series->append(a);
     series->append(b);
+    // Every bar carries its amount: above it, upright when the bars are many,
+    // and in a tooltip when the mouse rests on it.
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(15);
+    for (QBarSet *set : {a, b})
+        set->setLabelColor(QColor(0x33, 0x33, 0x33)); // above the bar, on the chart's white
+    if (bars.size() > 4)
+        series->setLabelsAngle(-90);
+    QObject::connect(series, &QBarSeries::hovered, chart, [](bool on, int index, QBarSet *set) {
+        if (on && index >= 0 && index < set->count())
+            QToolTip::showText(QCursor::pos(), set->label() + QStringLiteral("：") + amountText(set->at(index)));
+        else
+            QToolTip::hideText();
+    });
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
@@ -59,12 +91,26 @@ QChart *barChart(const QString &title, const QVector<ChartBar> &bars, const QStr
         x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 10);
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    if (NeedsLogScale(bars)) {
+        // One amount far above the others: a logarithmic axis keeps the others
+        // readable; the axis says so.
+        auto *y = new QLogValueAxis;
+        y->setBase(10);
+        y->setLabelFormat(QStringLiteral("%.0f"));
+        y->setRange(std::pow(10.0, std::floor(std::log10(bottom))), std::pow(10.0, std::ceil(std::log10(top * 3))));
+        y->setMinorTickCount(0);
+        y->setTitleText(QStringLiteral("对数刻度"));
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+    } else {
+        auto *y = new QValueAxis;
+        // Room above the tallest bar for its label.
+        y->setRange(0, top > 0 ? top * 1.15 : 10);
+        y->applyNiceNumbers();
+        y->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+    }
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
@@ -74,18 +120,26 @@ QChart *pieChart(const QString &title, const QVector<ChartSlice> &slices)
     auto *chart = new QChart;
     chart->setTitle(title);
     auto *series = new QPieSeries;
+    // A smaller pie leaves room around it for the labels outside it.
+    series->setPieSize(0.55);
     Money total;
     for (const ChartSlice &s : slices)
         total += s.value;
+    QStringList legendTexts;
     for (const ChartSlice &s : slices) {
         const double share = total.isZero() ? 0 : 100.0 * s.value.toDouble() / total.toDouble();
-        QPieSlice *slice = series->append(QStringLiteral("%1 %2 (%3%)").arg(s.label, s.value.toString())
-                                              .arg(share, 0, 'f', 1),
+        // The slice's label is short; the legend has the amount as well.
+        QPieSlice *slice = series->append(QStringLiteral("%1 %2%").arg(s.label).arg(share, 0, 'f', 1),
                                           s.value.toDouble());
         slice->setLabelVisible(share >= 3);
+        slice->setLabelArmLengthFactor(0.12);
+        legendTexts << QStringLiteral("%1 %2 (%3%)").arg(s.label, s.value.toString()).arg(share, 0, 'f', 1);
     }
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
+    const QList<QLegendMarker *> markers = chart->legend()->markers(series);
+    for (int i = 0; i < markers.size() && i < legendTexts.size(); ++i)
+        markers[i]->setLabel(legendTexts[i]);
     return chart;
 }
 

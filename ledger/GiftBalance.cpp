@@ -83,13 +83,12 @@ void tally(Database &db, const GiftKind &kind, bool received, QHash<QString, int
     }
 }
 
+// Names in pinyin order, then the relation.
 bool defaultLess(const BalanceRow &a, const BalanceRow &b)
 {
-    if (a.initials != b.initials)
-        return a.initials < b.initials;
-    if (a.name != b.name)
-        return a.name < b.name;
-    return a.relation < b.relation;
+    if (const int c = ComparePinyin(a.name, b.name); c != 0)
+        return c < 0;
+    return ComparePinyin(a.relation, b.relation) < 0;
 }
 
 } // namespace
@@ -116,8 +115,8 @@ void SortBalance(QVector<BalanceRow> &rows, BalanceColumn column, bool descendin
     auto cmp = [column](const BalanceRow &a, const BalanceRow &b) -> int {
         auto three = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
         switch (column) {
-        case BalanceColumn::Name: return three(a.initials + a.name, b.initials + b.name);
-        case BalanceColumn::Relation: return three(a.relation, b.relation);
+        case BalanceColumn::Name: return ComparePinyin(a.name, b.name);
+        case BalanceColumn::Relation: return ComparePinyin(a.relation, b.relation);
         case BalanceColumn::Received: return three(a.received, b.received);
         case BalanceColumn::ReceivedCount: return three(a.receivedCount, b.receivedCount);
         case BalanceColumn::LastReceivedDate: return three(a.lastReceivedDate, b.lastReceivedDate);

@@ -16,7 +16,7 @@ struct BalanceRow
 {
     QString name;
     QString relation;
-    QString initials;          // pinyin initials of the name, for the filter and the order
+    QString initials;          // pinyin initials of the name, for the filter
 
     Money received;            // money and present values received from them
     int receivedCount = 0;
@@ -40,8 +40,8 @@ enum class BalanceColumn {
     Given, GivenCount, LastGivenDate, LastGivenOccasion, Balance, Owed, Count
 };
 
-// Every person's balance in the default order: by pinyin initials, then name,
-// then relation. Raises DbError.
+// Every person's balance in the default order: by name in pinyin order, then
+// relation. Raises DbError.
 QVector<BalanceRow> GiftBalance(Database &db);
 
 // Sorts by one column (ties keep the default order).

@@ -36,9 +36,9 @@ struct ColumnInfo
 
 const ColumnInfo Columns[] = {
     {"姓名", ColumnKind::Text, 70},         {"往来关系", ColumnKind::Text, 64},
-    {"收礼合计", ColumnKind::Money, 76},     {"收礼次数", ColumnKind::Text, 56},
+    {"收礼合计", ColumnKind::Money, 76},     {"收礼次数", ColumnKind::Count, 56},
     {"最近收礼日期", ColumnKind::Date, 84},  {"最近收礼事由", ColumnKind::Text, 76},
-    {"送礼合计", ColumnKind::Money, 76},     {"送礼次数", ColumnKind::Text, 56},
+    {"送礼合计", ColumnKind::Money, 76},     {"送礼次数", ColumnKind::Count, 56},
     {"最近送礼日期", ColumnKind::Date, 84},  {"最近送礼事由", ColumnKind::Text, 76},
     {"差额", ColumnKind::Money, 76},         {"应回礼", ColumnKind::Text, 56},
 };
@@ -95,8 +95,7 @@ QVariant GiftBalanceModel::data(const QModelIndex &index, int role) const
     const auto column = BalanceColumn(index.column());
     if (role == Qt::TextAlignmentRole) {
         const ColumnKind kind = Columns[index.column()].kind;
-        const bool right = kind == ColumnKind::Money || column == BalanceColumn::ReceivedCount
-                           || column == BalanceColumn::GivenCount;
+        const bool right = kind == ColumnKind::Money || kind == ColumnKind::Count;
         return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role == Qt::ForegroundRole && column == BalanceColumn::Owed && r.owed())

@@ -92,18 +92,80 @@ QString GiftBookTotal(const Money &sum)
     return QStringLiteral("累计：") + sum.toString(2);
 }
 
-QString StackedText(const QString &text)
+namespace {
+
+// The characters of a text, a pair of surrogates as one; blanks left out when asked.
+QStringList characters(const QString &text, bool skipBlanks)
 {
     QStringList chars;
-    const QString t = text.trimmed();
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        // A pair of surrogates is one character.
-        const qsizetype n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
-        if (!t.at(i).isSpace())
-            chars << t.mid(i, n);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (!skipBlanks || !text.at(i).isSpace())
+            chars << text.mid(i, n);
         i += n - 1;
     }
-    return chars.join(QLatin1Char('\n'));
+    return chars;
+}
+
+const QString Ellipsis = QStringLiteral("…");
+
+} // namespace
+
+QString ElidedText(const QString &text, int maxChars)
+{
+    const QStringList chars = characters(text, false);
+    if (chars.size() <= maxChars)
+        return text;
+    if (maxChars <= 0)
+        return {};
+    return chars.mid(0, maxChars - 1).join(QString()) + Ellipsis;
+}
+
+QVariantMap GiftBookFields(const QVariantList &rows, const Money &total, int perPage)
+{
+    perPage = qMax(1, perPage);
+    // Two lines of each column of the shipped template (A4 landscape, 10pt).
+    static const QList<QPair<QString, int>> limits = {
+        {QStringLiteral("EnterName"), 16}, {QStringLiteral("InClientName"), 12}, {QStringLiteral("InClientStye"), 12},
+        {QStringLiteral("SLP"), 16},       {QStringLiteral("SLMan"), 10},        {QStringLiteral("InNote"), 24}};
+    QVariantList fitted;
+    for (const QVariant &row : rows) {
+        QVariantMap r = row.toMap();
+        for (const auto &[field, limit] : limits)
+            if (r.contains(field) && !r.value(field).isNull())
+                r.insert(field, ElidedText(r.value(field).toString(), limit));
+        fitted << r;
+    }
+    fitted = PadToPages(fitted.isEmpty() ? QVariantList{QVariantMap{}} : fitted, perPage);
+    QVariantList pages;
+    for (qsizetype start = 0; start < fitted.size(); start += perPage)
+        pages << QVariantMap{{QStringLiteral("rows"), fitted.mid(start, perPage)},
+                             {QStringLiteral("Break"), start + perPage < fitted.size() ? QStringLiteral("1") : QString()}};
+    return {{QStringLiteral("pages"), pages},
+            {QStringLiteral("rows"), fitted},
+            {QStringLiteral("Memo6"), GiftBookTotal(total)}};
+}
+
+QString StackedText(const QString &text)
+{
+    return characters(text.trimmed(), true).join(QLatin1Char('\n'));
+}
+
+QString StackedText(const QString &text, int maxLines, int maxPerLine)
+{
+    QStringList chars = characters(text.trimmed(), true);
+    maxLines = qMax(1, maxLines);
+    maxPerLine = qMax(1, maxPerLine);
+    const qsizetype capacity = qsizetype(maxLines) * maxPerLine;
+    if (chars.size() > capacity) {
+        chars = chars.mid(0, capacity - 1);
+        chars << Ellipsis;
+    }
+    const qsizetype perLine = (chars.size() + maxLines - 1) / maxLines;
+    QStringList lines;
+    for (qsizetype i = 0; i < chars.size(); i += qMax<qsizetype>(1, perLine))
+        lines << chars.mid(i, qMax<qsizetype>(1, perLine)).join(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 QVariantMap VerticalGiftBookFields(const QVariantList &rows, const Money &total, int perPage)
@@ -114,10 +176,12 @@ QVariantMap VerticalGiftBookFields(const QVariantList &rows, const Money &total,
         QVariantList cols;
         for (qsizetype i = start; i < start + perPage; ++i) {
             const QVariantMap r = i < rows.size() ? rows[i].toMap() : QVariantMap();
+            // Each text within its cell of the shipped template: a long one
+            // takes two or three characters a line rather than growing the row.
             cols.prepend(QVariantMap{
-                {QStringLiteral("VName"), StackedText(r.value(QStringLiteral("EnterName")).toString())},
-                {QStringLiteral("VMoney"), StackedText(r.value(QStringLiteral("InMoneyCapital")).toString())},
-                {QStringLiteral("VPresent"), StackedText(r.value(QStringLiteral("SLP")).toString())},
+                {QStringLiteral("VName"), StackedText(r.value(QStringLiteral("EnterName")).toString(), 4, 3)},
+                {QStringLiteral("VMoney"), StackedText(r.value(QStringLiteral("InMoneyCapital")).toString(), 7, 3)},
+                {QStringLiteral("VPresent"), StackedText(r.value(QStringLiteral("SLP")).toString(), 3, 4)},
                 {QStringLiteral("VDate"), StackedText(r.value(QStringLiteral("InDate")).toString())},
                 {QStringLiteral("VOccasion"), StackedText(r.value(QStringLiteral("InClientName")).toString())}});
         }

@@ -59,6 +59,15 @@ std::optional<GiftCriteria> ParseGiftCriteria(const QStringList &words, QString 
 // The gift book's rows: the result's rows followed by empty ones up to the next
 // multiple of the page's row count.
 QVariantList PadToPages(QVariantList rows, int perPage = 12);
+
+// The fields of the gift book: pages, one per perPage gifts, each {rows, Break}
+// with its perPage rows (empty ones fill the last) and Break set on every page
+// but the last; rows, the same rows in one list for templates without pages;
+// Memo6, the total. The texts are cut to what two lines of their column hold
+// on the shipped page, so that every page holds its rows whole.
+QVariantMap GiftBookFields(const QVariantList &rows, const Money &total, int perPage = 12);
+// The text cut to at most maxChars characters, the last of them "…" when cut.
+QString ElidedText(const QString &text, int maxChars);
 // "累计：" and the sum as a plain decimal number.
 QString GiftBookTotal(const Money &sum);
 
@@ -67,9 +76,14 @@ QString GiftBookTotal(const Money &sum);
 // column), each text stacked one character a line: VName (EnterName),
 // VMoney (InMoneyCapital, the amount in capitals), VPresent (SLP), VDate
 // (InDate) and VOccasion (InClientName); empty columns fill the last page, and
-// Break is set on every page but the last.
+// Break is set on every page but the last. A text too long for its cell takes
+// more characters a line (see StackedText below) so that no row grows.
 // The rows are the gift book's report fields; Memo6 is the total.
 QVariantMap VerticalGiftBookFields(const QVariantList &rows, const Money &total, int perPage = 12);
 
 // A text stacked one character a line, for the vertical layout.
 QString StackedText(const QString &text);
+// The same within a cell of maxLines lines: when one character a line does not
+// fit, each line takes as many as needed up to maxPerLine; what still does not
+// fit is cut, its last character "…".
+QString StackedText(const QString &text, int maxLines, int maxPerLine);

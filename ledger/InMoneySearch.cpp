@@ -72,8 +72,7 @@ QVariantMap TfrmInMoneySearch::giftBookFields(const QString &templateName) const
         rows << InMoneyReportFields(m_model->rowFields(row));
     if (templateName == VerticalGiftBook)
         return VerticalGiftBookFields(rows, m_model->result().total);
-    return {{QStringLiteral("rows"), PadToPages(rows)},
-            {QStringLiteral("Memo6"), GiftBookTotal(m_model->result().total)}};
+    return GiftBookFields(rows, m_model->result().total);
 }
 
 void TfrmInMoneySearch::printGiftBook(ReportAction action, const QString &templateName)

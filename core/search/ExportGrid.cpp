@@ -29,7 +29,7 @@ void SetExportFolder(const QString &folder)
     g_exportFolder = folder;
 }
 
-QString ExportGridToExcel(const QString &title, QTableView *view)
+QString ExportGridToExcel(const QString &title, QTableView *view, const QString &sheetName)
 {
     QAbstractItemModel *model = view->model();
     QVector<SheetColumn> columns;
@@ -57,7 +57,7 @@ QString ExportGridToExcel(const QString &title, QTableView *view)
     }
     const QString path = folder.filePath(ExportFileName(title, AppClock().now()));
     view->setUpdatesEnabled(false);
-    const QString error = WriteSheetWorkbook(path, title, columns, model->rowCount(), cell);
+    const QString error = WriteSheetWorkbook(path, title, columns, model->rowCount(), cell, sheetName);
     view->setUpdatesEnabled(true);
     if (!error.isEmpty()) {
         ShowNotice(view, QStringLiteral("导出失败！\n") + error, MsgIcon::Critical);

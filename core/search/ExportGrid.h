@@ -8,9 +8,10 @@ class QTableView;
 // (hidden or zero-width ones left out) and every row of its model are written
 // as "<title> yyyy-MM-dd HH-mm-ss.xlsx" into the user's Documents folder, which
 // is then opened. Columns are numbers, dates or text by the model's
-// SearchResultModel::ColumnKindRole (text when the model gives none). Returns
-// the file written, empty when nothing was written (the user has been told).
-QString ExportGridToExcel(const QString &title, QTableView *view);
+// SearchResultModel::ColumnKindRole (text when the model gives none); the
+// worksheet is named sheetName, "Sheet1" when none is given. Returns the file
+// written, empty when nothing was written (the user has been told).
+QString ExportGridToExcel(const QString &title, QTableView *view, const QString &sheetName = QString());
 
 // Where exports go: the XDG Documents folder, or the folder tests set.
 QString ExportFolder();

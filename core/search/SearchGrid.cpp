@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -82,8 +83,8 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
         return {};
     const ColumnKind kind = m_columns[index.column()].kind;
     if (role == Qt::TextAlignmentRole)
-        return kind == ColumnKind::Money ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return kind == ColumnKind::Money || kind == ColumnKind::Count ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != FieldValueRole)
         return {};
     const QVariant v = stored(index.row(), m_fieldIndex[index.column()]);
@@ -95,6 +96,7 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     case ColumnKind::Date:
         return v.toString().left(10);
     case ColumnKind::Text:
+    case ColumnKind::Count:
         break;
     }
     return v.toString();
@@ -242,12 +244,19 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
     for (int c = 0; c < columns; ++c)
         html += QStringLiteral("<th>%1</th>").arg(m_model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
     html += QStringLiteral("</tr>");
+    // A number such as a mobile's eleven digits stays on one line: its cell
+    // keeps its text unbroken (the column grows to hold it).
+    static const QRegularExpression number(QStringLiteral("^[0-9+()\\-.]{1,24}$"));
     auto cells = [&](auto text) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
-            const bool right = m_model->columns()[c].kind == ColumnKind::Money;
-            html += QStringLiteral("<td%1>%2</td>")
-                        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), text(c).toHtmlEscaped());
+            const ColumnKind kind = m_model->columns()[c].kind;
+            const bool right = kind == ColumnKind::Money || kind == ColumnKind::Count;
+            const QString t = text(c);
+            QString attributes = right ? QStringLiteral(" align=\"right\"") : QString();
+            if (number.match(t).hasMatch())
+                attributes += QStringLiteral(" style=\"white-space: pre\"");
+            html += QStringLiteral("<td%1>%2</td>").arg(attributes, t.toHtmlEscaped());
         }
         html += QStringLiteral("</tr>");
     };

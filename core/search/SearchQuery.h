@@ -13,8 +13,9 @@
 class Database;
 
 // What a result column holds; decides its alignment, its footer and its cell
-// kind in an exported workbook.
-enum class ColumnKind { Text, Money, Date };
+// kind in an exported workbook. Count is a whole number (how many times),
+// right-aligned and exported as a number.
+enum class ColumnKind { Text, Money, Date, Count };
 
 // One column of a search window's result: the field it shows and its header.
 struct SearchColumn

@@ -1,6 +1,7 @@
 #include "core/search/SheetExport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -159,7 +160,7 @@ QVector<SheetColumn> SheetColumnsOf(const QVector<SearchColumn> &columns)
 }
 
 QString WriteSheetWorkbook(const QString &path, const QString &title, const QVector<SheetColumn> &columns,
-                           int rowCount, const SheetCellFn &cell)
+                           int rowCount, const SheetCellFn &cell, const QString &sheetName)
 {
     const QFileInfo target(path);
     QDir folder = target.absoluteDir();
@@ -195,7 +196,13 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
     lxw_workbook *book = workbook_new_opt(partialName.constData(), &options);
     if (!book)
         return discard(QStringLiteral("无法建立工作簿。"));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    QString name = sheetName;
+    name.remove(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")));
+    name = name.trimmed().left(31);
+    const QByteArray sheetText = (name.isEmpty() ? QStringLiteral("Sheet1") : name).toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetText.constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(book, "Sheet1");
 
     QVector<int> shown;
     for (int c = 0; c < columns.size(); ++c)
@@ -220,6 +227,8 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
         lxw_format *f = text;
         if (c.kind == ColumnKind::Money)
             f = c.header.contains(QStringLiteral("量")) ? general : money;
+        else if (c.kind == ColumnKind::Count)
+            f = general;
         else if (c.kind == ColumnKind::Date)
             f = date;
         formats << f;
@@ -256,6 +265,15 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
                 } else if (!v.toString().isEmpty()) {
                     failed = worksheet_write_string(sheet, r, col, v.toString().toUtf8().constData(), text);
                 }
+                break;
+            }
+            case ColumnKind::Count: {
+                bool ok = false;
+                const double n = v.toString().trimmed().toDouble(&ok);
+                if (ok)
+                    failed = worksheet_write_number(sheet, r, col, n, formats[k]);
+                else if (!v.toString().trimmed().isEmpty())
+                    failed = worksheet_write_string(sheet, r, col, v.toString().toUtf8().constData(), text);
                 break;
             }
             case ColumnKind::Text: {

@@ -38,10 +38,12 @@ int SheetColumnNumber(const QString &letters);
 // date columns real dates, the others text. The rows are written in one pass
 // with the library's constant-memory mode; its temporary files live in a
 // private folder that is removed afterwards. The file appears at path only when
-// complete and is readable by its owner only. Returns an empty text on
-// success, else what went wrong.
+// complete and is readable by its owner only. Count columns are whole numbers.
+// The worksheet is named sheetName (cut to the 31 characters a sheet name
+// may have, the characters []:*?/\ left out), "Sheet1" when none is given.
+// Returns an empty text on success, else what went wrong.
 QString WriteSheetWorkbook(const QString &path, const QString &title, const QVector<SheetColumn> &columns,
-                           int rowCount, const SheetCellFn &cell);
+                           int rowCount, const SheetCellFn &cell, const QString &sheetName = QString());
 
 // "<title> yyyy-MM-dd HH-mm-ss.xlsx"
 QString ExportFileName(const QString &title, const QDateTime &when);

@@ -146,6 +146,46 @@ TEST_F(ImportRunTest, RowsAreStoredSkippedAndCounted)
     EXPECT_EQ(rs.text("QQ"), QStringLiteral("123456789"));
 }
 
+TEST_F(ImportRunTest, RowsWhoseNameAndMobileAreInTheBookAreCountedNotStoredAgain)
+{
+    db().exec(QStringLiteral("INSERT INTO TelNote (Class, UName, MoveTel) VALUES ('朋友', '张三', '13912345678')"));
+    db().exec(QStringLiteral("INSERT INTO TelNote (Class, UName, MoveTel) VALUES ('朋友', '王五', NULL)"));
+    FixtureSheet sheet{QStringLiteral("s"), {}};
+    const std::pair<const char *, const char *> rows[] = {
+        {"张三", "13912345678"},  // in the book
+        {"张 三", " 13912345678"}, // the same once blanks are left out
+        {"张三", "13900000000"},   // another mobile: another contact
+        {"李四", "13811112222"},   // new ...
+        {"李四", "13811112222"},   // ... and the same again in the sheet
+        {"王五", ""},              // in the book without a mobile
+    };
+    for (const auto &[name, mobile] : rows)
+        sheet.rows.append({Txt(U(name)), Txt(U(mobile))});
+    auto b = book(sheet);
+    const PhoneImportPlan plan{1, 6, U("朋友"), {{"UName", 1}, {"MoveTel", 2}}};
+
+    PhoneImportCounts counts = RunPhoneImport(db(), *b, plan);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.alreadyThere, 4);
+    EXPECT_EQ(contacts(), 4);
+    EXPECT_EQ(PhoneImportReport(counts),
+              U("数据导入完成! 成功导入数据:2条,4条数据未能导入。\n其中因无姓名未能导入有：0条，无分类未能导入有：0条，"
+                "电话簿中已有（姓名和手机号码相同）未再导入有：4条。"));
+
+    // The same sheet a second time stores nothing.
+    counts = RunPhoneImport(db(), *b, plan);
+    EXPECT_EQ(counts.imported, 0);
+    EXPECT_EQ(counts.alreadyThere, 6);
+    EXPECT_EQ(contacts(), 4);
+
+    // Without the mobile column a name alone is compared with contacts without a mobile.
+    const PhoneImportPlan namesOnly{1, 6, U("朋友"), {{"UName", 1}}};
+    counts = RunPhoneImport(db(), *b, namesOnly);
+    EXPECT_EQ(counts.imported, 2);     // 张三 and 李四 without a mobile, once each
+    EXPECT_EQ(counts.alreadyThere, 4); // their repeats, and 王五
+    EXPECT_EQ(contacts(), 6);
+}
+
 TEST_F(ImportRunTest, LongCellsAreCutAndOddCellsDoNotStopTheImport)
 {
     FixtureSheet sheet{QStringLiteral("s"), {}};

@@ -52,7 +52,9 @@ TEST(ImportToolTest, ImportsWithTheWindowsChoicesAndPrintsTheCounts)
         const char *err;
     };
     const Case cases[] = {
-        {{db, xls, sheet, "2", "4", friends, "UName=A", "movetel=B", "QQ=C"}, 0, "2|1|0", ""},
+        {{db, xls, sheet, "2", "4", friends, "UName=A", "movetel=B", "QQ=C"}, 0, "2|1|0|0", ""},
+        // The same rows again: both already there, nothing stored twice.
+        {{db, xls, sheet, "2", "4", friends, "UName=A", "movetel=B", "QQ=C"}, 0, "0|1|0|2", ""},
         {{db, xls, sheet, "0", "4", friends, "UName=A"}, 1, "", "导入起始行错误!"},
         {{db, xls, sheet, "4", "2", friends, "UName=A"}, 1, "", "导入终止行比起始行小!"},
         {{db, xls, "Nope", "2", "4", friends, "UName=A"}, 1, "", "工作表没有打开!"},

@@ -26,6 +26,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -375,11 +381,15 @@ protected:
             w->EDBegin->setFocus();
         QApplication::processEvents();
     }
+    // The class by its text, the other fields by their column's letters.
     void choose(const char *column, const char *choice)
     {
         const QString c = QString::fromLatin1(column);
         w->box(c)->setChecked(true);
-        w->combo(c)->setCurrentText(U(choice));
+        if (c == QLatin1String("Class"))
+            w->combo(c)->setCurrentText(U(choice));
+        else
+            w->combo(c)->setCurrentIndex(w->combo(c)->findData(U(choice)));
     }
 
     FileDialogRecorder files;
@@ -404,9 +414,16 @@ TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
     w->CMBTableName->setCurrentIndex(1);
     w->chooseSheet(1); // 30 columns: A..Z, AA..AD
     EXPECT_EQ(w->combo("UName")->count(), 30);
-    EXPECT_EQ(w->combo("UName")->itemText(29), QStringLiteral("AD"));
+    EXPECT_EQ(w->combo("UName")->itemText(29), QStringLiteral("AD")); // no heading
+    EXPECT_EQ(w->combo("UName")->itemText(0), QStringLiteral("A x"));
     w->chooseSheet(0);
     EXPECT_EQ(w->combo("UName")->count(), 6); // the lists follow the sheet
+    // Each column with the heading of the sheet's first row.
+    QStringList shown;
+    for (int i = 0; i < w->combo("MoveTel")->count(); ++i)
+        shown << w->combo("MoveTel")->itemText(i);
+    EXPECT_EQ(shown, (QStringList{U("A 姓名"), U("B 手机"), U("C QQ"), U("D 生日"), U("E 单位"), U("F 说明")}));
+    EXPECT_EQ(SheetColumnChoiceText("AB", U("  很长很长的一个列标题文字超过十二个字 ")), U("AB 很长很长的一个列标题文…"));
     EXPECT_EQ(w->EDEnd->text(), QStringLiteral("4"));
 
     choose("Class", "朋友");
@@ -478,3 +495,125 @@ TEST_F(PhoneImportWindowTest, AReaderThatCrashesBecomesAMessageAndTheWindowGoesO
 }
 
 } // namespace
+
+namespace {
+
+// The sheet names of a workbook and the cells of its first sheet as
+// "S:text" or "N:number", read back with openpyxl.
+QStringList workbookCells(const QString &path)
+{
+    static const char *script = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print('sheets', '|'.join(wb.sheetnames))
+for row in wb.worksheets[0].iter_rows():
+    print('|'.join('-' if c.value is None else ('N:' + repr(c.value) if isinstance(c.value, (int, float)) else 'S:' + str(c.value)) for c in row))
+)";
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-c", script, path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
+{
+    fill();
+    add("朋友", "安娜", "13700000000");
+    add("朋友", "白云", "13600000000");
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    QTreeWidgetItem *all = node(w, U("全部"));
+    w->RzTreeView1->setCurrentItem(all);
+    // The Chinese names by their pinyin (an, bai, li, wang, zhang, zhao), then the Latin ones.
+    const QStringList everyone = {U("安娜"), U("白云"), U("李四"), U("王五"), U("张三"), U("赵六"), QStringLiteral("O'Neil")};
+    EXPECT_EQ(names(w), everyone);
+
+    w->edName->setText(U("张"));
+    w->rBtnSearch->click();
+    EXPECT_EQ(names(w), QStringList{U("张三")});
+    // A click on 全部, still the tree's current node, lists everyone again.
+    const QRect rect = w->RzTreeView1->visualItemRect(all);
+    QTest::mouseClick(w->RzTreeView1->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(names(w), everyone);
+    EXPECT_EQ(w->windowTitle(), U("电话簿 共有 7 条数据"));
+
+    // The name column's header sorts by pinyin too, descending first.
+    w->DBAdvGrid1->horizontalHeader()->sectionClicked(1);
+    QStringList reversed = everyone;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(names(w), reversed);
+}
+
+TEST_F(PhoneBookWindowTest, SeveralContactsAreDeletedTogetherAfterAskingWithNoAsTheDefault)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    ASSERT_EQ(names(w), (QStringList{U("李四"), U("王五"), U("张三"), U("赵六"), QStringLiteral("O'Neil")}));
+    // A click on 李四, Ctrl and a click on 张三.
+    auto clickRow = [w](int row, Qt::KeyboardModifiers keys) {
+        const QRect cell = w->DBAdvGrid1->visualRect(w->model()->index(row, 1));
+        QTest::mouseClick(w->DBAdvGrid1->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(w->DBAdvGrid1->selectionModel()->selectedRows().size(), 2);
+
+    recorder.answers = {MsgResult::No};
+    w->BtnDel->click();
+    ASSERT_FALSE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.last(), U("确定要删除选中的 2 个联系人吗？"));
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
+    EXPECT_EQ(contacts(), 5);
+
+    recorder.answers = {MsgResult::Yes};
+    w->BtnDel->click();
+    EXPECT_EQ(contacts(), 3);
+    EXPECT_EQ(names(w), (QStringList{U("王五"), U("赵六"), QStringLiteral("O'Neil")}));
+    // The list stands on the contact after the last one deleted.
+    EXPECT_EQ(w->model()->index(w->DBAdvGrid1->currentIndex().row(), 1).data().toString(), U("赵六"));
+
+    // One row alone asks as before, also with 否 as the default.
+    clickRow(2, {});
+    recorder.answers = {MsgResult::Yes};
+    w->BtnDel->click();
+    EXPECT_EQ(recorder.last(), U("确定要删除吗？"));
+    EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
+    EXPECT_EQ(names(w), (QStringList{U("王五"), U("赵六")}));
+}
+
+TEST_F(PhoneBookWindowTest, TheExportNamesItsSheetAndThePrintKeepsMobilesOnOneLine)
+{
+    fill();
+    TfrmPhoneBook *w = open();
+    ASSERT_TRUE(w);
+    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    const QString file = w->exportToExcel();
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList cells = workbookCells(file);
+    ASSERT_GE(cells.size(), 3) << cells.join('\n').toStdString();
+    EXPECT_EQ(cells[0], U("sheets 电话簿"));
+    EXPECT_TRUE(cells.join('\n').contains(QStringLiteral("S:13912345678"))) << cells.join('\n').toStdString();
+
+    // The print laid out on its page: the mobile's cell holds one line.
+    w->BtnPrint->click();
+    ASSERT_EQ(printer.previewed.size(), 1);
+    QTextDocument doc;
+    doc.setHtml(printer.previewed[0].html);
+    const QRectF area = printer.previewed[0].layout.paintRect(QPageLayout::Point);
+    doc.setPageSize(QSizeF(area.width() * 96 / 72, area.height() * 96 / 72));
+    ASSERT_GE(doc.pageCount(), 1); // lays the document out
+    int mobiles = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!b.text().startsWith(QStringLiteral("139")) || b.text().size() != 11)
+            continue;
+        ++mobiles;
+        ASSERT_TRUE(b.layout());
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    }
+    EXPECT_EQ(mobiles, 2);
+
+}

@@ -146,11 +146,24 @@ TEST(Pinyin, InitialsOfNames)
         {"曾国藩", "ZGF"}, {"单田芳", "STF"}, {"解缙", "XJ"}, {"仇英", "QY"}, {"朴树", "PS"}, {"区小明", "OXM"},
         {"查良镛", "ZLY"}, {"覃海", "QH"}, {"乐嘉", "YJ"}, {"尉迟恭", "YCG"}, {"万俟高", "MQG"}, {"长孙无忌", "ZSWJ"},
         {" 曾国藩", "ZGF"}, {"司马光", "SMG"}, {"诸葛亮", "ZGL"},
+        {"种师道", "CSD"}, {"秘书华", "BSH"}, {"祭仲", "ZZ"}, {"皇甫嵩", "HFS"}, {"盖叫天", "GJT"},
         // Only the surname: the same characters later in a name keep their common reading.
-        {"王曾", "WC"}, {"李单", "LD"}, {"Tom 曾", "TOMC"}, {"尉", "W"}, {"万里", "WL"},
+        {"王曾", "WC"}, {"李单", "LD"}, {"Tom 曾", "TOMC"}, {"尉", "W"}, {"万里", "WL"}, {"李种", "LZ"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PinyinInitials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+TEST(Pinyin, NamesCompareInPinyinOrder)
+{
+    struct { const char *a, *b; int sign; } cases[] = {
+        {"安娜", "白云", -1}, {"周山", "张三", 1}, {"张三", "张三丰", -1}, {"李四", "李四", 0},
+        {"Tom", "汤姆", 1} /* Chinese names before Latin ones */, {"abc", "ABD", -1}, {"张 三", "张三", -1}, {"", "阿", -1},
+    };
+    for (const auto &c : cases) {
+        const int r = ComparePinyin(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+    }
 }
 
 TEST(Pinyin, FilterAcceptsEveryReadingOfEachCharacter)
@@ -196,6 +209,17 @@ TEST_F(RelationsTest, InitialsStoredBeforeSurnamesAreRecomputedOnceAtTheStart)
     db().exec("UPDATE BaseClient SET ClientNamePY = 'X' WHERE ClientName = '张三丰'");
     start();
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("曾国藩=ZGF"), QStringLiteral("张三丰=X"), QStringLiteral("单田芳=STF")}));
+    EXPECT_EQ(RefreshPinyinInitialsOnce(db()), 0);
+}
+
+TEST_F(RelationsTest, InitialsStoredWithTheFirstSurnameTableAreRecomputedOnce)
+{
+    // A file whose initials were stored before 种 was read as a surname.
+    db().exec("PRAGMA user_version = 1");
+    db().exec("INSERT INTO BaseClient (ClientName, BaseClass, ClientNamePY) VALUES ('种师道', 1, 'ZSD')");
+    db().exec("INSERT INTO BaseClient (ClientName, BaseClass, ClientNamePY) VALUES ('张三', 1, 'ZS')");
+    EXPECT_EQ(RefreshPinyinInitialsOnce(db()), 1);
+    EXPECT_EQ(db().scalar("SELECT ClientNamePY FROM BaseClient WHERE ClientName = '种师道'").toString(), "CSD");
     EXPECT_EQ(RefreshPinyinInitialsOnce(db()), 0);
 }
 
@@ -282,8 +306,9 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
         {"'", {}},
         {"dtf", {QStringLiteral("单田芳")}}, // the common reading of 单 finds the name too
         {"stf", {QStringLiteral("单田芳")}},
-        {"", {QStringLiteral("张三丰"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("100%纯"),
-              QStringLiteral("1000元"), QStringLiteral("单田芳")}},
+        // In pinyin order: 单 (dan) 李 (li) 王 (wang) 张 (zhang), after the digits.
+        {"", {QStringLiteral("100%纯"), QStringLiteral("1000元"), QStringLiteral("单田芳"), QStringLiteral("李四"),
+              QStringLiteral("王五"), QStringLiteral("张三丰")}},
     };
     for (const auto &c : cases) {
         picker.edEnterName->setText(QString::fromUtf8(c.filter));
@@ -291,13 +316,13 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
     }
 
     picker.selectRelation(QStringLiteral("朋友"));
-    EXPECT_EQ(picker.names(), (QStringList{QStringLiteral("张三丰"), QStringLiteral("王五")}));
+    EXPECT_EQ(picker.names(), (QStringList{QStringLiteral("王五"), QStringLiteral("张三丰")}));
     // The filter keeps to the relation chosen in the tree.
     struct { const char *filter; QStringList expected; } friendCases[] = {
         {"ls", {}},
         {"100", {}},
         {"w", {QStringLiteral("王五")}},
-        {" ", {QStringLiteral("张三丰"), QStringLiteral("王五")}},
+        {" ", {QStringLiteral("王五"), QStringLiteral("张三丰")}},
     };
     for (const auto &c : friendCases) {
         picker.edEnterName->setText(QString::fromUtf8(c.filter));
@@ -307,12 +332,11 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
     picker.edEnterName->setText("w");
     EXPECT_EQ(picker.names(), QStringList{QStringLiteral("王五")});
     picker.sortByColumn(0); // first click: descending
-    QStringList friends = {QStringLiteral("张三丰"), QStringLiteral("王五")};
-    std::sort(friends.begin(), friends.end(), std::greater<QString>());
+    QStringList friends = {QStringLiteral("张三丰"), QStringLiteral("王五")}; // zhang after wang
     EXPECT_EQ(picker.names(), friends);
     EXPECT_EQ(picker.DBAdvGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     picker.sortByColumn(0);
-    std::sort(friends.begin(), friends.end());
+    std::reverse(friends.begin(), friends.end());
     EXPECT_EQ(picker.names(), friends);
 
     // Choosing writes the name into the combo box.
@@ -348,5 +372,5 @@ TEST_F(RelationsTest, QueriesBindEveryValue)
     // Only the list's own column sorts; anything else leaves the query as it was.
     const SqlQuery base = BaseClientQuery::base(3);
     EXPECT_EQ(BaseClientQuery::sorted(base, "ClientName; DROP TABLE x", true).sql, base.sql);
-    EXPECT_TRUE(BaseClientQuery::sorted(base, "clientname", true).sql.endsWith("ORDER BY \"ClientName\" DESC"));
+    EXPECT_TRUE(BaseClientQuery::sorted(base, "clientname", true).sql.endsWith("ORDER BY \"ClientName\" COLLATE PINYIN DESC"));
 }

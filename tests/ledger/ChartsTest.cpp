@@ -3,6 +3,7 @@
 #include "ledger/ChartData.h"
 #include "ledger/Charts.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -13,7 +14,9 @@
 #include <QTest>
 #include <QFileInfo>
 #include <QImage>
+#include <QLogValueAxis>
 #include <QPieSeries>
+#include <QValueAxis>
 
 class ChartsTest : public DbTest
 {
@@ -103,6 +106,51 @@ TEST_F(ChartsTest, TheWindowDrawsEachChartSavesAndPrintsIt)
     EXPECT_EQ(printer.printed.first().title, "礼金按往来关系");
 }
 
+TEST_F(ChartsTest, EveryYearStandsOnTheAxisAndAHugeGiftTurnsTheAxisLogarithmic)
+{
+    const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InMoney, LPJZ) VALUES (?, ?, ?, ?, ?)";
+    db().exec(in, {"赵六", "朋友", "2021-02-01 00:00:00", 400, 0});
+    db().exec(in, {"孙七", "朋友", "", 700, 0}); // no date: no year to stand under
+    EXPECT_EQ(bars(GiftsByYear(db())), (QStringList{"2021 400.00 0.00", "2022 0.00 0.00", "2023 0.00 0.00",
+                                                     "2024 600.00 0.00", "2025 300.00 800.00"}));
+
+    auto b = [](std::initializer_list<double> values) {
+        QVector<ChartBar> out;
+        for (double v : values)
+            out.append({QString(), Money::fromDouble(v), Money()});
+        return out;
+    };
+    const std::pair<QVector<ChartBar>, bool> cases[] = {
+        {b({}), false},
+        {b({50000}), false},
+        {b({8000, 1200, 50, 8600}), false},
+        {b({600, 300, 800, 200, 66000}), true},
+        {b({500, 50000}), true},
+        {b({0, 0, 100000, 4000}), true},
+        {b({1000, 1000, 1000, 20000}), false},
+    };
+    for (const auto &[values, log] : cases)
+        EXPECT_EQ(NeedsLogScale(values), log) << values.size();
+
+    TfrmCharts w;
+    w.showChart(TfrmCharts::GiftsYearly);
+    QChart *chart = w.chartView->chart();
+    auto *series = qobject_cast<QBarSeries *>(chart->series().value(0));
+    ASSERT_TRUE(series);
+    EXPECT_TRUE(series->isLabelsVisible());
+    auto *years = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(years);
+    EXPECT_EQ(years->categories(), (QStringList{"2021", "2022", "2023", "2024", "2025"}));
+    EXPECT_TRUE(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0)));
+
+    db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
+    w.showChart(TfrmCharts::GiftsYearly);
+    auto *log = qobject_cast<QLogValueAxis *>(w.chartView->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(log);
+    EXPECT_LE(log->min(), 300);
+    EXPECT_GE(log->max(), 88000);
+}
+
 // Saves a picture of each chart to look at; runs only when HB_SCREENSHOT_DIR names a folder.
 TEST_F(ChartsTest, Screenshot)
 {
@@ -118,5 +166,38 @@ TEST_F(ChartsTest, Screenshot)
         w.showChart(TfrmCharts::Kind(k));
         QTest::qWait(50);
         w.grab().save(QDir(out).filePath(QString("chart-%1.png").arg(k)));
+    }
+}
+
+// The same with a year of records, many categories and one huge gift, at the
+// window's size and at a small one; runs only when HB_SCREENSHOT_DIR names a folder.
+TEST_F(ChartsTest, ScreenshotWithManyValues)
+{
+    const QString out = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    const char *expense = "INSERT INTO OutMoneyAccount (OutType, OutDate, OutMoney) VALUES (?, ?, ?)";
+    const char *income = "INSERT INTO InMoneyAccount (InType, InDate, InMoney) VALUES (?, ?, ?)";
+    const QStringList kinds = {"伙食费用", "房租水电", "交通出行", "子女教育培训", "医疗保健", "人情往来礼金", "服装鞋帽", "通讯费"};
+    for (int m = 1; m <= 12; ++m) {
+        db().exec(income, {"工资", QString("2025-%1-10 00:00:00").arg(m, 2, 10, QChar('0')), 8000 + 150 * m});
+        db().exec(expense, {kinds[m % kinds.size()], QString("2025-%1-12 00:00:00").arg(m, 2, 10, QChar('0')),
+                            300 * m + 45.5});
+    }
+    const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InMoney, LPJZ) VALUES (?, ?, ?, ?, ?)";
+    db().exec(in, {"赵六", "朋友", "2021-02-01 00:00:00", 400, 0});
+    db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
+    TfrmCharts w;
+    w.DateBegin->setDate(QDate(2025, 1, 1));
+    w.DateEnd->setDate(QDate(2025, 12, 31));
+    for (const QSize size : {QSize(820, 540), QSize(640, 420)}) {
+        w.resize(size);
+        w.show();
+        for (int k = 0; k < TfrmCharts::KindCount; ++k) {
+            w.showChart(TfrmCharts::Kind(k));
+            QTest::qWait(50);
+            w.grab().save(QDir(out).filePath(QString("chart-many-%1-%2.png").arg(k).arg(size.width())));
+        }
     }
 }

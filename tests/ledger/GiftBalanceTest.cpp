@@ -66,18 +66,20 @@ TEST_F(GiftBalanceTest, OneRowPerPersonAndRelationWithTotalsAndReturnsOwed)
         {true, "钱七", "朋友", "2024-08-08", "婚宴", 200, QVariant()},
         {false, "钱七", "朋友", "2024-08-08", "婚宴", 200, QVariant()},
     });
+    // Names in pinyin order (li, qian, zhang, zhao), the relations too (peng, tong),
+    // Latin names after the Chinese ones.
     EXPECT_EQ(lines().join("\n").toStdString(), QStringList({
                                                     "李四|亲戚|880.00|0.00|880.00|1",
                                                     "钱七|朋友|200.00|200.00|0.00|0",
-                                                    "WangWu|Colleague|1000.00|1200.00|-200.00|0",
-                                                    "赵六|邻居|0.00|100.50|-100.50|0",
-                                                    "张三|同事|200.00|0.00|200.00|1",
                                                     "张三|朋友|950.00|600.00|350.00|1",
+                                                    "张三|同事|200.00|0.00|200.00|1",
+                                                    "赵六|邻居|0.00|100.50|-100.50|0",
+                                                    "WangWu|Colleague|1000.00|1200.00|-200.00|0",
                                                 }).join("\n").toStdString());
 
     const QVector<BalanceRow> rows = GiftBalance(db());
     ASSERT_EQ(rows.size(), 6);
-    const BalanceRow &zhang = rows[5];
+    const BalanceRow &zhang = rows[2];
     EXPECT_EQ(zhang.receivedCount, 2);
     EXPECT_EQ(zhang.givenCount, 1);
     EXPECT_EQ(zhang.lastReceivedDate.left(10), "2025-01-10");

@@ -1,6 +1,7 @@
 #include "MdiHost.h"
 
 #include "core/WindowHost.h"
+#include "core/search/ExportGrid.h"
 #include "core/widgets/EntryGrid.h"
 #include "ledger/BaseClientSet.h"
 #include "ledger/Charts.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -208,4 +211,41 @@ TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
         EXPECT_TRUE(sub.isNull()) << name;
         EXPECT_TRUE(main && main->isVisible());
     }
+}
+
+// The balance opened from the menu lists people in pinyin order, and its export
+// writes the counts as numbers.
+TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbers)
+{
+    RegisterLedgerCommands();
+    const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InClientName, InMoney, LPJZ) "
+                     "VALUES (?, '朋友', ?, '婚宴', ?, 0)";
+    // Character codes would give 周 (5468) 安 (5B89) 张 (5F20) 白 (767D) 赵 (8D75).
+    for (const char *name : {"周山", "安娜", "张三", "白云", "赵六", "张三"})
+        db().exec(in, {QString::fromUtf8(name), "2024-05-01 00:00:00", 100});
+    const QString docs = dataPath("exports");
+    SetExportFolder(docs);
+    run("actGiftBalance");
+    ASSERT_EQ(subs().size(), 1);
+    auto *w = qobject_cast<TfrmGiftBalance *>(subs().first()->widget());
+    ASSERT_TRUE(w);
+    QStringList names;
+    for (int r = 0; r < w->model->rowCount(); ++r)
+        names << w->model->index(r, 0).data().toString();
+    EXPECT_EQ(names, (QStringList{"安娜", "白云", "张三", "赵六", "周山"}));
+
+    const QString file = w->exportToExcel();
+    SetExportFolder({});
+    ASSERT_FALSE(file.isEmpty());
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+            {"-c",
+             "import sys, openpyxl\n"
+             "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+             "print(ws.cell(2, 4).value, repr(ws.cell(5, 4).value), repr(ws.cell(5, 8).value), ws.cell(5, 4).number_format)\n",
+             file});
+    p.waitForFinished(60000);
+    // Row 2 the headings, row 5 张三 with two gifts received and none given.
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "收礼次数 2 0 General")
+        << p.readAllStandardError().toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Money.h"
 #include "core/platform/Printer.h"
+#include "ledger/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"
@@ -50,12 +51,9 @@ TEST(ReportScreenshotTest, ReceiptGiftBookAndEditor)
         total += m;
         rows << InMoneyReportFields(g);
     }
-    while (rows.size() % 12)
-        rows << QVariantMap{};
     ReportTemplate book;
     ASSERT_TRUE(book.load(ReportTemplatePath(QStringLiteral("礼薄"))));
-    auto bookDoc = book.render({{QStringLiteral("rows"), rows},
-                                {QStringLiteral("Memo6"), QStringLiteral("累计：") + total.toString()}});
+    auto bookDoc = book.render(GiftBookFields(rows, total));
     ASSERT_TRUE(WriteDocumentPdf(*bookDoc, book.pageLayout(), QDir(out).filePath(QStringLiteral("giftbook.pdf")),
                                  book.title()));
 

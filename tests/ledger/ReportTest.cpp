@@ -4,6 +4,7 @@
 #include "core/db/Money.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Printer.h"
+#include "ledger/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"
@@ -273,9 +274,9 @@ TEST_F(ReportTest, ShippedTemplatesRenderTheirFields)
         gift[QStringLiteral("EnterName")] = QStringLiteral("客%1").arg(i);
         rows << InMoneyReportFields(gift);
     }
-    EXPECT_TRUE(RunReport(nullptr, QStringLiteral("礼薄"),
-                          {{QStringLiteral("rows"), rows}, {QStringLiteral("Memo6"), QStringLiteral("累计：3703.5")}},
-                          ReportAction::Print));
+    QVariantMap bookFields = GiftBookFields(rows, Money());
+    bookFields[QStringLiteral("Memo6")] = QStringLiteral("累计：3703.5");
+    EXPECT_TRUE(RunReport(nullptr, QStringLiteral("礼薄"), bookFields, ReportAction::Print));
     ASSERT_EQ(printer.printed.size(), 2);
     const QString book = printer.printed[1].text;
     for (const QString &part : {QStringLiteral("客0"), QStringLiteral("客1"), QStringLiteral("客2"),

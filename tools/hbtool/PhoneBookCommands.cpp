@@ -12,7 +12,7 @@ namespace {
 
 const char *const Usage = "DB FILE SHEET FROM TO CLASS FIELD=COLUMN...  import contacts from a sheet "
                           "(FIELD a TelNote column such as UName or MoveTel, COLUMN its letters in the sheet); "
-                          "prints imported|no name|no class";
+                          "prints imported|no name|no class|already there";
 
 int importPhoneBook(const QStringList &args)
 {
@@ -74,7 +74,7 @@ int importPhoneBook(const QStringList &args)
             return 1;
         }
         const PhoneImportCounts counts = RunPhoneImport(db, *book, *plan);
-        HbOut(QStringLiteral("%1|%2|%3").arg(counts.imported).arg(counts.noName).arg(counts.noClass));
+        HbOut(QStringLiteral("%1|%2|%3|%4").arg(counts.imported).arg(counts.noName).arg(counts.noClass).arg(counts.alreadyThere));
         return 0;
     } catch (const DbError &e) {
         HbErr(QStringLiteral("数据库导入出错! %1").arg(e.text()));
