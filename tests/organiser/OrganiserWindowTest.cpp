@@ -1,0 +1,150 @@
+// The organiser as the user meets it: the desktop page of the real main
+// window, its panels' buttons, the record editor and the alarm windows.
+#include "MdiHost.h"
+#include "OrganiserTestSupport.h"
+
+#include "core/HelpWindow.h"
+#include "core/Login.h"
+#include "core/MainCommands.h"
+#include "core/db/Gbk.h"
+#include "core/platform/Clock.h"
+#include "organiser/AlarmHint.h"
+#include "organiser/DateBox.h"
+#include "organiser/DesktopPage.h"
+#include "organiser/OrganiserCommands.h"
+#include "organiser/SetNote.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+QString U(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class OrganiserWindowTest : public MdiHostTest
+{
+protected:
+    void SetUp() override
+    {
+        SetAppClock(&clock);
+        RegisterOrganiserCommands();
+        MdiHostTest::SetUp();
+        CurrentLogin().SetUser(
+            db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = ?"), {QStringLiteral("admin")}).toString(),
+            QStringLiteral("admin"), QString());
+        main->findChild<QToolButton *>(QStringLiteral("tabDesktop"))->click();
+        page = main->findChild<TDesktopPage *>();
+        ASSERT_TRUE(page);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmAlarmHint *>(w))
+                w->close();
+        MdiHostTest::TearDown();
+        MainWindowShownHook = nullptr;
+        SetAppClock(nullptr);
+    }
+    // Runs act on the editor that the next call opens, then closes the editor
+    // if act left it open; false when no editor came.
+    struct EditorRun
+    {
+        bool opened = false;
+    };
+    std::shared_ptr<EditorRun> onEditor(std::function<void(TfrmSetNote *)> act)
+    {
+        auto run = std::make_shared<EditorRun>();
+        auto *timer = new QTimer(main);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [run, act, timer] {
+            auto *e = qobject_cast<TfrmSetNote *>(QApplication::activeModalWidget());
+            if (!e)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            run->opened = true;
+            act(e);
+            if (e->isVisible())
+                e->reject();
+        });
+        timer->start();
+        return run;
+    }
+    QToolButton *button(const char *name) { return page->findChild<QToolButton *>(QString::fromLatin1(name)); }
+    QList<TfrmAlarmHint *> alarmWindows()
+    {
+        QList<TfrmAlarmHint *> list;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<TfrmAlarmHint *>(w); h && h->isVisible())
+                list << h;
+        return list;
+    }
+
+    FixedClock clock{T("2024-09-20 10:00:00")};
+    TDesktopPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
+{
+    // 60 Chinese characters typed; the column holds 98 bytes, 49 of them.
+    const QString typed = QString(60, QChar(0x6C34)); // 水
+    struct Case
+    {
+        TDesktopPage::View view;
+        const char *newButton;
+        const char *table;
+        std::function<QLineEdit *(TfrmSetNote *)> title;
+        std::function<QPushButton *(TfrmSetNote *)> save;
+    };
+    const Case cases[] = {
+        {TDesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](TfrmSetNote *e) { return e->SC_Title; },
+         [](TfrmSetNote *e) { return e->SC_Save; }},
+        {TDesktopPage::ToDoView, "TD_New", "ToDoList", [](TfrmSetNote *e) { return e->TD_Title; },
+         [](TfrmSetNote *e) { return e->TD_Save; }},
+        {TDesktopPage::NoteView, "NO_New", "Notes", [](TfrmSetNote *e) { return e->NO_Title; },
+         [](TfrmSetNote *e) { return e->NO_Save; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        page->showView(c.view);
+        QString shown;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            QLineEdit *title = c.title(e);
+            title->setFocus();
+            title->selectAll();
+            QTest::keyClick(title, Qt::Key_Backspace);
+            // Each character arrives as an input method hands it over.
+            for (QChar ch : typed) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(title, &press);
+            }
+            shown = title->text();
+            // A paste into the middle of a full field changes nothing.
+            title->setCursorPosition(10);
+            title->insert(QStringLiteral("加一段"));
+            EXPECT_EQ(title->text(), shown);
+            c.save(e)->click();
+        });
+        button(c.newButton)->click();
+        ASSERT_TRUE(run->opened);
+        EXPECT_EQ(shown, typed.left(49));
+        EXPECT_EQ(GbkLength(shown), 98);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT Title FROM %1").arg(QLatin1String(c.table))).toString(), shown);
+    }
+}
