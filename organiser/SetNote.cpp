@@ -778,6 +778,17 @@ void TfrmSetNote::SC_SaveClick()
         ShowNotice(this, QStringLiteral("日期时间未能输入正确！"));
         return;
     }
+    if (hasEnd) {
+        const auto kind = RecurrenceKind(SC_RecurrenceClass->currentIndex());
+        const RecurrenceRule rule = lunar
+            ? RecurrenceRule::lunar(*SC_YangLDate->lunar(), kind, SC_RecurrenceEndDate->lunar())
+            : RecurrenceRule::gregorian(*day, kind, SC_RecurrenceEndDate->gregorian());
+        if (rule.endsBeforeStart()) {
+            ShowNotice(this, QStringLiteral("循环的结束日期不能早于开始日期！"));
+            SC_RecurrenceEndDate->setFocus();
+            return;
+        }
+    }
     const bool editing = m_editMode == 1 && m_id > 0;
     try {
         RecordSet r(db());

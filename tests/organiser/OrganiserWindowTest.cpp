@@ -148,3 +148,47 @@ TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT Title FROM %1").arg(QLatin1String(c.table))).toString(), shown);
     }
 }
+
+TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
+{
+    page->showView(TDesktopPage::AppointmentView);
+    struct Case
+    {
+        int calendar; // 0 阳历, 1 农历
+        const char *end;
+        bool refused;
+    };
+    // The appointment is on 2024-09-20, lunar 2024-08-18.
+    const Case cases[] = {
+        {0, "2024-09-19", true},
+        {1, "2024-08-17", true},
+        {0, "2024-09-20", false},
+        {1, "2025-08-18", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        recorder.clear();
+        db().exec(QStringLiteral("DELETE FROM SCHEDULES"));
+        bool stillOpen = false;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            e->SC_Title->setText(U("浇花"));
+            e->SC_DateClass->setCurrentIndex(c.calendar);
+            e->SC_IsRecurrence->setChecked(true);
+            e->SC_cbRecurrenceEndDate->setChecked(true);
+            e->SC_RecurrenceEndDate->setText(QString::fromLatin1(c.end));
+            e->SC_Save->click();
+            stillOpen = e->isVisible();
+        });
+        button("SC_New")->click();
+        ASSERT_TRUE(run->opened);
+        const qint64 stored = db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCHEDULES")).toLongLong();
+        if (c.refused) {
+            EXPECT_EQ(recorder.last(), U("循环的结束日期不能早于开始日期！"));
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(stored, 0);
+        } else {
+            EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.last().toStdString();
+            EXPECT_EQ(stored, 1);
+        }
+    }
+}
