@@ -372,7 +372,8 @@ void TDesktopPanel::changed(const FillRec &r)
 void TDesktopPanel::newRecord(const QDateTime &at)
 {
     QString token;
-    const QDateTime when = at.isValid() ? at : AppClock().now();
+    // A new record is dated on the day the panel shows, at the present time.
+    const QDateTime when = at.isValid() ? at : QDateTime(date(), AppClock().now().time());
     if (!ShowReminderEditor(0, int(m_kind), 0, &token, when, window()))
         return;
     if (m_kind == DesktopListKind::Appointments)

@@ -192,3 +192,51 @@ TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
         }
     }
 }
+
+TEST_F(OrganiserWindowTest, NewInAPanelShowingAnotherDayDatesTheRecordOnThatDay)
+{
+    const QDate other(2024, 9, 25);
+    struct Case
+    {
+        TDesktopPage::View view;
+        DesktopListKind kind;
+        const char *newButton;
+        const char *table;
+        const char *dateColumn;
+        std::function<DateBox *(TfrmSetNote *)> date;
+        std::function<QPushButton *(TfrmSetNote *)> save;
+    };
+    const Case cases[] = {
+        {TDesktopPage::AppointmentView, DesktopListKind::Appointments, "SC_New", "SCHEDULES", "YangLDate",
+         [](TfrmSetNote *e) { return e->SC_YangLDate; }, [](TfrmSetNote *e) { return e->SC_Save; }},
+        {TDesktopPage::ToDoView, DesktopListKind::ToDo, "TD_New", "ToDoList", "BeginDate",
+         [](TfrmSetNote *e) { return e->TD_BeginDate; }, [](TfrmSetNote *e) { return e->TD_Save; }},
+        {TDesktopPage::NoteView, DesktopListKind::Notes, "NO_New", "Notes", "CreateDate",
+         [](TfrmSetNote *e) { return e->NO_CreateDate; }, [](TfrmSetNote *e) { return e->NO_Save; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        page->showView(c.view);
+        TDesktopPanel *panel = page->panel(c.kind);
+        // The day is chosen in the panel's own calendar, as the user clicks it.
+        auto *calendar = panel->findChild<QCalendarWidget *>();
+        calendar->setSelectedDate(other);
+        emit calendar->clicked(other);
+        ASSERT_EQ(panel->date(), other);
+        QString offered;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            offered = c.date(e)->text();
+            c.save(e)->click();
+        });
+        button(c.newButton)->click();
+        ASSERT_TRUE(run->opened);
+        EXPECT_EQ(offered, QStringLiteral("2024-09-25"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT substr(%1, 1, 10) FROM %2")
+                                  .arg(QLatin1String(c.dateColumn), QLatin1String(c.table)))
+                      .toString(),
+                  QStringLiteral("2024-09-25"));
+        // ... and stays in the list of that day.
+        ASSERT_EQ(panel->model()->rowCount(), 1);
+        EXPECT_EQ(panel->date(), other);
+    }
+}
