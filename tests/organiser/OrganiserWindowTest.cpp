@@ -9,6 +9,7 @@
 #include "core/db/Gbk.h"
 #include "core/platform/Clock.h"
 #include "organiser/AlarmHint.h"
+#include "organiser/AlarmPlacement.h"
 #include "organiser/DateBox.h"
 #include "organiser/DesktopPage.h"
 #include "organiser/OrganiserCommands.h"
@@ -239,4 +240,32 @@ TEST_F(OrganiserWindowTest, NewInAPanelShowingAnotherDayDatesTheRecordOnThatDay)
         ASSERT_EQ(panel->model()->rowCount(), 1);
         EXPECT_EQ(panel->date(), other);
     }
+}
+
+TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOther)
+{
+    for (const char *at : {"2024-09-20 10:01:00", "2024-09-20 10:02:00", "2024-09-20 10:03:00"})
+        db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                                 "SClass, AddMan) VALUES (0, ?, ?, '吃药', 1, 0, 6, 'admin')"),
+                  {QString::fromLatin1(at), QString::fromLatin1(at)});
+    auto *alarms = main->findChild<OrganiserAlarms *>();
+    ASSERT_TRUE(alarms);
+    alarms->scheduler().load();
+    QList<QPoint> spots;
+    for (int minute = 1; minute <= 3; ++minute) {
+        clock.set(QDateTime(QDate(2024, 9, 20), QTime(10, minute, 0)));
+        alarms->scheduler().tick();
+        QApplication::processEvents();
+        const QList<TfrmAlarmHint *> open = alarmWindows();
+        ASSERT_EQ(open.size(), minute);
+        // The newest window is the one not seen before.
+        for (TfrmAlarmHint *w : open)
+            if (!spots.contains(w->frameGeometry().topLeft())) {
+                spots << w->frameGeometry().topLeft();
+                break;
+            }
+        ASSERT_EQ(spots.size(), minute) << "a window opened on top of another";
+    }
+    EXPECT_EQ(spots[1] - spots[0], QPoint(kAlarmWindowStep, kAlarmWindowStep));
+    EXPECT_EQ(spots[2] - spots[1], QPoint(kAlarmWindowStep, kAlarmWindowStep));
 }
