@@ -269,3 +269,28 @@ TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOth
     EXPECT_EQ(spots[1] - spots[0], QPoint(kAlarmWindowStep, kAlarmWindowStep));
     EXPECT_EQ(spots[2] - spots[1], QPoint(kAlarmWindowStep, kAlarmWindowStep));
 }
+
+TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
+{
+    run("N7");
+    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("organiser.html"));
+    help->close();
+
+    // Over the modal editor the guide opens as a window of the editor.
+    page->showView(TDesktopPage::AppointmentView);
+    QString shown;
+    bool usable = false;
+    auto run = onEditor([&](TfrmSetNote *e) {
+        QTest::keyClick(e->SC_Title, Qt::Key_F1);
+        if (auto *h = e->findChild<TfrmHelp *>()) {
+            shown = h->currentPage();
+            usable = h->isWindow() && h->isVisible();
+        }
+    });
+    button("SC_New")->click();
+    ASSERT_TRUE(run->opened);
+    EXPECT_EQ(shown, QStringLiteral("organiser.html"));
+    EXPECT_TRUE(usable);
+}
