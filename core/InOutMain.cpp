@@ -87,6 +87,7 @@ TfrmInOutMain::TfrmInOutMain(QWidget *parent)
     MDIClient = new QMdiArea(this);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
     MDIClient->viewport()->installEventFilter(this);
+    InstallHelpKey(this);
     setCentralWidget(MDIClient);
     SetMdiArea(MDIClient);
 
@@ -527,7 +528,12 @@ void TfrmInOutMain::N20Click()
 
 void TfrmInOutMain::N7Click()
 {
-    ShowHelpWindow(HelpFile(ResourceFolder()));
+    // The guide opens at the page of the window in front, else of the page shown.
+    if (QMdiSubWindow *sub = MDIClient->activeSubWindow(); sub && sub->widget()) {
+        ShowHelpFor(sub->widget());
+        return;
+    }
+    ShowHelpWindow(HelpFile(ResourceFolder(), HelpPageForMainPage(currentPage())));
 }
 
 void TfrmInOutMain::N76Click()

@@ -84,3 +84,66 @@ QString HelpFile(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("help/index.html"));
 }
+
+QString HelpFile(const QString &programFolder, const QString &page)
+{
+    return page.isEmpty() ? HelpFile(programFolder) : QDir(programFolder).filePath(QStringLiteral("help/") + page);
+}
+
+QStringList HelpPages()
+{
+    return {QStringLiteral("index.html"),     QStringLiteral("gifts.html"),     QStringLiteral("balance.html"),
+            QStringLiteral("accounts.html"),  QStringLiteral("debts.html"),     QStringLiteral("organiser.html"),
+            QStringLiteral("phonebook.html"), QStringLiteral("backup.html"),    QStringLiteral("calculator.html")};
+}
+
+QString HelpPageForClasses(const QStringList &classNames)
+{
+    struct Entry
+    {
+        const char *page;
+        QStringList classes;
+    };
+    static const QList<Entry> table = {
+        {"gifts.html",
+         {QStringLiteral("GiftCardWindow"), QStringLiteral("GiftListWindow"), QStringLiteral("GiftSearchWindow"),
+          QStringLiteral("TfrmBaseClientSelect"), QStringLiteral("TfrmBaseClientSet"),
+          QStringLiteral("TfrmSetEnumValues"), QStringLiteral("TemplateEditor"), QStringLiteral("TfrmNumberInput")}},
+        {"balance.html",
+         {QStringLiteral("TfrmGiftBalance"), QStringLiteral("TfrmGiftHistory"), QStringLiteral("TfrmCharts")}},
+        {"accounts.html",
+         {QStringLiteral("AccountCardWindow"), QStringLiteral("AccountListWindow"),
+          QStringLiteral("AccountSearchWindow"), QStringLiteral("TfrmInOutClassSet"),
+          QStringLiteral("TfrmInOutClassValue")}},
+        {"debts.html",
+         {QStringLiteral("TfrmDebtMana"), QStringLiteral("TfrmInputDebt"), QStringLiteral("TfrmEditDebt"),
+          QStringLiteral("DebtEntryDialog"), QStringLiteral("TfrmDebtAnnex"), QStringLiteral("TfrmDebtJH"),
+          QStringLiteral("TfrmBadDebts"), QStringLiteral("TfrmEditAnnexClass")}},
+        {"organiser.html",
+         {QStringLiteral("TfrmSetNote"), QStringLiteral("TfrmAlarmHint"), QStringLiteral("TfrmShutdownCountdown"),
+          QStringLiteral("TDesktopPage")}},
+        {"phonebook.html",
+         {QStringLiteral("TfrmPhoneBook"), QStringLiteral("TfrmPhoneBookEdit"),
+          QStringLiteral("TfrmPhoneExcelInData"), QStringLiteral("TfrmFavoritesSet"),
+          QStringLiteral("TfrmFavoritesEdit"), QStringLiteral("TfrmFolderEdit")}},
+        {"backup.html", {QStringLiteral("TfrmInitSys"), QStringLiteral("TfrmUpdateDate")}},
+    };
+    for (const QString &name : classNames)
+        for (const Entry &e : table)
+            if (e.classes.contains(name))
+                return QString::fromLatin1(e.page);
+    return {};
+}
+
+QString HelpPageForMainPage(const QString &pageName)
+{
+    if (pageName == QLatin1String("pageDesktop"))
+        return QStringLiteral("organiser.html");
+    if (pageName == QLatin1String("pageGifts"))
+        return QStringLiteral("gifts.html");
+    if (pageName == QLatin1String("pageAccounts"))
+        return QStringLiteral("accounts.html");
+    if (pageName == QLatin1String("pageDebts"))
+        return QStringLiteral("debts.html");
+    return {};
+}

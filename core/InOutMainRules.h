@@ -54,3 +54,13 @@ Launch ChooseCalculator(const QString &programFolder, Shell &shell);
 Launch ChooseTextEditor(Shell &shell);
 // The first page of the HTML help in the program folder.
 QString HelpFile(const QString &programFolder);
+// A page of the help in the program folder ("gifts.html"); the first page for
+// an empty name.
+QString HelpFile(const QString &programFolder, const QString &page);
+// The help page of a window, from the class names of the window and its bases
+// (most derived first); empty when none of them has a page of its own.
+QString HelpPageForClasses(const QStringList &classNames);
+// The help page of a page of the main window ("pageGifts"); empty for none.
+QString HelpPageForMainPage(const QString &pageName);
+// Every page of the guide, in the order of its contents.
+QStringList HelpPages();

@@ -10,9 +10,11 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
+#include "organiser/AlarmPlacement.h"
 #include "organiser/SetNote.h"
 #include "organiser/SpeakTime.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,7 +23,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QIcon AppointmentClassIcon(int classIndex)
 {
@@ -254,7 +258,23 @@ void AlarmWindowActions::showHint(AgendaKind kind, qint64 id, const QDateTime &r
 {
     if (!m_scheduler)
         return;
+    // Windows already ringing keep their places; the new one steps aside.
+    static qint64 shown = 0;
+    QList<QWidget *> ringing;
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmAlarmHint *>(other) && other->isVisible())
+            ringing << other;
+    std::sort(ringing.begin(), ringing.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property("alarmOrder").toLongLong() < b->property("alarmOrder").toLongLong();
+    });
+    QList<QRect> open;
+    for (const QWidget *other : ringing)
+        open << other->frameGeometry();
     auto *w = new TfrmAlarmHint(*m_scheduler, kind, id, rang);
+    w->setProperty("alarmOrder", ++shown);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    w->move(AlarmWindowSpot(open, w->frameGeometry().size(), area));
     w->show();
     w->raise();
 }

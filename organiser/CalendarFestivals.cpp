@@ -213,11 +213,18 @@ const FestivalTable &DesktopFestivals()
 
 CellCaption CalendarCellCaption(const QDate &day, const DayFestivals &festivals)
 {
-    const QStringList names = festivals.all();
-    if (!names.isEmpty())
-        return {names.first().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty), CellCaption::Festival};
+    const auto firstName = [](const QStringList &names) {
+        return names.first().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    };
+    // The traditional festivals and the solar terms are what a Chinese
+    // calendar is read for; the days of the Gregorian lists come after them.
+    if (!festivals.lunar.isEmpty())
+        return {firstName(festivals.lunar), CellCaption::Festival};
     if (const int term = SolarTermOfDay(day); term >= 0)
         return {SolarTermName(term), CellCaption::Term};
+    const QStringList names = festivals.gregorian + festivals.weekday;
+    if (!names.isEmpty())
+        return {firstName(names), CellCaption::Festival};
     const auto l = GregorianToLunar(day);
     if (!l)
         return {};

@@ -46,8 +46,10 @@ private:
 // The three lists of the desktop calendar.
 const FestivalTable &DesktopFestivals();
 
-// What a calendar cell shows under the day number: the first festival name,
-// else the solar term, else the lunar day (the month's name on its first day).
+// What a calendar cell shows under the day number: the first traditional
+// (lunar) festival, else the solar term, else the first festival of the
+// Gregorian and weekday lists, else the lunar day (the month's name on its
+// first day).
 struct CellCaption
 {
     enum Tone { Lunar, Term, Festival };

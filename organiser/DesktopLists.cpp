@@ -91,7 +91,7 @@ QList<FillRec> LoadAppointmentRows(Database &db, const QString &op, bool all, co
 {
     RecordSet r(db);
     r.open(QStringLiteral("SELECT SId, YangLDate, YinLDate, SClass, Title, sNote, IsRecurrence, RecurrenceClass, "
-                          "RecurrenceEndDate, DateClass, Alarm, LunarLeap FROM SCHEDULES WHERE AddMan = ?")
+                          "RecurrenceEndDate, DateClass, Alarm, LunarLeap, AllDayEvent FROM SCHEDULES WHERE AddMan = ?")
                + OrderClause(DesktopListKind::Appointments, order),
            {op});
     QList<FillRec> rows;
@@ -107,7 +107,10 @@ QList<FillRec> LoadAppointmentRows(Database &db, const QString &op, bool all, co
                         int(r.integer(QStringLiteral("SClass"))),
                         dateClass,
                         r.integer(QStringLiteral("SId")),
-                        int(r.integer(QStringLiteral("Alarm")))};
+                        int(r.integer(QStringLiteral("Alarm"))),
+                        r.integer(QStringLiteral("AllDayEvent")) == 1
+                            ? QStringLiteral("整天")
+                            : r.text(QStringLiteral("YangLDate")).mid(11, 5)};
     }
     return rows;
 }

@@ -80,16 +80,24 @@ public:
             break;
         }
         case DesktopListKind::Appointments: {
+            // Alarm, class, calendar (农 for a lunar date), the class's name,
+            // the date with its time of day, the title; the content below.
             p->drawPixmap(L, T, r.alarm == 1 ? LetterTile(QStringLiteral("铃"), QColor(0xd0, 0x20, 0x20))
                                              : LetterTile(QStringLiteral("静"), QColor(0xa0, 0xa0, 0xa0)));
             const int cls = r.number - 3;
-            if (cls >= 0 && cls < kClassCount) {
+            if (cls >= 0 && cls < kClassCount)
                 p->drawPixmap(L + 16, T, AppointmentClassIcon(cls).pixmap(16, 16));
-                p->drawText(L + 16 + 16 + 3, T + 2 + p->fontMetrics().ascent(), QString::fromUtf8(kClassLabels[cls]));
-            }
-            p->drawText(L + 16 + 16 + 70, T + 2 + p->fontMetrics().ascent(), r.dateText);
-            p->drawText(L + 220, T + 2 + p->fontMetrics().ascent(), r.title);
-            p->drawText(L + 2, T + 16 + 7 + p->fontMetrics().ascent() - 4, r.content);
+            p->drawPixmap(L + 32, T, calendarPic);
+            const QFontMetrics fm = p->fontMetrics();
+            const int base = T + 2 + fm.ascent();
+            int x = L + 48 + 3;
+            if (cls >= 0 && cls < kClassCount)
+                p->drawText(x, base, QString::fromUtf8(kClassLabels[cls]));
+            x += fm.horizontalAdvance(QStringLiteral("[家务琐事]")) + 6;
+            p->drawText(x, base, r.dateText + QLatin1Char(' ') + r.timeText);
+            x += fm.horizontalAdvance(QStringLiteral("0000-00-00(星期三) 00:00")) + 10;
+            p->drawText(x, base, r.title);
+            p->drawText(L + 2, T + 16 + 7 + fm.ascent() - 4, r.content);
             break;
         }
         case DesktopListKind::Notes:
@@ -373,7 +381,8 @@ void TDesktopPanel::changed(const FillRec &r)
 void TDesktopPanel::newRecord(const QDateTime &at)
 {
     QString token;
-    const QDateTime when = at.isValid() ? at : AppClock().now();
+    // A new record is dated on the day the panel shows, at the present time.
+    const QDateTime when = at.isValid() ? at : QDateTime(date(), AppClock().now().time());
     if (!ShowReminderEditor(0, int(m_kind), 0, &token, when, window()))
         return;
     if (m_kind == DesktopListKind::Appointments)

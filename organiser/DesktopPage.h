@@ -39,6 +39,8 @@ public:
     ToDoFilter &toDoFilter() { return m_filter; }
     ListOrder &order() { return m_order; }
 
+    // Opens the editor for a new record, dated at (by default the panel's day
+    // at the present time).
     void newRecord(const QDateTime &at = {});
     void editSelected();
     void deleteSelected();

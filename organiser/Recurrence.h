@@ -48,6 +48,9 @@ public:
     QDate lastDay() const { return m_last; }         // invalid: for ever (or once)
     bool recurring() const { return m_recurring; }
     bool isLunar() const { return m_lunar; }
+    // A recurring record whose last day lies before its first day: it would
+    // never repeat, and the editor refuses to store it.
+    bool endsBeforeStart() const { return m_recurring && m_last.isValid() && m_last < m_first; }
 
     bool occursOn(const QDate &day) const;
     // Every day from..to (inclusive) on which the record occurs, in order.

@@ -8,6 +8,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
+#include "core/widgets/GbkLimit.h"
 #include "organiser/AgendaStore.h"
 #include "organiser/AlarmHint.h"
 #include "organiser/AlarmScheduler.h"
@@ -44,6 +45,8 @@ const QString ReadFailed = QStringLiteral("读取数据失败！");
 const QString SaveFailed = QStringLiteral("保存失败！");
 const QString RecordGone = QStringLiteral("该记录已被删除，无法保存！");
 constexpr qint64 kPictureLimit = 102400;
+// The titles' column holds 98 bytes of the Chinese code page (49 Chinese characters).
+constexpr int kTitleBytes = 98;
 
 QStringList presetSounds()
 {
@@ -277,6 +280,7 @@ TfrmSetNote::TfrmSetNote(int editMode, int kind, qint64 recordId, const QDateTim
 void TfrmSetNote::buildAppointmentPage(QWidget *page)
 {
     SC_Title = named(new QLineEdit(page), QStringLiteral("SC_Title"));
+    LimitGbkBytes(SC_Title, kTitleBytes);
     SC_SClass = pick(page, QStringLiteral("SC_SClass"), AppointmentClassNames());
     SC_DateClass = pick(page, QStringLiteral("SC_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
     SC_YangLDate = new DateBox(QStringLiteral("SC_YangLDate"), page);
@@ -381,6 +385,7 @@ void TfrmSetNote::buildAppointmentPage(QWidget *page)
 void TfrmSetNote::buildToDoPage(QWidget *page)
 {
     TD_Title = named(new QLineEdit(page), QStringLiteral("TD_Title"));
+    LimitGbkBytes(TD_Title, kTitleBytes);
     TD_Notes = named(new QPlainTextEdit(page), QStringLiteral("TD_Notes"));
     TD_Notes->setMaximumHeight(90);
     TD_DateClass = pick(page, QStringLiteral("TD_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
@@ -462,6 +467,7 @@ void TfrmSetNote::buildToDoPage(QWidget *page)
 void TfrmSetNote::buildNotePage(QWidget *page)
 {
     NO_Title = named(new QLineEdit(page), QStringLiteral("NO_Title"));
+    LimitGbkBytes(NO_Title, kTitleBytes);
     NO_DateClass = pick(page, QStringLiteral("NO_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
     NO_CreateDate = new DateBox(QStringLiteral("NO_CreateDate"), page);
     NO_CreateTime = timeBox(page, QStringLiteral("NO_CreateTime"));
@@ -772,6 +778,17 @@ void TfrmSetNote::SC_SaveClick()
         ShowNotice(this, QStringLiteral("日期时间未能输入正确！"));
         return;
     }
+    if (hasEnd) {
+        const auto kind = RecurrenceKind(SC_RecurrenceClass->currentIndex());
+        const RecurrenceRule rule = lunar
+            ? RecurrenceRule::lunar(*SC_YangLDate->lunar(), kind, SC_RecurrenceEndDate->lunar())
+            : RecurrenceRule::gregorian(*day, kind, SC_RecurrenceEndDate->gregorian());
+        if (rule.endsBeforeStart()) {
+            ShowNotice(this, QStringLiteral("循环的结束日期不能早于开始日期！"));
+            SC_RecurrenceEndDate->setFocus();
+            return;
+        }
+    }
     const bool editing = m_editMode == 1 && m_id > 0;
     try {
         RecordSet r(db());
@@ -786,7 +803,7 @@ void TfrmSetNote::SC_SaveClick()
         r.setValue(QStringLiteral("YinLDate"), sqlMoment(LunarDateText(l), time));
         const int cls = SC_SClass->currentIndex();
         r.setValue(QStringLiteral("SClass"), cls + 3);
-        r.setValue(QStringLiteral("Title"), LeftBytes(SC_Title->text(), 98));
+        r.setValue(QStringLiteral("Title"), LeftBytes(SC_Title->text(), kTitleBytes));
         r.setValue(QStringLiteral("sNote"), LeftBytes(SC_sNote->toPlainText(), 250));
         r.setValue(QStringLiteral("AllDayEvent"), SC_AllDayEvent->isChecked() ? 1 : 0);
         bool alarm = SC_Alarm->isChecked();
@@ -854,7 +871,7 @@ void TfrmSetNote::TD_SaveClick()
             return;
         }
         int leap = 0;
-        r.setValue(QStringLiteral("Title"), LeftBytes(TD_Title->text(), 98));
+        r.setValue(QStringLiteral("Title"), LeftBytes(TD_Title->text(), kTitleBytes));
         r.setValue(QStringLiteral("Notes"), LeftBytes(TD_Notes->toPlainText(), 254));
         r.setValue(QStringLiteral("DateClass"), lunar ? 1 : 0);
         r.setValue(QStringLiteral("BeginDate"), boxDayText(TD_BeginDate) + QStringLiteral(" 00:00:00"));
@@ -905,7 +922,7 @@ void TfrmSetNote::NO_SaveClick()
             ShowNotice(this, RecordGone);
             return;
         }
-        r.setValue(QStringLiteral("Title"), LeftBytes(NO_Title->text(), 98));
+        r.setValue(QStringLiteral("Title"), LeftBytes(NO_Title->text(), kTitleBytes));
         r.setValue(QStringLiteral("DateClass"), NO_DateClass->currentIndex() == 1 ? 1 : 0);
         r.setValue(QStringLiteral("CreateDate"), sqlMoment(boxDayText(NO_CreateDate), time));
         r.setValue(QStringLiteral("LunarLeap"), NO_CreateDate->leap() ? 1 : 0);

@@ -5,11 +5,21 @@
 # its caption readable. For developers; not run by the tests.
 #
 #   tools/window-screenshots.sh [build folder] [output folder]
+#   tools/window-screenshots.sh --help-pages [build folder]
+#
+# With --help-pages it takes instead the pictures of the user's guide: one
+# window of each area on a small sample book, at 1024x700, scaled down and
+# written to resources/help/images/ (they are committed; keep them small).
 #
 # Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop):
 #   apt-get install xvfb openbox imagemagick xdotool x11-utils
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+help_pages=0
+if [ "${1:-}" = "--help-pages" ]; then
+  help_pages=1
+  shift
+fi
 build=${1:-$top/build}
 out=${2:-$build/window-shots}
 bin=$build/bin
@@ -103,6 +113,83 @@ run_at() { # width height
   wait "$wm" "$xvfb" 2>/dev/null || true
   rm -rf "$home"
 }
+
+# The guide's pictures: the window in front (the main window with its task
+# window inside, or a program of its own), scaled to half its size.
+help_shot() { # name
+  sleep 1.5
+  local id; id=$(xdotool getactivewindow)
+  import -window "$id" -frame "$tmpshots/$1.png"
+  convert "$tmpshots/$1.png" -resize 62% -strip -define png:compression-level=9 \
+    "$top/resources/help/images/$1.png"
+}
+
+help_pages() {
+  local display=:58 home; home=$(mktemp -d)
+  tmpshots=$(mktemp -d)
+  cp "$bin/sysdb.template" "$home/sysdb.dll"
+  # A few contacts for the phone book's picture.
+  printf '%s\n' '姓名,手机,单位' '张伟,13800138000,县人民医院' '李秀英,13912345678,实验小学' \
+    '王强,13700001111,供电所' '刘芳,13600002222,农业银行' > "$tmpshots/contacts.csv"
+  "$bin/hbtool" import-phonebook "$home/sysdb.dll" "$tmpshots/contacts.csv" contacts 2 5 亲戚 \
+    UName=A MoveTel=B ComName=C >/dev/null || true
+  Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
+  local xvfb=$!
+  sleep 1
+  DISPLAY=$display openbox &
+  local wm=$!
+  sleep 1
+  export DISPLAY=$display
+  HEARTHBOOK_HOME=$home HB_PROGRAM_DIR=$bin QT_QPA_PLATFORM=xcb "$bin/tallyhouse" &
+  local app=$!
+  sleep 3
+  xdotool key ctrl+a type admin
+  xdotool key Tab Return
+  sleep 2
+  xdotool key super+Up 2>/dev/null || true
+  # The main window opens on its desktop page.
+  help_shot organiser
+  # menu key, Down presses, picture
+  local shots=("alt+c 0 gifts" "alt+c 6 balance" "alt+a 0 accounts" "alt+b 2 categories"
+               "alt+z 0 debts" "alt+t 1 phonebook")
+  for c in "${shots[@]}"; do
+    read -r menu downs name <<<"$c"
+    xdotool key "$menu"; sleep 0.4
+    for ((i = 0; i < downs; i++)); do xdotool key Down; done
+    xdotool key Return
+    help_shot "$name"
+    xdotool key Escape; sleep 0.5
+    xdotool key Escape; sleep 0.5
+  done
+  # The main window on its gift book's page: the second tab at the left.
+  local geo; geo=$(xdotool getactivewindow getwindowgeometry --shell)
+  eval "$geo"
+  xdotool mousemove $((X + 40)) $((Y + 90)) click 1
+  help_shot main
+  # The backup's file dialog.
+  xdotool key alt+s; sleep 0.4; xdotool key Down Down Return
+  help_shot backup
+  xdotool key Escape; sleep 0.5
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  # The calculator, a program of its own.
+  "$bin/numdeck" &
+  local calc=$!
+  sleep 2
+  xdotool type '1280*3'; xdotool key Return
+  help_shot calculator
+  kill "$calc" 2>/dev/null || true
+  wait "$calc" 2>/dev/null || true
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  wait "$wm" "$xvfb" 2>/dev/null || true
+  rm -rf "$home" "$tmpshots"
+  echo "pictures in $top/resources/help/images"
+}
+
+if [ $help_pages -eq 1 ]; then
+  help_pages
+  exit 0
+fi
 
 : > "$out/captions.txt"
 run_at 1280 800

@@ -56,3 +56,38 @@ int GbkLength(const QString &text)
 {
     return int(ToGbk(text).size());
 }
+
+bool FitGbkLimit(QString &text, int &pos, int limit)
+{
+    if (GbkLength(text) <= limit)
+        return false;
+    pos = qBound(0, pos, int(text.size()));
+    const QString tail = text.mid(pos);
+    const int room = limit - GbkLength(tail);
+    QString head;
+    int bytes = 0;
+    for (int i = 0; i < pos && room > 0;) {
+        const int len = text.at(i).isHighSurrogate() && i + 1 < pos ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        const int chBytes = GbkLength(ch);
+        if (bytes + chBytes > room)
+            break;
+        head += ch;
+        bytes += chBytes;
+        i += len;
+    }
+    // A tail longer than the column on its own (a stored text that was
+    // already too long) is cut at its end.
+    text = room >= 0 ? head + tail : QString();
+    if (room < 0) {
+        for (int i = 0; i < tail.size();) {
+            const int len = tail.at(i).isHighSurrogate() && i + 1 < tail.size() ? 2 : 1;
+            if (GbkLength(text + tail.mid(i, len)) > limit)
+                break;
+            text += tail.mid(i, len);
+            i += len;
+        }
+    }
+    pos = int(head.size());
+    return true;
+}

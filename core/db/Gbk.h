@@ -8,3 +8,10 @@
 QByteArray ToGbk(const QString &text);
 QString FromGbk(const QByteArray &bytes);
 int GbkLength(const QString &text);
+
+// Keeps a field within a column of limit bytes while the user types: text is
+// the field's text after an insertion that ends at pos. When it is too long,
+// characters before pos are dropped from pos backwards (so the text typed or
+// pasted last gives way and what followed the caret stays) until the whole
+// fits, never splitting a character; pos follows. True when it cut.
+bool FitGbkLimit(QString &text, int &pos, int limit);

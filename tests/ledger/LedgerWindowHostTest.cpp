@@ -1,5 +1,6 @@
 #include "MdiHost.h"
 
+#include "core/HelpWindow.h"
 #include "core/WindowHost.h"
 #include "core/search/ExportGrid.h"
 #include "core/widgets/EntryGrid.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -248,4 +250,47 @@ TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbe
     // Row 2 the headings, row 5 张三 with two gifts received and none given.
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "收礼次数 2 0 General")
         << p.readAllStandardError().toStdString();
+}
+
+TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
+{
+    struct Case
+    {
+        const char *action;
+        const char *page;
+    };
+    const Case cases[] = {
+        {"N2", "gifts.html"},
+        {"actGiftBalance", "balance.html"},
+        {"N9", "gifts.html"},
+        {"actCharts", "balance.html"},
+    };
+    RegisterLedgerCommands();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        run(c.action);
+        ASSERT_FALSE(subs().isEmpty());
+        QWidget *window = main->MDIClient->activeSubWindow()->widget();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
+        auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->currentPage(), QString::fromLatin1(c.page));
+        for (QMdiSubWindow *s : subs())
+            s->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // With no window open, the guide opens at the page of the main window's page.
+    main->selectPage(QStringLiteral("pageAccounts"));
+    run("N7");
+    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("accounts.html"));
+    // The search box lists the pages that hold the words.
+    help->edSearch->setText(QStringLiteral("回礼"));
+    ASSERT_GT(help->lstPages->count(), 0);
+    EXPECT_TRUE(help->lstPages->item(0)->text().startsWith(QStringLiteral("礼尚往来对账与回礼")))
+        << help->lstPages->item(0)->text().toStdString();
+    QTest::keyClick(help->edSearch, Qt::Key_Return);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("balance.html"));
 }

@@ -83,7 +83,7 @@ TEST(CalendarFestivalsTest, LeapMonthDaysAreNotTheOrdinaryMonthsFestivals)
     EXPECT_TRUE(DesktopFestivals().on(QDate(2025, 8, 29)).lunar.contains(QStringLiteral("七夕中国情人节")));
 }
 
-TEST(CalendarFestivalsTest, CellCaptionPrefersFestivalThenTermThenLunarDay)
+TEST(CalendarFestivalsTest, CellCaptionPrefersTraditionalFestivalThenTermThenOtherDaysThenLunarDay)
 {
     struct Case
     {
@@ -95,7 +95,12 @@ TEST(CalendarFestivalsTest, CellCaptionPrefersFestivalThenTermThenLunarDay)
         {QDate(2024, 9, 17), "中秋节", CellCaption::Festival},
         {QDate(2024, 10, 11), "重阳节", CellCaption::Festival},
         {QDate(2025, 3, 12), "植树节", CellCaption::Festival}, // the first of several names
+        {QDate(2020, 10, 1), "中秋节", CellCaption::Festival}, // over 国际音乐日
         {QDate(2024, 4, 4), "清明", CellCaption::Term},
+        {QDate(2033, 12, 21), "冬至", CellCaption::Term}, // over 国际篮球日
+        {QDate(2024, 3, 20), "春分", CellCaption::Term},
+        {QDate(2024, 12, 25), "圣诞节", CellCaption::Festival},
+        {QDate(2024, 5, 12), "国际护士节", CellCaption::Festival}, // before the weekday list's 国际母亲节
         {QDate(2026, 4, 5), "清明", CellCaption::Term},
         {QDate(2024, 4, 9), "三月", CellCaption::Lunar},       // a month's first day
         {QDate(2024, 4, 8), "三十", CellCaption::Lunar},

@@ -76,6 +76,13 @@ TEST_F(DesktopListsTest, AppointmentsOfADayFollowTheirRecurrence)
     EXPECT_EQ(lunar.number, 5);
     EXPECT_EQ(lunar.alarm, 1);
     EXPECT_EQ(lunar.content, QStringLiteral("内容"));
+    // the line shows the time of day; an all-day event says so instead
+    EXPECT_EQ(lunar.timeText, QStringLiteral("11:00"));
+    db().exec(QStringLiteral("UPDATE SCHEDULES SET AllDayEvent = 1 WHERE Title = '一次'"));
+    const QList<FillRec> day = LoadAppointmentRows(db(), op, false, QDate(2009, 6, 15), byDate);
+    ASSERT_EQ(day.size(), 3);
+    EXPECT_EQ(day[0].timeText, QStringLiteral("整天"));
+    EXPECT_EQ(day[1].timeText, QStringLiteral("10:00"));
     // a key that is no column of the list falls back to the id
     EXPECT_EQ(LoadAppointmentRows(db(), op, true, QDate(), {QStringLiteral("Title; DROP TABLE SCHEDULES"), false}).size(),
               3);

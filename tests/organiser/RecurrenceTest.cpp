@@ -126,3 +126,28 @@ TEST(LunarDateTextTest, KeepsTheNumbersAndRefusesImpossibleDays)
     }
     EXPECT_EQ(LunarDateText(L(2024, 2, 30)), QStringLiteral("2024-02-30"));
 }
+
+TEST(RecurrenceRuleTest, AnEndBeforeTheStartIsTold)
+{
+    const struct
+    {
+        const char *name;
+        RecurrenceRule rule;
+        bool early;
+    } cases[] = {
+        {"gregorian end the day before", RecurrenceRule::gregorian(D("2024-03-10"), K::Daily, D("2024-03-09")), true},
+        {"gregorian end on the first day", RecurrenceRule::gregorian(D("2024-03-10"), K::Weekly, D("2024-03-10")), false},
+        {"gregorian end after", RecurrenceRule::gregorian(D("2024-03-10"), K::Yearly, D("2025-03-10")), false},
+        {"gregorian for ever", RecurrenceRule::gregorian(D("2024-03-10"), K::Monthly), false},
+        // lunar 2024-02-30 is 2024-04-08; lunar 2024-02-29 the day before
+        {"lunar end the day before", RecurrenceRule::lunar(L(2024, 2, 30), K::Monthly, L(2024, 2, 29)), true},
+        {"lunar end a year before", RecurrenceRule::lunar(L(2024, 2, 30), K::Yearly, L(2023, 2, 30)), true},
+        {"lunar end after", RecurrenceRule::lunar(L(2024, 2, 30), K::Yearly, L(2025, 1, 1)), false},
+        // the leap sixth month of 2025 follows the ordinary sixth
+        {"lunar leap end after the ordinary month", RecurrenceRule::lunar(L(2025, 6, 10), K::Daily, L(2025, 6, 1, true)), false},
+        {"lunar ordinary end before the leap month", RecurrenceRule::lunar(L(2025, 6, 10, true), K::Daily, L(2025, 6, 20)), true},
+        {"once", RecurrenceRule::once(D("2024-03-10")), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.rule.endsBeforeStart(), c.early) << c.name;
+}

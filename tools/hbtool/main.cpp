@@ -1,4 +1,5 @@
 #include "tools/hbtool/Commands.h"
+#include "core/db/Schema.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -28,11 +29,11 @@ void HbErr(const QString &line)
     std::fputc('\n', stderr);
 }
 
-static void usage()
+static void usage(void (*print)(const QString &) = HbErr)
 {
-    HbErr(QStringLiteral("usage: hbtool COMMAND [ARGS...]"));
+    print(QStringLiteral("usage: hbtool COMMAND [ARGS...]"));
     for (const HbCommand &c : HbCommands())
-        HbErr(QStringLiteral("  hbtool %1 %2").arg(c.name, c.usage));
+        print(QStringLiteral("  hbtool %1 %2").arg(c.name, c.usage));
 }
 
 int main(int argc, char **argv)
@@ -42,6 +43,17 @@ int main(int argc, char **argv)
     if (args.isEmpty()) {
         usage();
         return 2;
+    }
+    // Asked for: the usage on stdout (the manual page is made from it) and the version.
+    if (args == QStringList{QStringLiteral("--help")}) {
+        HbOut(QStringLiteral("hbtool: the command-line companion of Hearthbook, for administrators and tests."));
+        HbOut(QString());
+        usage(HbOut);
+        return 0;
+    }
+    if (args == QStringList{QStringLiteral("--version")}) {
+        HbOut(QStringLiteral("hbtool (Hearthbook) ") + ProgramVersion.mid(1));
+        return 0;
     }
     const QString name = args.takeFirst();
     for (const HbCommand &c : HbCommands())

@@ -1,0 +1,296 @@
+// The organiser as the user meets it: the desktop page of the real main
+// window, its panels' buttons, the record editor and the alarm windows.
+#include "MdiHost.h"
+#include "OrganiserTestSupport.h"
+
+#include "core/HelpWindow.h"
+#include "core/Login.h"
+#include "core/MainCommands.h"
+#include "core/db/Gbk.h"
+#include "core/platform/Clock.h"
+#include "organiser/AlarmHint.h"
+#include "organiser/AlarmPlacement.h"
+#include "organiser/DateBox.h"
+#include "organiser/DesktopPage.h"
+#include "organiser/OrganiserCommands.h"
+#include "organiser/SetNote.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+QString U(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class OrganiserWindowTest : public MdiHostTest
+{
+protected:
+    void SetUp() override
+    {
+        SetAppClock(&clock);
+        RegisterOrganiserCommands();
+        MdiHostTest::SetUp();
+        CurrentLogin().SetUser(
+            db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = ?"), {QStringLiteral("admin")}).toString(),
+            QStringLiteral("admin"), QString());
+        main->findChild<QToolButton *>(QStringLiteral("tabDesktop"))->click();
+        page = main->findChild<TDesktopPage *>();
+        ASSERT_TRUE(page);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmAlarmHint *>(w))
+                w->close();
+        MdiHostTest::TearDown();
+        MainWindowShownHook = nullptr;
+        SetAppClock(nullptr);
+    }
+    // Runs act on the editor that the next call opens, then closes the editor
+    // if act left it open; false when no editor came.
+    struct EditorRun
+    {
+        bool opened = false;
+    };
+    std::shared_ptr<EditorRun> onEditor(std::function<void(TfrmSetNote *)> act)
+    {
+        auto run = std::make_shared<EditorRun>();
+        auto *timer = new QTimer(main);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [run, act, timer] {
+            auto *e = qobject_cast<TfrmSetNote *>(QApplication::activeModalWidget());
+            if (!e)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            run->opened = true;
+            act(e);
+            if (e->isVisible())
+                e->reject();
+        });
+        timer->start();
+        return run;
+    }
+    QToolButton *button(const char *name) { return page->findChild<QToolButton *>(QString::fromLatin1(name)); }
+    QList<TfrmAlarmHint *> alarmWindows()
+    {
+        QList<TfrmAlarmHint *> list;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<TfrmAlarmHint *>(w); h && h->isVisible())
+                list << h;
+        return list;
+    }
+
+    FixedClock clock{T("2024-09-20 10:00:00")};
+    TDesktopPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
+{
+    // 60 Chinese characters typed; the column holds 98 bytes, 49 of them.
+    const QString typed = QString(60, QChar(0x6C34)); // 水
+    struct Case
+    {
+        TDesktopPage::View view;
+        const char *newButton;
+        const char *table;
+        std::function<QLineEdit *(TfrmSetNote *)> title;
+        std::function<QPushButton *(TfrmSetNote *)> save;
+    };
+    const Case cases[] = {
+        {TDesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](TfrmSetNote *e) { return e->SC_Title; },
+         [](TfrmSetNote *e) { return e->SC_Save; }},
+        {TDesktopPage::ToDoView, "TD_New", "ToDoList", [](TfrmSetNote *e) { return e->TD_Title; },
+         [](TfrmSetNote *e) { return e->TD_Save; }},
+        {TDesktopPage::NoteView, "NO_New", "Notes", [](TfrmSetNote *e) { return e->NO_Title; },
+         [](TfrmSetNote *e) { return e->NO_Save; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        page->showView(c.view);
+        QString shown;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            QLineEdit *title = c.title(e);
+            title->setFocus();
+            title->selectAll();
+            QTest::keyClick(title, Qt::Key_Backspace);
+            // Each character arrives as an input method hands it over.
+            for (QChar ch : typed) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(title, &press);
+            }
+            shown = title->text();
+            // A paste into the middle of a full field changes nothing.
+            title->setCursorPosition(10);
+            title->insert(QStringLiteral("加一段"));
+            EXPECT_EQ(title->text(), shown);
+            c.save(e)->click();
+        });
+        button(c.newButton)->click();
+        ASSERT_TRUE(run->opened);
+        EXPECT_EQ(shown, typed.left(49));
+        EXPECT_EQ(GbkLength(shown), 98);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT Title FROM %1").arg(QLatin1String(c.table))).toString(), shown);
+    }
+}
+
+TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
+{
+    page->showView(TDesktopPage::AppointmentView);
+    struct Case
+    {
+        int calendar; // 0 阳历, 1 农历
+        const char *end;
+        bool refused;
+    };
+    // The appointment is on 2024-09-20, lunar 2024-08-18.
+    const Case cases[] = {
+        {0, "2024-09-19", true},
+        {1, "2024-08-17", true},
+        {0, "2024-09-20", false},
+        {1, "2025-08-18", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        recorder.clear();
+        db().exec(QStringLiteral("DELETE FROM SCHEDULES"));
+        bool stillOpen = false;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            e->SC_Title->setText(U("浇花"));
+            e->SC_DateClass->setCurrentIndex(c.calendar);
+            e->SC_IsRecurrence->setChecked(true);
+            e->SC_cbRecurrenceEndDate->setChecked(true);
+            e->SC_RecurrenceEndDate->setText(QString::fromLatin1(c.end));
+            e->SC_Save->click();
+            stillOpen = e->isVisible();
+        });
+        button("SC_New")->click();
+        ASSERT_TRUE(run->opened);
+        const qint64 stored = db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCHEDULES")).toLongLong();
+        if (c.refused) {
+            EXPECT_EQ(recorder.last(), U("循环的结束日期不能早于开始日期！"));
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(stored, 0);
+        } else {
+            EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.last().toStdString();
+            EXPECT_EQ(stored, 1);
+        }
+    }
+}
+
+TEST_F(OrganiserWindowTest, NewInAPanelShowingAnotherDayDatesTheRecordOnThatDay)
+{
+    const QDate other(2024, 9, 25);
+    struct Case
+    {
+        TDesktopPage::View view;
+        DesktopListKind kind;
+        const char *newButton;
+        const char *table;
+        const char *dateColumn;
+        std::function<DateBox *(TfrmSetNote *)> date;
+        std::function<QPushButton *(TfrmSetNote *)> save;
+    };
+    const Case cases[] = {
+        {TDesktopPage::AppointmentView, DesktopListKind::Appointments, "SC_New", "SCHEDULES", "YangLDate",
+         [](TfrmSetNote *e) { return e->SC_YangLDate; }, [](TfrmSetNote *e) { return e->SC_Save; }},
+        {TDesktopPage::ToDoView, DesktopListKind::ToDo, "TD_New", "ToDoList", "BeginDate",
+         [](TfrmSetNote *e) { return e->TD_BeginDate; }, [](TfrmSetNote *e) { return e->TD_Save; }},
+        {TDesktopPage::NoteView, DesktopListKind::Notes, "NO_New", "Notes", "CreateDate",
+         [](TfrmSetNote *e) { return e->NO_CreateDate; }, [](TfrmSetNote *e) { return e->NO_Save; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        page->showView(c.view);
+        TDesktopPanel *panel = page->panel(c.kind);
+        // The day is chosen in the panel's own calendar, as the user clicks it.
+        auto *calendar = panel->findChild<QCalendarWidget *>();
+        calendar->setSelectedDate(other);
+        emit calendar->clicked(other);
+        ASSERT_EQ(panel->date(), other);
+        QString offered;
+        auto run = onEditor([&](TfrmSetNote *e) {
+            offered = c.date(e)->text();
+            c.save(e)->click();
+        });
+        button(c.newButton)->click();
+        ASSERT_TRUE(run->opened);
+        EXPECT_EQ(offered, QStringLiteral("2024-09-25"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT substr(%1, 1, 10) FROM %2")
+                                  .arg(QLatin1String(c.dateColumn), QLatin1String(c.table)))
+                      .toString(),
+                  QStringLiteral("2024-09-25"));
+        // ... and stays in the list of that day.
+        ASSERT_EQ(panel->model()->rowCount(), 1);
+        EXPECT_EQ(panel->date(), other);
+    }
+}
+
+TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOther)
+{
+    for (const char *at : {"2024-09-20 10:01:00", "2024-09-20 10:02:00", "2024-09-20 10:03:00"})
+        db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                                 "SClass, AddMan) VALUES (0, ?, ?, '吃药', 1, 0, 6, 'admin')"),
+                  {QString::fromLatin1(at), QString::fromLatin1(at)});
+    auto *alarms = main->findChild<OrganiserAlarms *>();
+    ASSERT_TRUE(alarms);
+    alarms->scheduler().load();
+    QList<QPoint> spots;
+    for (int minute = 1; minute <= 3; ++minute) {
+        clock.set(QDateTime(QDate(2024, 9, 20), QTime(10, minute, 0)));
+        alarms->scheduler().tick();
+        QApplication::processEvents();
+        const QList<TfrmAlarmHint *> open = alarmWindows();
+        ASSERT_EQ(open.size(), minute);
+        // The newest window is the one not seen before.
+        for (TfrmAlarmHint *w : open)
+            if (!spots.contains(w->frameGeometry().topLeft())) {
+                spots << w->frameGeometry().topLeft();
+                break;
+            }
+        ASSERT_EQ(spots.size(), minute) << "a window opened on top of another";
+    }
+    EXPECT_EQ(spots[1] - spots[0], QPoint(kAlarmWindowStep, kAlarmWindowStep));
+    EXPECT_EQ(spots[2] - spots[1], QPoint(kAlarmWindowStep, kAlarmWindowStep));
+}
+
+TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
+{
+    run("N7");
+    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("organiser.html"));
+    help->close();
+
+    // Over the modal editor the guide opens as a window of the editor.
+    page->showView(TDesktopPage::AppointmentView);
+    QString shown;
+    bool usable = false;
+    auto run = onEditor([&](TfrmSetNote *e) {
+        QTest::keyClick(e->SC_Title, Qt::Key_F1);
+        if (auto *h = e->findChild<TfrmHelp *>()) {
+            shown = h->currentPage();
+            usable = h->isWindow() && h->isVisible();
+        }
+    });
+    button("SC_New")->click();
+    ASSERT_TRUE(run->opened);
+    EXPECT_EQ(shown, QStringLiteral("organiser.html"));
+    EXPECT_TRUE(usable);
+}
