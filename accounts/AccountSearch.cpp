@@ -39,6 +39,11 @@ std::optional<SearchStatement> AccountSearchStatement(const AccountKind &kind, c
             *error = AmountCriterionMessage();
         return std::nullopt;
     }
+    if (where.criterionTooLong()) {
+        if (error)
+            *error = LongCriterionMessage();
+        return std::nullopt;
+    }
     return SearchStatement{where.sql(), where.params()};
 }
 

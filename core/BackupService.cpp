@@ -79,19 +79,6 @@ bool IsLiveFileOrCompanion(const QString &path, const QString &live)
     return false;
 }
 
-// A name in folder that nothing uses yet, hidden from file dialogs.
-QString TemporaryName(const QString &folder, const QString &base)
-{
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(base)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(path))
-            return path;
-    }
-}
-
 QString Failure(const QString &headline, const QString &reason)
 {
     return headline + QLatin1Char('\n') + reason;
@@ -130,42 +117,70 @@ QString SchemaDifference(Database &live, Database &copy)
     return {};
 }
 
-// Copies the bytes of a file into a new private file; the reason on failure.
+// What a failed write into the data folder is reported with.
+QString WriteFailure(int error)
+{
+    if (IsDiskFullErrno(error))
+        return QStringLiteral("写入失败：") + DiskFullMessage + QStringLiteral("。");
+    return QStringLiteral("写入失败：%1。").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Copies the bytes of a regular file into a new private file; the reason on
+// failure, with nothing left at to.
 QString CopyBytes(const QString &from, const QString &to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("不能读取所选文件：%1").arg(in.errorString());
-    if (!CreatePrivateFile(to))
-        return QStringLiteral("不能在数据文件夹中写入文件：%1").arg(to);
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        QFile::remove(to);
-        return QStringLiteral("不能在数据文件夹中写入文件：%1").arg(out.errorString());
+    // Opened without waiting for a writer (a named pipe would block here) and
+    // read only when it is a plain file.
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return QStringLiteral("不能读取所选文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return QStringLiteral("所选的 %1 不是普通文件。").arg(from);
     }
-    QByteArray buffer;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return QStringLiteral("不能在数据文件夹中写入文件：%1（%2）")
+            .arg(to, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    auto failed = [&](const QString &why) {
+        ::close(in);
+        ::close(out);
+        ::unlink(QFile::encodeName(to).constData());
+        return why;
+    };
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
-        buffer = in.read(1 << 20);
-        if (in.error() != QFileDevice::NoError) {
-            out.close();
-            QFile::remove(to);
-            return QStringLiteral("不能读取所选文件：%1").arg(in.errorString());
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(QStringLiteral("不能读取所选文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
-        if (buffer.isEmpty())
+        if (n == 0)
             break;
-        if (out.write(buffer) != buffer.size()) {
-            const QString why = out.errorString();
-            out.close();
-            QFile::remove(to);
-            return QStringLiteral("写入失败（磁盘可能已满）：%1").arg(why);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failed(WriteFailure(errno));
+            }
+            done += w;
         }
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
-        out.close();
-        QFile::remove(to);
-        return QStringLiteral("写入失败（磁盘可能已满）：%1").arg(out.errorString());
+    if (::fsync(out) != 0)
+        return failed(WriteFailure(errno));
+    ::close(in);
+    if (::close(out) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(to).constData());
+        return WriteFailure(error);
     }
-    out.close();
     return {};
 }
 
@@ -206,7 +221,55 @@ QDateTime LastBackupTime(Database &db)
     }
 }
 
+// The copy written under a part name, checked and renamed; see WriteCheckedCopy.
+QString CheckedCopy(Database &db, const QString &target, bool (*rename)(const QString &, const QString &))
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QString temp = PartFilePath(folder, info.fileName());
+    try {
+        db.exportTo(temp, db.key());
+    } catch (const DbError &e) {
+        RemoveWithCompanions(temp);
+        return QStringLiteral("不能写入 %1（%2）。").arg(folder, e.text());
+    }
+    QString problem = BackupService::CandidateProblem(temp, db.key());
+    if (problem.isEmpty()) {
+        try {
+            Database copy;
+            copy.open(temp, db.key(), Database::Journal::AsFound);
+            problem = SchemaDifference(db, copy);
+        } catch (const DbError &e) {
+            problem = e.text();
+        }
+    }
+    if (!problem.isEmpty()) {
+        RemoveWithCompanions(temp);
+        return QStringLiteral("副本校验失败：%1").arg(problem);
+    }
+    SyncFile(temp);
+    if (!rename(temp, info.absoluteFilePath())) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        RemoveWithCompanions(temp);
+        return QStringLiteral("不能写入 %1（%2）。").arg(info.absoluteFilePath(), why);
+    }
+    RemoveWithCompanions(temp);
+    SyncFile(folder);
+    return {};
+}
+
+bool PlainRename(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace
+
+QString WriteCheckedCopy(Database &db, const QString &target)
+{
+    RemoveLeftoverParts(QFileInfo(target).absolutePath());
+    return CheckedCopy(db, target, PlainRename);
+}
 
 const QVector<InitTable> &InitTables()
 {
@@ -310,12 +373,9 @@ QString BackupService::takeSafetyCopy(QString *reason)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(SafetyCopyName(now).replace(QStringLiteral(".dat"),
                                                                   QStringLiteral("-%1.dat").arg(n)));
-    try {
-        m_db.exportTo(path, m_db.key());
-        SyncFile(path);
-    } catch (const DbError &e) {
-        RemoveWithCompanions(path);
-        *reason = QStringLiteral("不能建立安全备份 %1（%2）。").arg(path, e.text());
+    const QString problem = CheckedCopy(m_db, path, PlainRename);
+    if (!problem.isEmpty()) {
+        *reason = QStringLiteral("不能建立安全备份 %1（%2）").arg(path, problem);
         return {};
     }
     return path;
@@ -338,34 +398,11 @@ BackupOutcome BackupService::backup(const QString &target, IniFile *ini)
 
     // The copy is written beside the target under a name of its own, checked,
     // and only then takes the target's name: a failure leaves no partial file.
-    const QString temp = TemporaryName(folder, info.fileName());
-    try {
-        m_db.exportTo(temp, m_db.key());
-    } catch (const DbError &e) {
-        RemoveWithCompanions(temp);
-        return fail(QStringLiteral("不能写入 %1（文件夹只读或磁盘已满：%2）。").arg(folder, e.text()));
-    }
-    QString problem = CandidateProblem(temp, m_db.key());
-    if (problem.isEmpty()) {
-        try {
-            Database copy;
-            copy.open(temp, m_db.key(), Database::Journal::AsFound);
-            problem = SchemaDifference(m_db, copy);
-        } catch (const DbError &e) {
-            problem = e.text();
-        }
-    }
-    if (!problem.isEmpty()) {
-        RemoveWithCompanions(temp);
-        return fail(QStringLiteral("备份文件校验失败：%1").arg(problem));
-    }
-    SyncFile(temp);
-    if (!RenameOver(temp, info.absoluteFilePath())) {
-        RemoveWithCompanions(temp);
-        return fail(QStringLiteral("不能写入 %1。").arg(info.absoluteFilePath()));
-    }
-    RemoveWithCompanions(temp);
-    SyncFile(folder);
+    RemoveLeftoverParts(folder);
+    RemoveLeftoverParts(QFileInfo(livePath()).absolutePath());
+    const QString problem = CheckedCopy(m_db, target, RenameOver);
+    if (!problem.isEmpty())
+        return fail(problem);
 
     if (ini)
         ini->writeString(QStringLiteral("Back"), QStringLiteral("BackDir"), folder);
@@ -391,6 +428,9 @@ BackupOutcome BackupService::restore(const QString &source)
         return fail(QStringLiteral("%1 是文件夹，不是备份文件。").arg(source));
     if (!info.exists())
         return fail(QStringLiteral("文件 %1 不存在。").arg(source));
+    // A named pipe or a device would block the copy or never end it.
+    if (!info.isFile())
+        return fail(QStringLiteral("所选的 %1 不是普通文件。").arg(source));
     if (IsLiveFileOrCompanion(source, live))
         return fail(QStringLiteral("所选文件就是正在使用的数据库本身。"));
     ExclusiveHold hold(m_lock, live);
@@ -400,7 +440,8 @@ BackupOutcome BackupService::restore(const QString &source)
     // The file that is checked is the file that is swapped in: a private copy
     // in the data folder, so the rename stays on one file system.
     const QString folder = QFileInfo(live).absolutePath();
-    const QString temp = TemporaryName(folder, QFileInfo(live).fileName());
+    RemoveLeftoverParts(folder);
+    const QString temp = PartFilePath(folder, QFileInfo(live).fileName());
     const QString copyProblem = CopyBytes(source, temp);
     if (!copyProblem.isEmpty())
         return fail(copyProblem);

@@ -31,6 +31,13 @@ struct InitTable
 };
 const QVector<InitTable> &InitTables();
 
+// Writes a copy of db to target: under a part name beside it first, checked
+// (it opens with db's key, passes the start check and holds db's tables with
+// their columns), and only then under target's name. The reason when it
+// failed, with no file left; empty on success. Leftover parts of killed runs
+// in target's folder go first.
+QString WriteCheckedCopy(Database &db, const QString &target);
+
 enum class BackupReminder { None, Overdue, Never };
 
 // Backup, restore and initialisation of the open database. The copies are taken

@@ -1,7 +1,10 @@
 #include "core/DataModule.h"
+#include "core/PrivateFiles.h"
 #include "core/SchemaUpgrader.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
+
+#include <QFileInfo>
 
 namespace {
 TDataModule1 *g_module = nullptr;
@@ -10,6 +13,8 @@ TDataModule1 *g_module = nullptr;
 void TDataModule1::Connect(const QString &path, const QString &key)
 {
     LoggedIn = false;
+    // Copies a killed backup, restore or upgrade was writing go at start.
+    RemoveLeftoverParts(QFileInfo(path).absolutePath());
     ADOConnectionMain.open(path, key, Database::Journal::AsFound);
     const QStringList problems = StartCheckProblems(ADOConnectionMain);
     if (!problems.isEmpty()) {

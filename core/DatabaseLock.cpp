@@ -27,7 +27,7 @@ bool DatabaseLock::openFor(const QString &databasePath)
     if (!QFileInfo::exists(path))
         CreatePrivateFile(path);
     const QByteArray p = QFile::encodeName(path);
-    m_fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    m_fd = ::open(p.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         return false;
     m_path = path;

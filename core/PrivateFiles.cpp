@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,4 +53,35 @@ bool RestrictOpenFile(QFileDevice &file)
 {
     const int fd = file.handle();
     return fd >= 0 && ::fchmod(fd, 0600) == 0;
+}
+
+QString PartFilePath(const QString &folder, const QString &base)
+{
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2-%3.part")
+                                 .arg(base)
+                                 .arg(qint64(::getpid()))
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString path = QDir(folder).filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return path;
+    }
+}
+
+void RemoveLeftoverParts(const QString &folder)
+{
+    static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-[0-9a-f]{8}\\.part(-wal|-shm|-journal)?$"));
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".*.part"), QStringLiteral(".*.part-*")},
+                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = part.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink(QFile::encodeName(QDir(folder).filePath(name)).constData());
+    }
 }

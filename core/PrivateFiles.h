@@ -23,3 +23,15 @@ void NarrowToOwner(const QString &path);
 // Narrows an open file (a QFile or a QSaveFile's temporary file) through its
 // handle, before anything is written to it.
 bool RestrictOpenFile(QFileDevice &file);
+
+// A name in folder for a file while it is being written, hidden from file
+// dialogs and marked with the writing process: ".<base>.<pid>-<random>.part".
+// Copies are written under such a name and take their own name only when they
+// are complete and checked, so a killed run leaves no partial file under a
+// name the family would trust.
+QString PartFilePath(const QString &folder, const QString &base);
+
+// Removes the part files in folder (with the engine's companions of them)
+// whose writing process no longer runs: what a killed run left behind. The
+// parts of a running writer, this one's or another's, stay.
+void RemoveLeftoverParts(const QString &folder);

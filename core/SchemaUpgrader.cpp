@@ -1,5 +1,6 @@
 #include "core/SchemaUpgrader.h"
 
+#include "core/BackupService.h"
 #include "core/Pinyin.h"
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
@@ -125,6 +126,13 @@ bool SchemaUpgrader::needed()
 UpgradeOutcome SchemaUpgrader::run()
 {
     UpgradeOutcome out;
+    // A file of a later version or with objects of its own is not touched: its
+    // triggers would run on the upgrade's writes.
+    const QStringList problems = StartCheckProblems(m_db);
+    if (!problems.isEmpty()) {
+        out.error = QStringLiteral("数据库不能升级：") + problems.join(QStringLiteral("；"));
+        return out;
+    }
     out.needed = needed();
     if (!out.needed) {
         out.stamped = true;
@@ -132,10 +140,9 @@ UpgradeOutcome SchemaUpgrader::run()
     }
 
     const QString copy = m_copyPath.isEmpty() ? UpgradeSafetyCopyPath(m_db.path()) : m_copyPath;
-    try {
-        m_db.exportTo(copy, m_db.key());
-    } catch (const DbError &e) {
-        out.error = QStringLiteral("升级前的数据库备份失败：") + e.text();
+    const QString copyProblem = WriteCheckedCopy(m_db, copy);
+    if (!copyProblem.isEmpty()) {
+        out.error = QStringLiteral("升级前的数据库备份失败：") + copyProblem;
         return out;
     }
     out.safetyCopy = copy;

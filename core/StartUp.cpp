@@ -48,7 +48,10 @@ int RunTallyhouse(QApplication &app)
         module.Connect(DatabasePath(), DatabaseKey());
     } catch (const DbError &e) {
         std::fprintf(stderr, "tallyhouse: %s\n", e.what());
-        ShowNotice(nullptr, QStringLiteral("数据库连接失败！"));
+        // A later program's file is the one refusal the family can act on.
+        const bool newer = e.text().contains(NewerDatabaseMessage);
+        ShowNotice(nullptr, QStringLiteral("数据库连接失败！")
+                                + (newer ? QLatin1Char('\n') + NewerDatabaseMessage : QString()));
         return 1;
     }
 

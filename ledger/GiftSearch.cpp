@@ -61,6 +61,11 @@ std::optional<SearchStatement> GiftSearchStatement(const GiftSearchKind &kind, c
         return std::nullopt;
     }
     where.addEqual(QStringLiteral("SLMan"), c.receiver.trimmed());
+    if (where.criterionTooLong()) {
+        if (error)
+            *error = LongCriterionMessage();
+        return std::nullopt;
+    }
     return SearchStatement{where.sql(), where.params()};
 }
 

@@ -183,6 +183,26 @@ QList<AgendaOccurrence> AgendaOccurrences(Database &db, const QDate &from, const
     return out;
 }
 
+void ForEachAgendaOccurrence(Database &db, const QDate &from, const QDate &to,
+                             const std::function<void(const AgendaOccurrence &)> &found)
+{
+    const QList<AgendaRecord> records = LoadAgendaRecords(db, from, to, false);
+    for (QDate start = from; start.isValid() && start <= to;) {
+        const QDate yearEnd = start.addDays(365);
+        const QDate end = !yearEnd.isValid() || yearEnd > to ? to : yearEnd;
+        QList<AgendaOccurrence> part;
+        for (const AgendaRecord &r : records)
+            for (const QDate &d : r.rule.occurrences(start, end))
+                part.append({d, r});
+        std::stable_sort(part.begin(), part.end(), earlier);
+        for (const AgendaOccurrence &o : part)
+            found(o);
+        if (end == to)
+            break;
+        start = end.addDays(1);
+    }
+}
+
 QList<AgendaRecord> AlarmsOn(Database &db, const QDate &day)
 {
     QList<AgendaOccurrence> due;

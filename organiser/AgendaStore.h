@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -65,6 +66,11 @@ std::optional<AgendaRecord> LoadAgendaRecord(Database &db, AgendaKind kind, qint
 
 // Every occurrence from..to (inclusive) in day and time order, then table and id.
 QList<AgendaOccurrence> AgendaOccurrences(Database &db, const QDate &from, const QDate &to);
+
+// The same occurrences handed to found as they are found, a year of days at a
+// time, so that a range of centuries needs no more memory than one year's.
+void ForEachAgendaOccurrence(Database &db, const QDate &from, const QDate &to,
+                             const std::function<void(const AgendaOccurrence &)> &found);
 
 // The records whose alarm is due on day, in time order.
 QList<AgendaRecord> AlarmsOn(Database &db, const QDate &day);

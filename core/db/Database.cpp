@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,7 +22,28 @@ public:
     sqlite3_stmt *stmt;
 };
 
+// The engine's message for the last failure, told as a full disk when it was one.
+QString ErrorText(sqlite3 *db)
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    const int rc = sqlite3_extended_errcode(db) & 0xff;
+    // The errno of the failed write is kept by the file it went to; the
+    // connection's own may be another call's by now.
+    int fileErrno = 0;
+    if (rc == SQLITE_IOERR)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &fileErrno);
+    if (rc == SQLITE_FULL
+        || (rc == SQLITE_IOERR && (IsDiskFullErrno(sqlite3_system_errno(db)) || IsDiskFullErrno(fileErrno))))
+        return DiskFullMessage + QStringLiteral("（") + msg + QStringLiteral("）");
+    return msg;
+}
+
 } // namespace
+
+bool IsDiskFullErrno(int error)
+{
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
 
 void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -129,10 +152,30 @@ QString Database::journalMode()
     return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
+QString Database::CompanionLinkProblem(const QString &path)
+{
+    // The engine keeps its companions beside the file a link points to.
+    QStringList bases{QFileInfo(path).absoluteFilePath()};
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty() && !bases.contains(real))
+        bases << real;
+    for (const QString &base : bases) {
+        for (const char *suffix : {"-wal", "-shm", "-journal", ".lock"}) {
+            const QString companion = base + QString::fromLatin1(suffix);
+            struct stat st;
+            if (::lstat(QFile::encodeName(companion).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                return QStringLiteral("数据库旁的文件 %1 是符号链接，为了数据安全不打开这个数据库").arg(companion);
+        }
+    }
+    return {};
+}
+
 void Database::open(const QString &path, const QString &key, Journal journal)
 {
     close();
     const QFileInfo info(path);
+    if (const QString link = CompanionLinkProblem(path); !link.isEmpty())
+        throw DbError(link);
     if (!info.isFile())
         throw DbError(QStringLiteral("database file not found: %1").arg(path));
     // SQLite takes an empty file for a new, empty database and would write one.
@@ -151,7 +194,7 @@ void Database::open(const QString &path, const QString &key, Journal journal)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        QString msg = ErrorText(db);
         sqlite3_close(db);
         throw DbError(msg);
     }
@@ -171,6 +214,8 @@ void Database::create(const QString &path, const QString &key)
         throw DbError(QStringLiteral("no file name given"));
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("file already exists: %1").arg(path));
+    if (const QString link = CompanionLinkProblem(path); !link.isEmpty())
+        throw DbError(link);
     // The file exists with the owner's rights before SQLite writes to it; its
     // journal files take the same rights.
     if (!CreatePrivateFile(path))
@@ -189,7 +234,14 @@ void Database::create(const QString &path, const QString &key)
     m_db = db;
     m_path = path;
     m_key = key;
-    configure();
+    try {
+        configure();
+    } catch (const DbError &) {
+        // The file this call began goes again: a retry must not find it.
+        close();
+        QFile::remove(path);
+        throw;
+    }
     useWriteAheadLog();
 }
 
@@ -203,7 +255,7 @@ void Database::close()
 
 void Database::raise(const QString &context) const
 {
-    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    const QString msg = m_db ? ErrorText(m_db) : QStringLiteral("database not open");
     throw DbError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
 }
 
@@ -369,9 +421,17 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
     }
     try {
         exec(QStringLiteral("SELECT sqlcipher_export('hbcopy')"));
-    } catch (...) {
-        exec(QStringLiteral("DETACH DATABASE hbcopy"));
+    } catch (const DbError &e) {
+        // A write to the copy that found the disk full is said as such.
+        int copyErrno = 0;
+        sqlite3_file_control(m_db, "hbcopy", SQLITE_FCNTL_LAST_ERRNO, &copyErrno);
+        try {
+            exec(QStringLiteral("DETACH DATABASE hbcopy"));
+        } catch (const DbError &) {
+        }
         QFile::remove(targetPath);
+        if (IsDiskFullErrno(copyErrno) && !e.text().contains(DiskFullMessage))
+            throw DbError(DiskFullMessage + QStringLiteral("（") + e.text() + QStringLiteral("）"));
         throw;
     }
     exec(QStringLiteral("DETACH DATABASE hbcopy"));

@@ -22,6 +22,14 @@ public:
 
 class RecordSet;
 
+// What an operation that found the disk full (no space left, the quota or the
+// process's file-size limit reached) is reported with, whatever the engine or
+// the system called it.
+inline const QString DiskFullMessage = QStringLiteral("磁盘已满，数据没有写完");
+
+// True when the errno of a failed write means the disk is full.
+bool IsDiskFullErrno(int error);
+
 // The one wrapper around the encrypted SQLite engine. Values always travel as
 // bound parameters: QString -> text, QByteArray -> blob, integers, doubles,
 // Money (as its decimal value), QDate/QDateTime (as "yyyy-MM-dd HH:mm:ss"),
@@ -39,6 +47,12 @@ public:
         WriteAhead, // switched to the write-ahead log (a change to the file)
         AsFound     // not changed: for checks that must not write to the file
     };
+
+    // Why the files the engine keeps beside a database (its -wal, -shm and
+    // -journal, and the program's .lock) must not be used: one of them is a
+    // symbolic link, which the engine would follow and write through. Empty when
+    // none is. open() and create() refuse such a file with this reason.
+    static QString CompanionLinkProblem(const QString &path);
 
     // Opens an existing file with the key. A missing or empty file, a wrong key
     // or a file that is not a database raises DbError and leaves the file as it

@@ -1,5 +1,8 @@
 #include "core/db/Schema.h"
 #include "core/db/Database.h"
+#include "core/db/RecordSet.h"
+
+#include <algorithm>
 
 #include <QDateTime>
 
@@ -254,14 +257,137 @@ QStringList MissingSchemaItems(Database &db)
     return missing;
 }
 
+namespace {
+
+// Indexes the program creates itself, by name and table (DebtStore::EnsureIndex).
+const QList<QPair<QString, QString>> ProgramIndexes = {
+    {QStringLiteral("DebtRecord_Detail_DRID_JYType"), QStringLiteral("DebtRecord_Detail")},
+};
+
+// Tables the engine keeps for itself.
+bool IsEngineTable(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+                                      QStringLiteral("sqlite_stat2"), QStringLiteral("sqlite_stat3"),
+                                      QStringLiteral("sqlite_stat4")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+QString Quoted(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The numbers of "V7.1" (7, 1); empty when the text is no version.
+QList<int> VersionNumbers(const QString &version)
+{
+    QString t = version.trimmed();
+    if (t.startsWith(QLatin1Char('V'), Qt::CaseInsensitive))
+        t = t.mid(1);
+    QList<int> numbers;
+    for (const QString &part : t.split(QLatin1Char('.'))) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 0)
+            return {};
+        numbers << n;
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool IsNewerVersion(const QString &version, const QString &program)
+{
+    QList<int> a = VersionNumbers(version);
+    QList<int> b = VersionNumbers(program);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    while (a.size() < b.size())
+        a << 0;
+    while (b.size() < a.size())
+        b << 0;
+    return a > b;
+}
+
+QStringList ForeignSchemaObjects(Database &db)
+{
+    QStringList foreign;
+    struct Entry
+    {
+        QString type, name, table, sql;
+    };
+    QList<Entry> entries;
+    for (RecordSet rs = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+         !rs.eof(); rs.next())
+        entries.append({rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                        rs.value(3).toString()});
+    for (const Entry &e : entries) {
+        if (e.type == QLatin1String("trigger")) {
+            foreign << QStringLiteral("触发器 %1（表 %2）").arg(e.name, e.table);
+        } else if (e.type == QLatin1String("view")) {
+            foreign << (FindSchemaTable(e.name) ? QStringLiteral("表 %1 是视图").arg(e.name)
+                                                : QStringLiteral("视图 %1").arg(e.name));
+        } else if (e.type == QLatin1String("index")) {
+            const bool engine = e.name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)
+                && FindSchemaTable(e.table);
+            const bool own = std::any_of(ProgramIndexes.begin(), ProgramIndexes.end(), [&](const auto &i) {
+                return i.first.compare(e.name, Qt::CaseInsensitive) == 0
+                    && i.second.compare(e.table, Qt::CaseInsensitive) == 0;
+            });
+            if (!engine && !own)
+                foreign << QStringLiteral("索引 %1（表 %2）").arg(e.name, e.table);
+        } else if (e.type == QLatin1String("table")) {
+            if (IsEngineTable(e.name))
+                continue;
+            const TableDef *def = FindSchemaTable(e.name);
+            if (!def) {
+                foreign << QStringLiteral("表 %1").arg(e.name);
+                continue;
+            }
+            if (!e.sql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+                foreign << QStringLiteral("表 %1 是虚拟表").arg(e.name);
+                continue;
+            }
+            for (RecordSet rs = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(e.name))); !rs.eof();
+                 rs.next()) {
+                const QString column = rs.value(QStringLiteral("name")).toString();
+                const bool known = std::any_of(def->columns.begin(), def->columns.end(), [&](const ColumnDef &c) {
+                    return c.name.compare(column, Qt::CaseInsensitive) == 0;
+                });
+                if (!known)
+                    foreign << QStringLiteral("列 %1.%2").arg(e.name, column);
+            }
+        } else {
+            foreign << QStringLiteral("%1 %2").arg(e.type, e.name);
+        }
+    }
+    return foreign;
+}
+
 QStringList StartCheckProblems(Database &db)
 {
     QStringList problems;
     try {
         const QStringList check = db.quickCheck();
-        if (check != QStringList{QStringLiteral("ok")})
+        if (check != QStringList{QStringLiteral("ok")}) {
             for (const QString &line : check)
                 problems << QStringLiteral("quick_check: ") + line;
+            return problems;
+        }
+        // A later program's file is told as such before its new objects.
+        if (db.hasColumn(QStringLiteral("sysinfo"), QStringLiteral("Ver"))) {
+            for (RecordSet rs = db.query(QStringLiteral("SELECT Ver FROM sysinfo")); !rs.eof(); rs.next())
+                if (IsNewerVersion(rs.value(0).toString(), ProgramVersion)) {
+                    problems << NewerDatabaseMessage + QStringLiteral("（") + rs.value(0).toString().trimmed()
+                                    + QStringLiteral("）");
+                    return problems;
+                }
+        }
+        for (const QString &object : ForeignSchemaObjects(db))
+            problems << QStringLiteral("本程序不认识的对象：") + object;
         // The tables of the first version; the upgrade creates every other one.
         for (const char *table : {"sysinfo", "Operator", "EnumItem", "EnumValues", "InMoney", "OutMoney"})
             if (!db.hasTable(QString::fromLatin1(table)))

@@ -36,6 +36,19 @@ QString AmountCriterionMessage()
     return QStringLiteral("金额录入有误！");
 }
 
+QString LongCriterionMessage()
+{
+    return QStringLiteral("查询条件太长，每项最多%1个字！").arg(MaxCriterionLength);
+}
+
+bool SearchConditions::tooLong(const QString &text)
+{
+    if (text.size() <= MaxCriterionLength)
+        return false;
+    m_tooLong = true;
+    return true;
+}
+
 void SearchConditions::addDateRange(const QString &field, const QDate &from, const QDate &to)
 {
     m_sql += QStringLiteral(" and %1 >= ? and %1 < ?").arg(field);
@@ -44,7 +57,7 @@ void SearchConditions::addDateRange(const QString &field, const QDate &from, con
 
 void SearchConditions::addEqual(const QString &field, const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty() || tooLong(text))
         return;
     m_sql += QStringLiteral(" and %1 = ? COLLATE NOCASE").arg(field);
     m_params << text;
@@ -52,7 +65,7 @@ void SearchConditions::addEqual(const QString &field, const QString &text)
 
 void SearchConditions::addMatch(const QString &field, const QString &text, bool exact)
 {
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty() || tooLong(text))
         return;
     if (exact) {
         addEqual(field, text);

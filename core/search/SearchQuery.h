@@ -32,6 +32,12 @@ QString SearchCountCaption(const QString &caption, int count);
 // The message for an amount bound that is not a number.
 QString AmountCriterionMessage();
 
+// The longest text a search criterion may hold (longer than any field it is
+// compared with; the engine refuses patterns far longer) and the message for
+// a longer one.
+constexpr int MaxCriterionLength = 1000;
+QString LongCriterionMessage();
+
 // Builds the condition part of a search. Every typed value travels as a bound
 // parameter; only field names from the caller's own code go into the text.
 class SearchConditions
@@ -57,10 +63,17 @@ public:
 
     QString sql() const { return m_sql; }
     const QVariantList &params() const { return m_params; }
+    // True when addEqual or addMatch was given a text longer than
+    // MaxCriterionLength; that text added no condition, and the search must
+    // not run.
+    bool criterionTooLong() const { return m_tooLong; }
 
 private:
+    bool tooLong(const QString &text);
+
     QString m_sql;
     QVariantList m_params;
+    bool m_tooLong = false;
 };
 
 // Criteria given as name=value words (hbtool): the texts by their names, exact=1,

@@ -187,7 +187,16 @@ TEST_F(SchemaUpgraderTest, EmptySysinfoGetsItsRow)
 // unstamped; once the cause is gone, the next run completes the file.
 TEST_F(SchemaUpgraderTest, FailedStepRollsBackItsStageAndLeavesTheVersionUnstamped)
 {
-    db.exec("CREATE TRIGGER refuse BEFORE DELETE ON EnumValues BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // Deleting enumeration values is refused by the engine (a trigger would
+    // make the upgrade refuse the whole file).
+    sqlite3_set_authorizer(
+        db.handle(),
+        [](void *, int action, const char *table, const char *, const char *, const char *) {
+            return action == SQLITE_DELETE && table && QString::fromUtf8(table) == QLatin1String("EnumValues")
+                ? SQLITE_DENY
+                : SQLITE_OK;
+        },
+        nullptr);
 
     const UpgradeOutcome out = upgrade();
     EXPECT_FALSE(out.ok());
@@ -201,7 +210,7 @@ TEST_F(SchemaUpgraderTest, FailedStepRollsBackItsStageAndLeavesTheVersionUnstamp
     EXPECT_EQ(db.scalar("SELECT count(*) FROM EnumValues WHERE ItemID IN (3, 4)").toInt(), 5);
     EXPECT_TRUE(MissingSchemaItems(db).isEmpty());
 
-    db.exec("DROP TRIGGER refuse");
+    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
     EXPECT_TRUE(upgrade().ok());
     EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db), ProgramVersion);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM InOutClass").toInt(), 7);

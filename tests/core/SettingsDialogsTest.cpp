@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -299,7 +300,16 @@ TEST_F(SettingsDialogsTest, UpgradeDialogReportsFailedSteps)
     const QString old = dataPath("old.dll");
     MakeOldDatabase(old);
     module->Connect(old, DatabaseKey());
-    db().exec("CREATE TRIGGER refuse BEFORE DELETE ON EnumValues BEGIN SELECT RAISE(ABORT, 'no'); END");
+    // Deleting enumeration values is refused by the engine (a trigger would
+    // make the upgrade refuse the whole file).
+    sqlite3_set_authorizer(
+        db().handle(),
+        [](void *, int action, const char *table, const char *, const char *, const char *) {
+            return action == SQLITE_DELETE && table && QString::fromUtf8(table) == QLatin1String("EnumValues")
+                ? SQLITE_DENY
+                : SQLITE_OK;
+        },
+        nullptr);
 
     TfrmUpdateDate dlg;
     dlg.btnUpdateClick();

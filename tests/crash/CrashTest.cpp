@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -206,4 +207,185 @@ TEST_F(CrashTest, KilledWritersLoseNoCommitAndLeaveEveryIncomeLinked)
     EXPECT_GT(book.committed, 100);
     EXPECT_GT(killedWhileWriting, 15);
     qunsetenv("HEARTHBOOK_DB_KEY");
+}
+
+namespace {
+
+// A book of some megabytes, so that a copy of it takes a while: new, or of the
+// first version's six tables (no Ver, the later tables missing) for the upgrade.
+void MakeBook(const QString &path, bool old, int gifts)
+{
+    Database d;
+    d.create(path, Key);
+    if (old) {
+        for (const char *table : {"sysinfo", "Operator", "EnumItem", "EnumValues", "InMoney", "OutMoney"})
+            d.exec(CreateTableSql(*FindSchemaTable(QString::fromLatin1(table))));
+        d.exec("INSERT INTO sysinfo (id) VALUES (1)");
+        d.exec("INSERT INTO Operator (UserName, UserPw) VALUES ('admin', '')");
+    } else {
+        CreateSchema(d, ProgramVersion);
+    }
+    Transaction t(d);
+    for (int i = 0; i < gifts; ++i)
+        d.exec("INSERT INTO InMoney (EnterName, InDate, InMoney, InNote) VALUES (?, '2024-01-01 00:00:00', ?, ?)",
+               {QStringLiteral("客人%1").arg(i), 100 + i, QString(120, QChar(u'礼'))});
+    t.commit();
+}
+
+// The gifts a whole, readable book holds; -1 when it does not open or check.
+qint64 GiftsIn(const QString &path)
+{
+    try {
+        Database d;
+        d.open(path, Key, Database::Journal::AsFound);
+        if (d.quickCheck() != QStringList{QStringLiteral("ok")})
+            return -1;
+        return d.scalar("SELECT count(*) FROM InMoney").toLongLong();
+    } catch (const DbError &) {
+        return -1;
+    }
+}
+
+} // namespace
+
+// hbtool backup, restore and upgrade killed at random moments, the book new or
+// old: every file under a name the family trusts (the backup, a safety copy, the
+// book) is whole, and the parts of the killed runs go at the next start.
+class KilledCopyTest : public CrashTest
+{
+protected:
+    static constexpr int Rounds = 30;
+    static constexpr int Gifts = 6000;
+
+    QString tool() const { return QDir(ProgramFolder()).filePath("hbtool"); }
+
+    // Runs hbtool with args and kills it after killAfterMs (never when < 0);
+    // the time it ran.
+    qint64 runKilled(const QStringList &args, int killAfterMs, bool *killed)
+    {
+        QProcess p;
+        p.setProcessEnvironment(childEnvironment(dir.path()));
+        QElapsedTimer t;
+        t.start();
+        p.start(tool(), args);
+        EXPECT_TRUE(p.waitForStarted());
+        if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs)) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            *killed = true;
+        }
+        p.waitForFinished(60000);
+        return t.elapsed();
+    }
+
+    QStringList finalCopies(const QString &folder) const
+    {
+        return QDir(folder).entryList({"AutoBackUp*", "*-before-upgrade-*", "backup.dat"}, QDir::Files);
+    }
+    QStringList parts(const QString &folder) const
+    {
+        return QDir(folder).entryList({"*.part*"}, QDir::Files | QDir::Hidden);
+    }
+
+    // Runs the operation Rounds times, killed at a random moment within the time
+    // an uninterrupted run takes; check() looks at the folder after each kill.
+    void killRounds(const std::function<QStringList(int round)> &prepare,
+                    const std::function<void(int round)> &check)
+    {
+        QRandomGenerator random(20241213);
+        bool killed = false;
+        const qint64 whole = runKilled(prepare(-1), -1, &killed);
+        int kills = 0, partsSeen = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            const QStringList args = prepare(round);
+            killed = false;
+            runKilled(args, int(random.bounded(int(whole + 1))), &killed);
+            kills += killed ? 1 : 0;
+            partsSeen += parts(dir.path()).isEmpty() && parts(path("out")).isEmpty() ? 0 : 1;
+            check(round);
+            if (HasFatalFailure())
+                return;
+        }
+        // Most kills fell while the program ran, some of them mid-copy.
+        EXPECT_GE(kills, Rounds / 2);
+        EXPECT_GE(partsSeen, 1);
+        // The next start clears what the killed runs left.
+        TDataModule1 start;
+        start.Connect(path("sysdb.dll"), Key);
+        EXPECT_EQ(parts(dir.path()), QStringList());
+    }
+
+    void SetUp() override
+    {
+        qputenv("HEARTHBOOK_DB_KEY", Key.toUtf8());
+        QDir(dir.path()).mkdir("out");
+        MakeBook(path("new.book"), false, Gifts);
+        MakeBook(path("old.book"), true, Gifts / 2);
+    }
+    void TearDown() override { qunsetenv("HEARTHBOOK_DB_KEY"); }
+
+    // The live book made the new or the old one again.
+    void placeBook(bool old)
+    {
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path("sysdb.dll") + QString::fromLatin1(suffix));
+        ASSERT_TRUE(QFile::copy(path(old ? "old.book" : "new.book"), path("sysdb.dll")));
+    }
+    static qint64 giftsOf(bool old) { return old ? Gifts / 2 : Gifts; }
+};
+
+TEST_F(KilledCopyTest, KilledBackupsLeaveNoPartialBackup)
+{
+    killRounds(
+        [&](int round) {
+            placeBook(round % 2 == 1);
+            return QStringList{"backup", path("sysdb.dll"), path("out/backup.dat")};
+        },
+        [&](int round) {
+            const bool old = round % 2 == 1;
+            EXPECT_EQ(GiftsIn(path("sysdb.dll")), giftsOf(old)) << "round " << round;
+            // A backup is there whole, or not at all (or the last round's, whole).
+            const QString backup = path("out/backup.dat");
+            if (QFileInfo::exists(backup)) {
+                const qint64 n = GiftsIn(backup);
+                EXPECT_TRUE(n == Gifts || n == Gifts / 2) << "round " << round << ": " << n;
+            }
+        });
+}
+
+TEST_F(KilledCopyTest, KilledRestoresLeaveTheBookAndItsSafetyCopiesWhole)
+{
+    killRounds(
+        [&](int round) {
+            // The book is the new one, the source the old one, or the other way.
+            const bool old = round % 2 == 1;
+            placeBook(old);
+            for (const QString &name : finalCopies(dir.path()))
+                QFile::remove(path(name));
+            return QStringList{"restore", path(old ? "new.book" : "old.book"), path("sysdb.dll")};
+        },
+        [&](int round) {
+            const bool old = round % 2 == 1;
+            const qint64 n = GiftsIn(path("sysdb.dll"));
+            EXPECT_TRUE(n == giftsOf(old) || n == giftsOf(!old)) << "round " << round << ": " << n;
+            for (const QString &name : finalCopies(dir.path()))
+                EXPECT_EQ(GiftsIn(path(name)), giftsOf(old)) << "round " << round << ": " << name.toStdString();
+        });
+}
+
+TEST_F(KilledCopyTest, KilledUpgradesLeaveTheBookAndItsSafetyCopyWhole)
+{
+    killRounds(
+        [&](int round) {
+            // An old book is upgraded; a new one is left as it is.
+            placeBook(round % 3 != 2);
+            for (const QString &name : finalCopies(dir.path()))
+                QFile::remove(path(name));
+            return QStringList{"upgrade", path("sysdb.dll")};
+        },
+        [&](int round) {
+            const bool old = round % 3 != 2;
+            EXPECT_EQ(GiftsIn(path("sysdb.dll")), giftsOf(old)) << "round " << round;
+            for (const QString &name : finalCopies(dir.path()))
+                EXPECT_EQ(GiftsIn(path(name)), giftsOf(old)) << "round " << round << ": " << name.toStdString();
+        });
 }

@@ -24,8 +24,8 @@ int agenda(const QStringList &args)
     try {
         Database db;
         db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
-        for (const AgendaOccurrence &o : AgendaOccurrences(db, from, to))
-            HbOut(AgendaLine(o));
+        // Written as found: a range of centuries is a stream, not a list in memory.
+        ForEachAgendaOccurrence(db, from, to, [](const AgendaOccurrence &o) { HbOut(AgendaLine(o)); });
         return 0;
     } catch (const DbError &e) {
         HbErr(QStringLiteral("agenda: %1").arg(e.text()));

@@ -2,6 +2,7 @@
 #include "core/DatabaseLock.h"
 #include "core/Settings.h"
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {
@@ -13,6 +14,10 @@ int runOn(const char *name, const QString &path, bool replaces, Step step)
 {
     Database db;
     DatabaseLock lock;
+    if (const QString link = Database::CompanionLinkProblem(path); !link.isEmpty()) {
+        HbErr(QStringLiteral("%1: %2").arg(QString::fromUtf8(name), link));
+        return 1;
+    }
     // A running program's file is not even opened for a restore: closing a
     // second connection can fold its log into the file.
     if (replaces && !lock.takeExclusive(path)) {
@@ -20,7 +25,15 @@ int runOn(const char *name, const QString &path, bool replaces, Step step)
         return 1;
     }
     try {
-        db.open(path, DatabaseKey());
+        db.open(path, DatabaseKey(), Database::Journal::AsFound);
+        // A backup writes to the book (the time of the backup): only a book
+        // that passes the start check. A restore replaces whatever is there.
+        if (!replaces) {
+            const QStringList problems = StartCheckProblems(db);
+            if (!problems.isEmpty())
+                throw DbError(problems.join(QStringLiteral("; ")));
+        }
+        db.useWriteAheadLog();
     } catch (const DbError &e) {
         HbErr(QStringLiteral("%1: %2").arg(QString::fromUtf8(name), e.text()));
         return 1;

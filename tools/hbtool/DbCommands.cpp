@@ -3,6 +3,8 @@
 #include "core/db/Schema.h"
 #include "tools/hbtool/Commands.h"
 
+#include <QFile>
+
 namespace {
 
 int initDb(const QStringList &args)
@@ -11,13 +13,22 @@ int initDb(const QStringList &args)
         HbErr(QStringLiteral("usage: hbtool init-db PATH"));
         return 2;
     }
+    Database db;
+    bool created = false;
     try {
-        Database db;
         db.create(args[0], DatabaseKey());
+        created = true;
         CreateSchema(db, ProgramVersion);
         HbOut(QStringLiteral("created %1").arg(args[0]));
         return 0;
     } catch (const DbError &e) {
+        // A file this run began (on a full disk, say) goes again, so that a
+        // retry does not find it in the way.
+        if (created) {
+            db.close();
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(args[0] + QString::fromLatin1(suffix));
+        }
         HbErr(QStringLiteral("init-db: %1").arg(e.text()));
         return 1;
     }

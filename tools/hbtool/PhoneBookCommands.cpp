@@ -2,6 +2,7 @@
 #include "contacts/SheetReader.h"
 #include "core/Settings.h"
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "core/db/RecordSet.h"
 #include "core/search/SheetExport.h"
 #include "tools/hbtool/Commands.h"
@@ -61,6 +62,9 @@ int importPhoneBook(const QStringList &args)
     try {
         Database db;
         db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        // The import writes: only into a book that passes the start check.
+        if (const QStringList problems = StartCheckProblems(db); !problems.isEmpty())
+            throw DbError(problems.join(QStringLiteral("; ")));
         // The class comes from the relation values, as in the window's list.
         RecordSet classes(db);
         classes.open(QStringLiteral("SELECT ValuesName FROM EnumValues WHERE ItemID = 2 AND ValuesName = ?"),

@@ -15,8 +15,10 @@ int upgrade(const QStringList &args)
         return 2;
     }
     try {
+        // Opened as found: an up-to-date or refused file is not written at all,
+        // not even switched to the write-ahead log.
         Database db;
-        db.open(args[0], DatabaseKey());
+        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
         SchemaUpgrader upgrader(db, ProgramVersion);
         const UpgradeOutcome out = upgrader.run();
         if (!out.error.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "core/db/Schema.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 
 HbCommandRegistrar::HbCommandRegistrar(const char *name, const char *usage, HbCommandFn run)
@@ -38,6 +39,10 @@ static void usage(void (*print)(const QString &) = HbErr)
 
 int main(int argc, char **argv)
 {
+    // A file-size limit (a quota, ulimit -f) fails the write that passes it,
+    // which is reported and cleaned up, instead of killing the process with
+    // its temporary files left.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
