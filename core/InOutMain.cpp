@@ -14,6 +14,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
+#include "core/widgets/EntryList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -543,11 +544,28 @@ void TfrmInOutMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The task windows close first, each as its own close would: one that
+    // keeps typing not yet stored keeps the program running.
+    if (!closeTaskWindows()) {
+        event->ignore();
+        return;
+    }
     if (MainWindowClosingHook)
         MainWindowClosingHook(*this);
     m_closing = true;
     finishClose();
     event->accept();
+}
+
+bool TfrmInOutMain::closeTaskWindows()
+{
+    for (QMdiSubWindow *sub : MDIClient->subWindowList())
+        if (sub->isVisible() && !sub->close())
+            return false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<EntryListWindow *>(w) && !w->close())
+            return false;
+    return true;
 }
 
 void TfrmInOutMain::finishClose()
