@@ -96,6 +96,7 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
 void AccountCardWindow::reset()
 {
     DateBegin->setDateTime(AppClock().now());
+    PutCaretOnYear(DateBegin);
     m_category->setCurrentIndex(-1);
     edMoney1->clear();
     edNote->clear();
@@ -175,6 +176,8 @@ void AccountCardWindow::rBtnSaveNewClick()
     m_person->setCurrentIndex(person);
     DateBegin->setDateTime(date);
     DateBegin->setFocus();
+    // The focus may have stayed in the date field: its caret goes to the year all the same.
+    PutCaretOnYear(DateBegin);
 }
 
 void AccountCardWindow::BtnSaveCloseClick()

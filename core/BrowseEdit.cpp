@@ -4,6 +4,8 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPalette>
@@ -134,6 +136,33 @@ void KeyedRows::selectNear(int row)
 
 namespace {
 
+// Digits typed into a long date field whose caret is on a section that takes
+// none (the weekday) go to the year instead of being dropped.
+class DigitsToYear : public QObject
+{
+public:
+    DigitsToYear(QDateTimeEdit *edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || !text[0].isDigit())
+            return false;
+        // The weekday ("dddd") is the last section of the long format.
+        const int section = m_edit->currentSectionIndex();
+        if (section < 0 || section == m_edit->sectionCount() - 1)
+            PutCaretOnYear(m_edit);
+        return false;
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+};
+
 void longDateFormat(QDateTimeEdit *d, const QString &objectName)
 {
     d->setObjectName(objectName);
@@ -141,9 +170,19 @@ void longDateFormat(QDateTimeEdit *d, const QString &objectName)
     d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
     MakeSingleTabStop(d);
+    auto *filter = new DigitsToYear(d);
+    d->installEventFilter(filter);
+    if (QLineEdit *edit = d->findChild<QLineEdit *>())
+        edit->installEventFilter(filter);
 }
 
 } // namespace
+
+void PutCaretOnYear(QDateTimeEdit *edit)
+{
+    edit->setCurrentSection(QDateTimeEdit::YearSection);
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+}
 
 QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName)
 {

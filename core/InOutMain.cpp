@@ -15,6 +15,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "core/widgets/InputGuards.h"
+#include "core/widgets/EntryList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -561,11 +562,28 @@ void TfrmInOutMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The task windows close first, each as its own close would: one that
+    // keeps typing not yet stored keeps the program running.
+    if (!closeTaskWindows()) {
+        event->ignore();
+        return;
+    }
     if (MainWindowClosingHook)
         MainWindowClosingHook(*this);
     m_closing = true;
     finishClose();
     event->accept();
+}
+
+bool TfrmInOutMain::closeTaskWindows()
+{
+    for (QMdiSubWindow *sub : MDIClient->subWindowList())
+        if (sub->isVisible() && !sub->close())
+            return false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<EntryListWindow *>(w) && !w->close())
+            return false;
+    return true;
 }
 
 void TfrmInOutMain::finishClose()

@@ -110,6 +110,18 @@ QVector<BalanceRow> GiftBalance(Database &db)
     return rows;
 }
 
+BalanceRow PersonBalance(Database &db, const QString &name, const QString &relation)
+{
+    const QString key = keyText(GiftRules::withoutBlanks(name), relation.trimmed());
+    for (const BalanceRow &r : GiftBalance(db))
+        if (keyText(r.name, r.relation) == key)
+            return r;
+    BalanceRow none;
+    none.name = GiftRules::withoutBlanks(name);
+    none.relation = relation.trimmed();
+    return none;
+}
+
 void SortBalance(QVector<BalanceRow> &rows, BalanceColumn column, bool descending)
 {
     auto cmp = [column](const BalanceRow &a, const BalanceRow &b) -> int {

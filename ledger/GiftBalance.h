@@ -44,6 +44,11 @@ enum class BalanceColumn {
 // relation. Raises DbError.
 QVector<BalanceRow> GiftBalance(Database &db);
 
+// The row of one person (the name matched without its blanks and ignoring
+// letter case, the relation ignoring letter case); a row of nothing passed
+// between, under that name and relation, when there is none. Raises DbError.
+BalanceRow PersonBalance(Database &db, const QString &name, const QString &relation);
+
 // Sorts by one column (ties keep the default order).
 void SortBalance(QVector<BalanceRow> &rows, BalanceColumn column, bool descending);
 

@@ -100,6 +100,8 @@ QVariant GiftBalanceModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ForegroundRole && column == BalanceColumn::Owed && r.owed())
         return QColor(Qt::darkRed);
+    if (role == Qt::ToolTipRole)
+        return Columns[index.column()].kind == ColumnKind::Money ? data(index, Qt::DisplayRole) : QVariant();
     if (role != Qt::DisplayRole && role != SearchResultModel::FieldValueRole)
         return {};
     const bool stored = role == SearchResultModel::FieldValueRole;
@@ -246,6 +248,11 @@ void TfrmGiftBalance::applyFilter()
                           .arg(model->rowCount())
                           .arg(received.toString(), given.toString(), (received - given).toString())
                           .arg(owed));
+    QList<int> figures;
+    for (int c = 0; c < int(BalanceColumn::Count); ++c)
+        if (Columns[c].kind == ColumnKind::Money)
+            figures << c;
+    FitFigureColumns(gridBalance, figures);
     if (model->rowCount() > 0)
         gridBalance->selectRow(0);
 }
@@ -266,7 +273,18 @@ QDialog *TfrmGiftBalance::historyOf(int row)
 {
     if (row < 0 || row >= model->rowCount())
         return nullptr;
-    return new TfrmGiftHistory(model->rows()[row], this);
+    auto *history = new TfrmGiftHistory(model->rows()[row], this);
+    // The row behind follows every gift stored from the history.
+    connect(history, &TfrmGiftHistory::changed, this, [this, history] {
+        refresh();
+        const BalanceRow &p = history->person();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->rows()[r].name == p.name && model->rows()[r].relation == p.relation) {
+                gridBalance->selectRow(r);
+                break;
+            }
+    });
+    return history;
 }
 
 QString TfrmGiftBalance::exportToExcel()
@@ -317,21 +335,27 @@ TfrmGiftHistory::TfrmGiftHistory(const BalanceRow &person, QWidget *parent)
     gridHistory = newGrid(this, QStringLiteral("gridHistory"));
     btnReturnGift = NewButton(this, QStringLiteral("回礼"), QStringLiteral("btnReturnGift"));
     btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
-    auto *summary = new QLabel(QStringLiteral("收礼 %1 次 %2，送礼 %3 次 %4，差额 %5")
-                                   .arg(person.receivedCount)
-                                   .arg(person.received.toString())
-                                   .arg(person.givenCount)
-                                   .arg(person.given.toString(), person.balance().toString()),
-                               this);
-    summary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    showSummary();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(ButtonRow({btnReturnGift, btnExit}));
     layout->addWidget(gridHistory, 1);
-    layout->addWidget(summary);
+    layout->addWidget(lblSummary);
     resize(720, 420);
     connect(btnReturnGift, &QPushButton::clicked, this, &TfrmGiftHistory::btnReturnGiftClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     load();
+}
+
+void TfrmGiftHistory::showSummary()
+{
+    const BalanceRow &p = m_person;
+    lblSummary->setText(QStringLiteral("收礼 %1 次 %2，送礼 %3 次 %4，差额 %5")
+                            .arg(p.receivedCount)
+                            .arg(p.received.toString())
+                            .arg(p.givenCount)
+                            .arg(p.given.toString(), p.balance().toString()));
 }
 
 void TfrmGiftHistory::load()
@@ -359,8 +383,10 @@ void TfrmGiftHistory::load()
              << new QStandardItem(h.present)
              << new QStandardItem(h.presentValue.isZero() ? QString() : h.presentValue.toString())
              << new QStandardItem(h.note);
-        line[3]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        line[5]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (QStandardItem *figure : {line[3], line[5]}) {
+            figure->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            figure->setToolTip(figure->text());
+        }
         if (!h.received)
             for (QStandardItem *i : line)
                 i->setForeground(QColor(0x1f, 0x4e, 0x9a));
@@ -369,6 +395,7 @@ void TfrmGiftHistory::load()
     const int widths[] = {90, 50, 90, 80, 90, 70, 200};
     for (int c = 0; c < 7; ++c)
         gridHistory->setColumnWidth(c, widths[c]);
+    FitFigureColumns(gridHistory, {3, 5});
 }
 
 TfrmOutMoney *TfrmGiftHistory::returnCard()
@@ -387,8 +414,17 @@ void TfrmGiftHistory::btnReturnGiftClick()
     card->exec();
     const bool stored = card->stored();
     delete card;
-    if (stored)
-        load();
+    if (!stored)
+        return;
+    // The summary is read again with the rows, not kept from the opening.
+    try {
+        m_person = PersonBalance(MainDb(), m_person.name, m_person.relation);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("数据读取失败！"));
+    }
+    showSummary();
+    load();
+    emit changed();
 }
 
 TfrmGiftBalance *ShowGiftBalance(QWidget *parent)

@@ -80,15 +80,22 @@ public:
     QTableView *gridHistory;
     QPushButton *btnReturnGift;
     QPushButton *btnExit;
+    QLabel *lblSummary;
 
     // The gifts-given card for the return: name and relation filled in, the
     // amount suggested from their last gift and the household's figures.
     TfrmOutMoney *returnCard();
     // Opens that card modally and reads the history again when something was stored.
     void btnReturnGiftClick();
+    const BalanceRow &person() const { return m_person; }
+
+signals:
+    // A gift was stored from here: the balance behind has changed.
+    void changed();
 
 private:
     void load();
+    void showSummary();
     BalanceRow m_person;
 };
 

@@ -145,6 +145,7 @@ GiftCardWindow::GiftCardWindow(const GiftKind &kind, qint64 id, const QString &d
 void GiftCardWindow::reset()
 {
     DateBegin->setDateTime(AppClock().now());
+    PutCaretOnYear(DateBegin);
     edEnterName->clear();
     edMoney1->clear();
     edNote->clear();

@@ -7,6 +7,7 @@
 #include "core/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
+#include "ledger/EnumStore.h"
 #include "ledger/GiftBalance.h"
 
 #include <QAction>
@@ -132,6 +133,18 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
         model()->column(COccasion).pickItems = PickTexts(EnumValueItems(db, EnumOccasion));
         model()->column(CRelation).pickItems = PickTexts(EnumValueItems(db, EnumRelation));
         model()->column(CReceiver).pickItems = PickTexts(OperatorItems(db));
+        // As on the cards, the grid takes only listed values; a relation not
+        // listed yet is added to the relations after a question.
+        for (int c : {COccasion, CRelation, CReceiver})
+            model()->column(c).listedOnly = true;
+        model()->column(CRelation).addValue = [](QWidget *parent, const QString &text) {
+            if (!AskYesNo(parent, QStringLiteral("往来关系“%1”不在列表中，要把它添加为新的往来关系吗？").arg(text)))
+                return false;
+            if (EnumStore(MainDb()).add(EnumRelation, text) == EnumStore::Result::Ok)
+                return true;
+            ShowNotice(parent, QStringLiteral("保存失败！"));
+            return false;
+        };
         FillCombo(cmbInType, CategoryItems(db, kind.categoryType));
         cmbInType->setCurrentIndex(-1);
     } catch (const DbError &) {

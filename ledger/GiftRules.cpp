@@ -111,7 +111,10 @@ QString checkCard(const CardFields &f, CardField *field, const GiftKind &kind)
         return refuse(CardField::Receiver, QStringLiteral("请选择%1！").arg(kind.person));
     if (f.generate && isBlank(f.category))
         return refuse(CardField::Category, QStringLiteral("请选择%1！").arg(kind.categoryText()));
-    if (!isBlank(f.presentValueText) && isBlank(f.present))
+    // A present value of 0 is no present value, as the list stores a gift without one.
+    const std::optional<Money> presentValue = Money::parse(f.presentValueText.trimmed());
+    const bool noPresentValue = isBlank(f.presentValueText) || (presentValue && presentValue->isZero());
+    if (!noPresentValue && isBlank(f.present))
         return refuse(CardField::Present, QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！"));
     return {};
 }
@@ -204,8 +207,9 @@ IncomeOutcome GiftStore::applyGenerated(const GiftRecord &gift, bool isNew, cons
     if (GiftRules::isBlank(income.category))
         return IncomeOutcome::NoCategory;
     const QString setLink = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(k.table, k.link, k.key);
-    if (!gift.amount) {
-        // A gift edited down to a present alone keeps no record of its old amount.
+    if (GiftRules::isZeroOrEmpty(gift.amount)) {
+        // A present alone (no money, or 0) makes no record of 0.00; a gift
+        // edited down to a present alone keeps no record of its old amount.
         if (!isNew) {
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k.account, k.accountLink), {gift.inId});
             m_db.exec(setLink, {QVariant(), gift.inId});

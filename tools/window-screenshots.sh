@@ -11,9 +11,17 @@
 # window of each area on a small sample book, at 1024x700, scaled down and
 # written to resources/help/images/ (they are committed; keep them small).
 #
+#   tools/window-screenshots.sh --figures [build folder] [output folder]
+#
+# --figures: the gift searches and the balance holding large figures (a gift of
+# 12,345,678.90, then 100,000 gifts) and a person's history after 回礼, shot by
+# the ledger tests' FiguresScreenshot under the same window manager.
+#
 # Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop):
 #   apt-get install xvfb openbox imagemagick xdotool x11-utils
 set -euo pipefail
+figures=0
+if [ "${1:-}" = "--figures" ]; then figures=1; shift; fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 help_pages=0
 if [ "${1:-}" = "--help-pages" ]; then
@@ -26,8 +34,27 @@ bin=$build/bin
 for tool in Xvfb openbox import xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install xvfb openbox imagemagick xdotool x11-utils)" >&2; exit 1; }
 done
-[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.template" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
 mkdir -p "$out"
+
+if [ "$figures" = 1 ]; then
+  [ -x "$bin/ledger_tests" ] || { echo "build ledger_tests first" >&2; exit 1; }
+  for size in 1280x800 800x600; do
+    display=":$((100 + $$ % 400))" # apart from other runs
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp &
+    xvfb=$!
+    sleep 1
+    DISPLAY=$display openbox &
+    wm=$!
+    sleep 1
+    DISPLAY=$display HB_SCREENSHOT_DIR=$out HB_PROGRAM_DIR=$bin QT_QPA_PLATFORM=xcb \
+      "$bin/ledger_tests" --gtest_filter='FiguresScreenshot.*' || true
+    kill "$wm" "$xvfb" 2>/dev/null || true
+    wait "$wm" "$xvfb" 2>/dev/null || true
+  done
+  echo "screenshots in $out"
+  exit 0
+fi
+[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.template" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
 
 # menu key, Down presses, name of the shot
 commands=(

@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 SearchResultModel::SearchResultModel(const QVector<SearchColumn> &columns, const QString &keyField, QObject *parent)
@@ -85,6 +88,9 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return kind == ColumnKind::Money || kind == ColumnKind::Count ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    // A figure in a column narrowed by hand still reads whole in its tooltip.
+    if (role == Qt::ToolTipRole)
+        return kind == ColumnKind::Money ? data(index, Qt::DisplayRole) : QVariant();
     if (role != Qt::DisplayRole && role != FieldValueRole)
         return {};
     const QVariant v = stored(index.row(), m_fieldIndex[index.column()]);
@@ -133,6 +139,37 @@ QSize GridFooter::sizeHint() const
     return {100, fontMetrics().height() + 8};
 }
 
+QRect GridFooter::cellRect(int column) const
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    return QRect(left + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+}
+
+int GridFooter::columnAt(const QPoint &pos) const
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int c = 0; c < m_texts.size() && c < header->count(); ++c)
+        if (!m_texts[c].isEmpty() && !header->isSectionHidden(c) && cellRect(c).contains(pos))
+            return c;
+    return -1;
+}
+
+bool GridFooter::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of the cell under the mouse, for a column narrowed by hand.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int c = columnAt(help->pos());
+        if (c >= 0)
+            QToolTip::showText(help->globalPos(), m_texts[c], this, cellRect(c));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -143,17 +180,19 @@ void GridFooter::paintEvent(QPaintEvent *)
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(palette().buttonText().color());
+    const QFontMetrics metrics(bold);
     const QHeaderView *header = m_view->horizontalHeader();
-    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     for (int c = 0; c < m_texts.size() && c < header->count(); ++c) {
         if (m_texts[c].isEmpty() || header->isSectionHidden(c))
             continue;
-        const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+        const QRect cell = cellRect(c).adjusted(4, 0, -4, 0);
         const Qt::Alignment align =
             m_view->model()->data(m_view->model()->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight
                 ? Qt::AlignRight
                 : Qt::AlignLeft;
-        p.drawText(cell.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter), m_texts[c]);
+        // A text wider than its cell ends in an ellipsis, never losing its
+        // leading digits unseen; the tooltip has it whole.
+        p.drawText(cell, int(align | Qt::AlignVCenter), metrics.elidedText(m_texts[c], Qt::ElideRight, cell.width()));
     }
 }
 
@@ -192,6 +231,11 @@ void SearchGrid::showResult(SearchResult result, const QString &totalField, qint
     if (!texts.isEmpty() && texts[0].isEmpty())
         texts[0] = QStringLiteral("合计");
     m_footer->setTexts(texts);
+    QList<int> figures;
+    for (int c = 0; c < m_model->columns().size(); ++c)
+        if (m_model->columns()[c].kind == ColumnKind::Money)
+            figures << c;
+    FitFigureColumns(m_view, figures, texts);
     const int row = selectKey ? m_model->rowOfKey(selectKey) : -1;
     selectRow(row >= 0 ? row : 0);
 }
@@ -272,6 +316,38 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                              QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     AppPrinter().preview(window(), doc, layout, jobTitle);
+}
+
+void FitFigureColumns(QTableView *view, const QList<int> &columns, const QStringList &footerTexts)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return;
+    const QFontMetrics cellMetrics(view->font());
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QFontMetrics footerMetrics(bold);
+    // The item view's text margins on both sides, and a little air.
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
+    const int footerMargin = 8 + 6; // GridFooter draws 4 pixels in from each side
+    const int rows = model->rowCount();
+    for (int c : columns) {
+        if (c < 0 || c >= model->columnCount())
+            continue;
+        // Figures differ in width by their count of characters: only the
+        // longest text of the column is measured.
+        QString longest;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        int needed = longest.isEmpty() ? 0 : cellMetrics.horizontalAdvance(longest) + cellMargin;
+        if (c < footerTexts.size() && !footerTexts[c].isEmpty())
+            needed = qMax(needed, footerMetrics.horizontalAdvance(footerTexts[c]) + footerMargin);
+        if (view->columnWidth(c) < needed)
+            view->setColumnWidth(c, needed);
+    }
 }
 
 QAction *AddMenuItem(QMenu *menu, const QString &text, const char *name, QObject *context,

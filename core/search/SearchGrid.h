@@ -61,7 +61,13 @@ public:
     QStringList texts() const { return m_texts; }
     QSize sizeHint() const override;
 
+    // The cell of a column: where its text goes, in the footer's coordinates.
+    QRect cellRect(int column) const;
+    // The column whose cell holds the point, -1 outside every text.
+    int columnAt(const QPoint &pos) const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -102,6 +108,11 @@ private:
     QTableView *m_view;
     GridFooter *m_footer;
 };
+
+// Widens the columns given so that the widest text among their cells, and the
+// footer texts given for them (drawn bold, one per column of the view), shows
+// whole; a column is never narrowed. Figures are never cut at the left.
+void FitFigureColumns(QTableView *view, const QList<int> &columns, const QStringList &footerTexts = {});
 
 // Adds an item named name to a pop-up menu; choosing it runs run in context.
 QAction *AddMenuItem(QMenu *menu, const QString &text, const char *name, QObject *context,

@@ -31,6 +31,20 @@ bool isEnterKey(const QKeyEvent *k)
 
 } // namespace
 
+QString EntryColumn::listedValue(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (const QString &item : pickItems)
+        if (item.compare(t, Qt::CaseInsensitive) == 0)
+            return item;
+    for (const QString &item : pickItems)
+        if (item.contains(t, Qt::CaseInsensitive))
+            return item;
+    return {};
+}
+
 // ---------------------------------------------------------------- model
 
 EntryGridModel::EntryGridModel(const QVector<EntryColumn> &columns, QObject *parent)
@@ -137,6 +151,20 @@ bool EntryGridModel::parseText(const EntryColumn &column, const QString &text, Q
         *value = Money::parse(t)->toVariant();
         return true;
     }
+    case EntryColumn::Pick:
+        if (column.listedOnly) {
+            if (t.isEmpty()) {
+                *value = QString();
+                return true;
+            }
+            const QString listed = column.listedValue(t);
+            if (listed.isEmpty())
+                return false;
+            *value = listed;
+            return true;
+        }
+        *value = text;
+        return true;
     default:
         *value = text;
         return true;
@@ -150,6 +178,8 @@ QString EntryGridModel::textProblem(const EntryColumn &column, const QString &te
         return {};
     if (column.kind == EntryColumn::Amount)
         return AmountProblem(text, column.header + QStringLiteral("录入有误！"));
+    if (column.kind == EntryColumn::Pick)
+        return QStringLiteral("“%1”不在%2的列表中，请从列表中选择！").arg(text.trimmed(), column.header);
     return column.header + QStringLiteral("录入有误！请按“年-月-日”录入，如 2024-10-03。");
 }
 
@@ -339,23 +369,32 @@ void EntryGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     }
 }
 
-void EntryGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+QString EntryGridDelegate::editorText(const QWidget *editor)
 {
-    QString text;
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        text = combo->currentText();
-    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
-        text = edit->text();
-    auto *m = static_cast<EntryGridModel *>(model);
+    if (auto *combo = qobject_cast<const QComboBox *>(editor))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(editor))
+        return edit->text();
+    return {};
+}
+
+bool EntryGridDelegate::changesCell(const QWidget *editor, const QModelIndex &index) const
+{
+    const EntryGridModel *m = m_grid->gridModel();
     const auto &col = m->columns()[index.column()];
-    // Leave the cell untouched when its text did not change (an amount shown
-    // as "100" for 100.00 stays the stored value).
+    // An amount shown as "100" for 100.00 is the stored value unchanged.
     QString shown = m->editText(index);
     if (col.kind == EntryColumn::Amount && shown.endsWith(QStringLiteral(".00")))
         shown.chop(3);
-    if (text == shown)
+    return editorText(editor) != shown;
+}
+
+void EntryGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    // Leave the cell untouched when its text did not change.
+    if (!changesCell(editor, index))
         return;
-    model->setData(index, text, Qt::EditRole);
+    model->setData(index, editorText(editor), Qt::EditRole);
 }
 
 bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
@@ -460,16 +499,38 @@ QModelIndex EntryGrid::editorIndex(const QWidget *editor) const
 QString EntryGrid::editorProblem(const QWidget *editor) const
 {
     const QModelIndex index = editorIndex(editor);
-    const auto *edit = qobject_cast<const QLineEdit *>(editor);
-    if (!index.isValid() || !edit)
+    if (!index.isValid() || !(qobject_cast<const QLineEdit *>(editor) || qobject_cast<const QComboBox *>(editor)))
         return {};
-    return EntryGridModel::textProblem(m_model->columns()[index.column()], edit->text());
+    return EntryGridModel::textProblem(m_model->columns()[index.column()], EntryGridDelegate::editorText(editor));
+}
+
+bool EntryGrid::offerNewValue(QWidget *editor)
+{
+    const QModelIndex index = editorIndex(editor);
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!index.isValid() || !combo)
+        return false;
+    EntryColumn &col = m_model->column(index.column());
+    const QString text = combo->currentText().trimmed();
+    if (!col.addValue || text.isEmpty())
+        return false;
+    // The question is asked with the editor kept open.
+    m_complaining = true;
+    const bool added = col.addValue(this, text);
+    m_complaining = false;
+    if (!added)
+        return false;
+    col.pickItems << text;
+    combo->addItem(text);
+    combo->setCurrentIndex(combo->count() - 1);
+    combo->setEditText(text);
+    return true;
 }
 
 bool EntryGrid::refuseEditor(QWidget *editor)
 {
     const QString problem = editorProblem(editor);
-    if (problem.isEmpty())
+    if (problem.isEmpty() || offerNewValue(editor))
         return false;
     m_complaining = true;
     ShowNotice(this, problem);
@@ -477,6 +538,8 @@ bool EntryGrid::refuseEditor(QWidget *editor)
     editor->setFocus(Qt::OtherFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
     return true;
 }
 
@@ -503,6 +566,15 @@ void EntryGrid::dropEditor()
         return;
     if (QWidget *editor = indexWidget(cur))
         QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool EntryGrid::editorHoldsChange() const
+{
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid() || state() != QAbstractItemView::EditingState)
+        return false;
+    const QWidget *editor = indexWidget(cur);
+    return editor && m_delegate->changesCell(editor, cur);
 }
 
 void EntryGrid::commitData(QWidget *editor)

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVector>
+#include <functional>
 
 // One column of an entry grid.
 struct EntryColumn
@@ -24,6 +25,16 @@ struct EntryColumn
     bool hideZero = false;     // amount columns: a 0 is drawn invisible
     bool emptyToZeroOnEnter = false; // amount columns: Enter on an empty cell puts 0
     QStringList pickItems;
+    // Pick columns: only a listed value is taken (typing filters the list,
+    // Enter takes the first value that holds the text); an empty cell stays empty.
+    bool listedOnly = false;
+    // Pick columns that take only listed values: asked for a text that matches
+    // none; true when it was added to what the list is filled from.
+    std::function<bool(QWidget *parent, const QString &text)> addValue;
+
+    // The listed value a typed text stands for: the value spelt alike (letter
+    // case aside), else the first that holds the text; empty when none does.
+    QString listedValue(const QString &text) const;
 };
 
 // The rows of an entry grid: values by column (QString for text and pick
@@ -98,6 +109,9 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // The editor's text, and whether it differs from what the cell shows.
+    static QString editorText(const QWidget *editor);
+    bool changesCell(const QWidget *editor, const QModelIndex &index) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -131,11 +145,16 @@ public:
     bool commitEditor();
     // Closes an open editor without taking its text.
     void dropEditor();
+    // True while an open editor holds a text other than its cell's.
+    bool editorHoldsChange() const;
     // Shows the message when the editor's text is no value of its cell's column
     // and gives the editor the focus back; true when refused.
     bool refuseEditor(QWidget *editor);
     // True while a refusal's message is shown.
     bool complaining() const { return m_complaining; }
+    // A pick editor's text that matches no listed value, offered to the
+    // column's addValue; true when it is listed now.
+    bool offerNewValue(QWidget *editor);
     // The cell an open editor belongs to.
     QModelIndex editorIndex(const QWidget *editor) const;
     // The editor's text when it is no value of its column, else an empty text.

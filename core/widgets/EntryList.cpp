@@ -7,6 +7,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -168,6 +169,47 @@ void EntryListWindow::onCurrentRowChanged(int current, int previous)
         m_snapshot = m_model->rowValues(current);
     }
     updateMarks();
+}
+
+bool EntryListWindow::hasUnstoredInput() const
+{
+    if (m_pendingRow < 0 || !DBAdvGrid1->entering())
+        return false;
+    if (DBAdvGrid1->editorHoldsChange())
+        return true;
+    // A new row holds only what was carried over until a cell is typed into;
+    // an edited row, only what it held when its editing began.
+    if (m_pendingNew)
+        return m_pendingTouched;
+    return m_pendingTouched && m_model->rowValues(m_pendingRow) != m_original;
+}
+
+void EntryListWindow::closeEvent(QCloseEvent *event)
+{
+    if (!hasUnstoredInput()) {
+        event->accept();
+        return;
+    }
+    MessageRequest ask;
+    ask.text = QStringLiteral("当前行的数据尚未保存，是否保存？");
+    ask.caption = SystemCaption;
+    ask.icon = MsgIcon::Question;
+    ask.buttons = MsgButtons::YesNoCancel;
+    ask.defaultButton = MsgResult::Yes;
+    switch (ShowMessage(this, ask)) {
+    case MsgResult::Yes:
+        if (!storePending()) {
+            event->ignore();
+            return;
+        }
+        break;
+    case MsgResult::No:
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void EntryListWindow::rBtnAddClick()

@@ -35,6 +35,8 @@ public:
     int pendingRow() const { return m_pendingRow; }
     // True while that row is a new one.
     bool pendingNew() const { return m_pendingRow >= 0 && m_pendingNew; }
+    // True while the row being added or edited holds typing that is not stored.
+    bool hasUnstoredInput() const;
 
     void rBtnAddClick();
     void rBtnEditClick();
@@ -44,6 +46,10 @@ public:
 
 protected:
     EntryListWindow(const QVector<EntryColumn> &columns, QWidget *parent);
+
+    // However the window is closed, typing not stored is not dropped unasked:
+    // store it (a refused store keeps the window open), drop it, or stay.
+    void closeEvent(QCloseEvent *event) override;
 
     // Puts the options row (may be empty), the grid and the buttons into the
     // window, and starts entering as if 添加 had been pressed. A note, when

@@ -30,7 +30,8 @@ void MdiHostTest::SetUp()
 void MdiHostTest::TearDown()
 {
     if (main) {
-        recorder.answers = {MsgResult::Yes};
+        // Yes to ending the program; No to storing a row a test left typed.
+        recorder.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No};
         main->close();
     }
     QApplication::processEvents();

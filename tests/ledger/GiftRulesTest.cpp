@@ -182,7 +182,8 @@ TEST_F(GiftStoreTest, AnEditBringsTheIncomeToTheGiftsNewState)
     const std::vector<Case> cases = {
         {"present instead of money", std::nullopt, QStringLiteral("毛毯"), IncomeOutcome::NoAmount, std::nullopt},
         {"other amount", yuan(350), QString(), IncomeOutcome::Updated, yuan(350)},
-        {"zero with a present", Money(), QStringLiteral("花瓶"), IncomeOutcome::Updated, Money()},
+        // 0 is no money: a present alone keeps no income of 0.00.
+        {"zero with a present", Money(), QStringLiteral("花瓶"), IncomeOutcome::NoAmount, std::nullopt},
     };
     for (const Case &c : cases) {
         GiftRecord g = goodGift();

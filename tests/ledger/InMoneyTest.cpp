@@ -311,6 +311,7 @@ TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
     EXPECT_EQ(w->model()->value(1, QStringLiteral("InClientName")).toString(), QString()); // nothing carried
     type(QStringLiteral("丙"));
     enter();
+    recorder.answers = {MsgResult::No}; // not to store the row typed: closing asks first
     w->close(); // frees the window
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());

@@ -36,7 +36,7 @@ qint64 giftCount(Database &db)
 
 } // namespace
 
-TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeingTyped)
+TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeingTypedWhenToldTo)
 {
     for (CloseRoute route : AllCloseRoutes) {
         QPointer<TfrmInMoney> w = ShowInMoney();
@@ -45,13 +45,15 @@ TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeing
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼录入"));
         w->DBAdvGrid1->setFocus();
         TypeText(QStringLiteral("张三"));
+        recorder.clear();
+        recorder.answers = {MsgResult::No};
         CloseBy(route, sub, w->rBtnExit);
 
-        // The window's own rule: closing drops the row still being edited, unasked.
+        // Closing asks about the row being typed; told not to store it, drops it.
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         EXPECT_TRUE(w.isNull()) << RouteName(route);
         EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
-        EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
+        EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("当前行的数据尚未保存，是否保存？")}) << RouteName(route);
         EXPECT_EQ(giftCount(db()), 0) << RouteName(route);
         EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
     }
