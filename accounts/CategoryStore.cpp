@@ -71,6 +71,11 @@ CategoryStore::Result CategoryStore::rename(qint64 id, const QString &nameIn)
     }
 }
 
+bool CategoryStore::hasChildren(qint64 id)
+{
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM InOutClass WHERE ParentID = ?"), {id}).toInt() > 0;
+}
+
 CategoryStore::Result CategoryStore::remove(qint64 id)
 {
     try {

@@ -32,6 +32,8 @@ public:
     Result add(qint64 parentId, const QString &name, Node *added = nullptr);
     Result rename(qint64 id, const QString &name);
     Result remove(qint64 id);
+    // Whether a category lies under this one (a delete would be refused).
+    bool hasChildren(qint64 id);
 
 private:
     Result changeable(qint64 id);

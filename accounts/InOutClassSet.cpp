@@ -134,6 +134,11 @@ void TfrmInOutClassSet::rBtnDelClick()
     QTreeWidgetItem *n = tvInOutClass->currentItem();
     if (!n || selectedIsRoot())
         return;
+    // A category with sub-categories is refused before any question.
+    if (CategoryStore(MainDb()).hasChildren(selectedId())) {
+        ShowNotice(this, QStringLiteral("子项不为空，不能进行删除操作！"), MsgIcon::Information);
+        return;
+    }
     if (!AskDelete(this, QStringLiteral("确定要删除[") + n->text(0) + QStringLiteral("]吗？")))
         return;
     switch (CategoryStore(MainDb()).remove(selectedId())) {

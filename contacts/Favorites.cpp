@@ -189,7 +189,9 @@ void TfrmFavoritesSet::deleteClick()
     QTreeWidgetItem *n = TVVIew->currentItem();
     if (!n)
         return;
-    if (n->childCount() > 0) {
+    // Refused before any question, also when another window put something
+    // under a folder this tree shows empty.
+    if (n->childCount() > 0 || FavoritesStore(MainDb()).hasChildren(n->data(0, Qt::UserRole).toLongLong())) {
         ShowNotice(this, QStringLiteral("子项不为空，不能进行删除操作！"), MsgIcon::Information);
         return;
     }

@@ -140,6 +140,11 @@ FavoritesStore::Result FavoritesStore::renameFolder(qint64 id, const QString &na
     }
 }
 
+bool FavoritesStore::hasChildren(qint64 id)
+{
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM Favorites WHERE ParentID = ? AND ID <> ?"), {id, id}).isValid();
+}
+
 FavoritesStore::Result FavoritesStore::remove(qint64 id)
 {
     try {

@@ -54,6 +54,8 @@ public:
     // Deletes a row unless something still lies under it (HasChildren); the
     // check is part of the statement, so no other window can slip a row in.
     Result remove(qint64 id);
+    // Whether a folder or link lies under this row (a delete would be refused).
+    bool hasChildren(qint64 id);
 
 private:
     Result add(qint64 parentId, const QString &name, const QString &http, bool link, qint64 *newId);

@@ -97,11 +97,11 @@ TEST(ImportToolTest, TheEndRowStopsAtTheSheetsEndAndRefusalsLeaveTheBook)
     took.start();
     const ToolRun all = ImportTool({db, xlsx, "S", "2", "999999999", friends, "UName=A"});
     EXPECT_EQ(all.code, 0) << all.err.toStdString();
-    EXPECT_EQ(all.out, QStringLiteral("30|0|0"));
+    EXPECT_EQ(all.out, QStringLiteral("30|0|0|0"));
     EXPECT_LT(took.elapsed(), 30000);
     const ToolRun past = ImportTool({db, xlsx, "S", "40", "999999999", friends, "UName=A"});
     EXPECT_EQ(past.code, 0) << past.err.toStdString();
-    EXPECT_EQ(past.out, QStringLiteral("0|0|0"));
+    EXPECT_EQ(past.out, QStringLiteral("0|0|0|0"));
 
     QFile cut(dir.filePath(QStringLiteral("cut.xls")));
     QFile whole(FixtureXlsPath());
