@@ -26,7 +26,7 @@ public:
         m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (m_saved >= 0 && null >= 0)
-            ::dup2(null, STDERR_FILENO);
+            m_aside = ::dup2(null, STDERR_FILENO) >= 0;
         if (null >= 0)
             ::close(null);
     }
@@ -38,11 +38,15 @@ public:
             ::close(m_saved);
         }
     }
+    // False when no file handle was left to set the standard error aside:
+    // the library, which needs several, would fail and print.
+    bool ok() const { return m_aside; }
     LibraryLinesAside(const LibraryLinesAside &) = delete;
     LibraryLinesAside &operator=(const LibraryLinesAside &) = delete;
 
 private:
     int m_saved = -1;
+    bool m_aside = false;
 };
 
 const char *const TitleFont = "Noto Serif CJK SC";
@@ -193,6 +197,8 @@ QString WriteSheetWorkbook(const QString &path, const QString &title, const QVec
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(scratchName.constData());
     std::optional<LibraryLinesAside> quiet(std::in_place);
+    if (!quiet->ok())
+        return discard(QStringLiteral("工作簿写入失败：可打开的文件太少。"));
     lxw_workbook *book = workbook_new_opt(partialName.constData(), &options);
     if (!book)
         return discard(QStringLiteral("无法建立工作簿。"));

@@ -292,10 +292,14 @@ TEST_F(TaskWindowTest, HelpShowsInAWindowOfTheProgram)
     auto *help = qobject_cast<TfrmHelp *>(subs().first()->widget());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(subs().first()->windowTitle(), QStringLiteral("帮助"));
-    EXPECT_TRUE(help->tbHelp->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    // With no task window open the guide opens at the page of the main
+    // window's current page, or at its index.
+    const QString page = help->currentPage();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(help->tbHelp->source().toLocalFile().endsWith(QStringLiteral("help/") + page));
     EXPECT_TRUE(shell.opened.isEmpty());
     if (QFileInfo::exists(help->tbHelp->source().toLocalFile()))
-        EXPECT_TRUE(help->tbHelp->toPlainText().contains(QStringLiteral("Hearthbook")));
+        EXPECT_FALSE(help->tbHelp->toPlainText().trimmed().isEmpty());
     // A link to the web goes to the desktop's browser.
     emit help->tbHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_EQ(shell.opened.size(), 1);

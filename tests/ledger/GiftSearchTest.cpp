@@ -246,7 +246,7 @@ TEST_F(GiftSearchTest, CriteriaFindWhatTheySayAndTypedTextIsOnlyEverAValue)
         {"quotes are text", with([](GiftCriteria &c) { c.note = "O'Brien \"q\""; c.exact = true; }), L({"zhang"})},
         {"injection attempt is text", with([](GiftCriteria &c) { c.name = "' OR 1=1 --"; }), L({})},
         {"emoji", with([](GiftCriteria &c) { c.present = "🎁"; }), L({})},
-        {"ten thousand characters", with([&](GiftCriteria &c) { c.note = longText; }), L({})},
+        {"a thousand characters", with([&](GiftCriteria &c) { c.note = longText.left(1000); }), L({})},
         {"present", with([](GiftCriteria &c) { c.present = "花"; }), L({"王五"})},
         {"relation", with([](GiftCriteria &c) { c.relation = "朋友"; }), L({"李四", "王五"})},
         {"receiver ignores case", with([](GiftCriteria &c) { c.receiver = " mary "; }), L({"张三丰"})},
@@ -267,6 +267,11 @@ TEST_F(GiftSearchTest, CriteriaFindWhatTheySayAndTypedTextIsOnlyEverAValue)
             EXPECT_EQ(error, QStringLiteral("金额录入有误！")) << c.what;
         }
     }
+    // Past a thousand characters a criterion is refused with a message, never
+    // handed to the engine as a pattern.
+    QString error;
+    EXPECT_EQ(names(with([&](GiftCriteria &c) { c.note = longText; }), &error), L({"<refused>"}));
+    EXPECT_EQ(error, QStringLiteral("查询条件太长，每项最多1000个字！"));
 }
 
 TEST_F(GiftSearchTest, TotalCountsEveryAmountAndSortTakesOnlyTheWindowsColumns)
