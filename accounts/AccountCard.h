@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/AccountKind.h"
+#include "accounts/base/AccountKind.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "accounts/AccountList.h"
 
-#include "core/DataModule.h"
-#include "core/PickLists.h"
-#include "core/WindowKeys.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/AccountRules.h"
+#include "accounts/base/AccountRules.h"
 #include "core/widgets/EntryList.h"
 
 class QCheckBox;

@@ -1,9 +1,9 @@
 #include "accounts/AccountSearchWindow.h"
 
-#include "accounts/AccountRules.h"
-#include "core/CommonRoutines.h"
-#include "core/DataModule.h"
-#include "core/PickLists.h"
+#include "accounts/base/AccountRules.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/AccountSearch.h"
+#include "accounts/base/AccountSearch.h"
 #include "core/search/SearchWindow.h"
 
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "accounts/InMoneyAccount.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 
 TfrmInMoneyAccount::TfrmInMoneyAccount(QWidget *parent)
     : AccountListWindow(AccountKind::income(), parent)

@@ -1,6 +1,6 @@
 #include "accounts/OutMoneyAccountTable.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 
 TfrmOutMoneyAccountTable::TfrmOutMoneyAccountTable(QWidget *parent)
     : AccountListWindow(AccountKind::expense(), parent)

@@ -1,6 +1,6 @@
 #include "debts/DebtPlanPanel.h"
 
-#include "core/CommonRoutines.h"
+#include "core/widgets/CommonRoutines.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QComboBox>

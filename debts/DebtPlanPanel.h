@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debts/DebtFields.h"
-#include "debts/DebtStore.h"
+#include "debts/base/DebtStore.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
 #include "ledger/GiftCard.h"
 
-#include "core/BrowseEdit.h"
-#include "core/CommonRoutines.h"
-#include "core/DataModule.h"
-#include "core/EnterNavigation.h"
-#include "core/Login.h"
-#include "core/PickLists.h"
-#include "core/platform/Clock.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/EnterNavigation.h"
+#include "core/security/Login.h"
+#include "core/widgets/PickLists.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/GiftRules.h"
-#include "ledger/NumberInput.h"
+#include "ledger/base/GiftRules.h"
+#include "core/widgets/NumberPad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,6 @@ GiftCardWindow::GiftCardWindow(const GiftKind &kind, qint64 id, const QString &d
 {
     setObjectName(kind.cardName);
     setWindowTitle(kind.cardCaption);
-    AmountEdit::setPadOpener([](QLineEdit *field) { ShowNumberPad(field); });
 
     edEnterName = new QLineEdit(this);
     edEnterName->setObjectName(QStringLiteral("edEnterName"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/GiftKind.h"
+#include "ledger/base/GiftKind.h"
 
 #include <QDialog>
 

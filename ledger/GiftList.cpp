@@ -1,14 +1,14 @@
 #include "ledger/GiftList.h"
 
-#include "core/BrowseEdit.h"
-#include "core/DataModule.h"
-#include "core/PickLists.h"
-#include "core/WindowHost.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/EnumStore.h"
-#include "ledger/GiftBalance.h"
+#include "ledger/base/EnumStore.h"
+#include "ledger/base/GiftBalance.h"
 
 #include <QAction>
 #include <QCheckBox>

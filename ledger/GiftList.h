@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/EntryList.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftRules.h"
 #include "ledger/Report.h"
 
 class QCheckBox;

@@ -1,13 +1,13 @@
 #include "ledger/GiftSearchWindow.h"
 
-#include "core/CommonRoutines.h"
-#include "core/DataModule.h"
-#include "core/PickLists.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/GiftKind.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftKind.h"
+#include "ledger/base/GiftRules.h"
 #include "ledger/InMoneyCard.h"
 #include "ledger/OutMoney.h"
 

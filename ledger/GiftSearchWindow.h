@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/search/SearchWindow.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "ledger/InMoney.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 
 TfrmInMoney::TfrmInMoney(QWidget *parent)
     : GiftListWindow(GiftKind::received(), parent)

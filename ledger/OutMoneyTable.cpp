@@ -1,6 +1,6 @@
 #include "ledger/OutMoneyTable.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 
 TfrmOutMoneyTable::TfrmOutMoneyTable(QWidget *parent)
     : GiftListWindow(GiftKind::given(), parent)

@@ -1,8 +1,8 @@
 #include "ledger/Report.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/Money.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Printer.h"
 #include "ledger/ReportTemplate.h"

@@ -1,7 +1,7 @@
 #include "ledger/TemplateEditor.h"
 
 #include "core/platform/MessageBox.h"
-#include "core/PrivateFiles.h"
+#include "core/settings/PrivateFiles.h"
 #include "core/platform/Printer.h"
 #include "ledger/ReportTemplate.h"
 

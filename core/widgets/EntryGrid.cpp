@@ -1,7 +1,7 @@
 #include "core/widgets/EntryGrid.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/WindowKeys.h"
 
-#include "core/CommonRoutines.h"
+#include "core/widgets/CommonRoutines.h"
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"

@@ -1,23 +1,22 @@
 #include "MdiHost.h"
 
-#include "accounts/AccountRules.h"
-#include "accounts/AccountSearch.h"
-#include "accounts/AccountsCommands.h"
-#include "accounts/CategoryStore.h"
+#include "accounts/base/AccountRules.h"
+#include "accounts/base/AccountSearch.h"
+#include "accounts/base/CategoryStore.h"
 #include "accounts/InMoneyAccount.h"
 #include "accounts/InMoneyAccountCard.h"
-#include "accounts/InMoneyAccountSearch.h"
+#include "accounts/IncomeSearchWindow.h"
 #include "accounts/OutMoneyAccount.h"
-#include "accounts/OutMoneyAccountSearch.h"
+#include "accounts/ExpenseSearchWindow.h"
 #include "accounts/OutMoneyAccountTable.h"
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/SoundPlayer.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,7 +365,7 @@ TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
     add(Expense, "2026-03-02 00:00:00", "20.5", "午餐", "admin", "面条_大碗");
     add(Expense, "2026-03-03 23:59:59", "5", "餐饮", "admin", "O'Neil");
     add(Expense, "2026-03-04 00:00:00", "7", "交通", "妈妈", "地铁");
-    TfrmOutMoneyAccountSearch w;
+    ExpenseSearchWindow w;
     EXPECT_EQ(w.objectName(), QStringLiteral("frmOutMoneyAccountSearch"));
     auto reset = [&] {
         w.CBDate->setChecked(false);
@@ -418,7 +417,7 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
     for (const char *day : {"2026-04-01 00:00:00", "2026-04-02 00:00:00", "2026-04-03 00:00:00"})
         add(Income, day, "1.0049", "工资", "admin", "月薪");
     add(Income, "2026-04-09 00:00:00", "10.5", "奖金", "妈妈", "年终");
-    TfrmInMoneyAccountSearch w;
+    IncomeSearchWindow w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询"));
     EXPECT_EQ(w.cmbInType->itemText(0), QString());
@@ -467,7 +466,7 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, (QStringList{"收入录入", "收入修改", "删除收入", "导出到Excel"}));
-    TfrmOutMoneyAccountSearch out;
+    ExpenseSearchWindow out;
     items.clear();
     for (QAction *a : out.PopupMenu1->actions())
         if (!a->isSeparator())
@@ -505,7 +504,7 @@ TEST_F(AccountsTest, DeletingAGeneratedIncomeClearsTheGiftsLink)
     ASSERT_GT(income, 0);
     EXPECT_EQ(db().scalar("SELECT SZInID FROM InMoney").toLongLong(), income);
 
-    TfrmInMoneyAccountSearch w;
+    IncomeSearchWindow w;
     ASSERT_TRUE(w.rBtnSearchClick());
     ASSERT_EQ(w.model()->rowCount(), 1);
     w.grid()->selectRow(0);
@@ -567,7 +566,6 @@ using AccountsHostTest = MdiHostTest;
 
 TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
 {
-    RegisterAccountsCommands();
     const std::pair<const char *, const char *> mdi[] = {{"N37", "frmInMoneyAccount"},
                                                          {"N38", "frmInMoneyAccountSearch"},
                                                          {"N101", "frmOutMoneyAccountTable"},
@@ -595,7 +593,6 @@ TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
 
 TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
 {
-    RegisterAccountsCommands();
     RecordingSoundPlayer sound; // the digits typed are spoken
     SetAppSound(&sound);
     struct Seen
@@ -640,8 +637,8 @@ TEST_F(AccountsTest, OnlyTheSummarySwitchesThePreferredInputMethodOn)
 {
     TfrmInMoneyAccountCard incomeCard(0);
     TfrmOutMoneyAccount expenseCard(0);
-    TfrmInMoneyAccountSearch incomeSearch;
-    TfrmOutMoneyAccountSearch expenseSearch;
+    IncomeSearchWindow incomeSearch;
+    ExpenseSearchWindow expenseSearch;
     for (QWidget *w : std::initializer_list<QWidget *>{&incomeCard, &expenseCard, &incomeSearch, &expenseSearch})
         EXPECT_EQ(FieldsThatSwitchImeOn(w), QStringList{QStringLiteral("edNote")}) << w->metaObject()->className();
 }

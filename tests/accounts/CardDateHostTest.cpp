@@ -1,10 +1,9 @@
 #include "MdiHost.h"
 
 #include "accounts/AccountCard.h"
-#include "accounts/AccountsCommands.h"
-#include "accounts/CategoryStore.h"
+#include "accounts/base/CategoryStore.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QApplication>
@@ -22,7 +21,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterAccountsCommands();
         CategoryStore cats(db());
         cats.add(1, QStringLiteral("工资"));
         cats.add(2, QStringLiteral("交通"));

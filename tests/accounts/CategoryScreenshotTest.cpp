@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "accounts/CategoryStore.h"
-#include "accounts/InOutClassSet.h"
+#include "accounts/base/CategoryStore.h"
+#include "accounts/CategoryWindow.h"
 
 #include <QDir>
 #include <QTest>
@@ -22,13 +22,13 @@ TEST_F(CategoryScreenshot, SaveWindows)
     cats.add(food.id, "水果");
     cats.add(2, "交通");
     cats.add(1, "工资");
-    TfrmInOutClassSet tree;
+    CategoryWindow tree;
     tree.tvInOutClass->expandAll();
     tree.show();
     QTest::qWait(200);
     EXPECT_TRUE(tree.grab().save(QDir(folder).filePath("hb-categories.png")));
     tree.tvInOutClass->setCurrentItem(tree.findNode(food.id));
-    TfrmInOutClassValue value(&tree, 0);
+    CategoryValueDialog value(&tree, 0);
     value.show();
     QTest::qWait(200);
     EXPECT_TRUE(value.grab().save(QDir(folder).filePath("hb-category-value.png")));

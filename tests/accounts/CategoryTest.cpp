@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "accounts/CategoryStore.h"
-#include "accounts/InOutClassSet.h"
-#include "core/PickLists.h"
+#include "accounts/base/CategoryStore.h"
+#include "accounts/CategoryWindow.h"
+#include "core/widgets/PickLists.h"
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
@@ -48,14 +48,14 @@ TEST_F(CategoryTest, PathsLevelsAndTypesFollowTheParent)
 TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
 {
     PromptRecorder prompt;
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     QTreeWidgetItem *expense = w.findNode(2);
     ASSERT_TRUE(expense);
     w.tvInOutClass->setCurrentItem(expense);
 
     // 保存新增 keeps the dialog open for the next name under the same parent.
     {
-        TfrmInOutClassValue dlg(&w, 0);
+        CategoryValueDialog dlg(&w, 0);
         dlg.edName->setText("");
         QTest::mouseClick(dlg.rBtnAdd, Qt::LeftButton);
         EXPECT_EQ(recorder.last(), QStringLiteral("类别名称不能为空"));
@@ -73,7 +73,7 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
     db().exec("INSERT INTO OutMoneyAccount (OutType) VALUES (?)", {QStringLiteral("交通 'bus' 100%")});
     w.tvInOutClass->setCurrentItem(w.findNode(bus));
     {
-        TfrmInOutClassValue dlg(&w, bus);
+        CategoryValueDialog dlg(&w, bus);
         EXPECT_FALSE(dlg.rBtnAdd->isVisibleTo(&dlg));
         EXPECT_EQ(dlg.edName->text(), QStringLiteral("交通 'bus' 100%"));
         dlg.edName->setText(QStringLiteral(" 交通 "));
@@ -87,7 +87,7 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
     // A category with children is not deleted; a leaf goes after a question that defaults to 否.
     db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (1, ?, ?, ?, 2)",
               {QStringLiteral("地铁"), bus, QStringLiteral(",2,%1,999,").arg(bus)});
-    TfrmInOutClassSet fresh;
+    CategoryWindow fresh;
     fresh.tvInOutClass->setCurrentItem(fresh.findNode(bus));
     recorder.clear();
     QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
 TEST_F(CategoryTest, OrphanRowsAreNotShown)
 {
     db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, 'lost', 777, ',777,800,', 1)");
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     int count = 0;
     for (QTreeWidgetItemIterator it(w.tvInOutClass); *it; ++it)
         ++count;
@@ -140,7 +140,7 @@ TEST_F(CategoryTest, IncomeRootFirstAndPickListsIndentSubCategories)
     ASSERT_EQ(store.add(gifts.id, QStringLiteral("红包"), &cash), CategoryStore::Result::Ok);
     ASSERT_EQ(store.add(1, QStringLiteral("工资"), &salary), CategoryStore::Result::Ok);
 
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_EQ(w.tvInOutClass->topLevelItemCount(), 2);

@@ -1,6 +1,6 @@
 #include "MdiHost.h"
 
-#include "accounts/InOutClassSet.h"
+#include "accounts/CategoryWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +17,7 @@ TEST_F(CategoryWindowHostTest, ExitClosesTheCategoryWindowOnly)
         ShowInOutClassSet(main, false);
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmInOutClassSet *>(sub->widget());
+        auto *w = qobject_cast<CategoryWindow *>(sub->widget());
         ASSERT_NE(w, nullptr);
         CloseBy(route, sub, w->rBtnExit);
         EXPECT_TRUE(sub.isNull()) << RouteName(route);

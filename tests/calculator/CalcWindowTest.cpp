@@ -1,8 +1,8 @@
 // The calculator window: its scaling layout at the first size, at twice that
 // size and far too small, its fonts, keys, keyboard, menus and about box.
-#include "calculator/CalcMessage.h"
-#include "calculator/Main.h"
-#include "calculator/NumdeckAbout.h"
+#include "calculator/base/CalcMessage.h"
+#include "calculator/CalculatorWindow.h"
+#include "calculator/NumdeckAboutDialog.h"
 #include "core/platform/QtTranslations.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ class CalcWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TfrmMain>();
+        w = std::make_unique<CalculatorWindow>();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -59,7 +59,7 @@ protected:
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     numdeck::MessageRecorder recorder;
-    std::unique_ptr<TfrmMain> w;
+    std::unique_ptr<CalculatorWindow> w;
 };
 
 // The keys of rows 3 to 6, left to right.
@@ -77,7 +77,7 @@ TEST_F(CalcWindow, Caption)
 }
 
 // Checks every size against the row unit r and column unit c of the window.
-void ExpectLayout(const CalcWindow *, TfrmMain *w, int r, int c)
+void ExpectLayout(const CalcWindow *, CalculatorWindow *w, int r, int c)
 {
     const int panelW = w->width() - 20;
     auto *pane1 = w->findChild<QWidget *>(QStringLiteral("PaneRow1"));
@@ -224,7 +224,7 @@ TEST_F(CalcWindow, FitFontSize)
 // and every caption fits its key at a readable size.
 TEST_F(CalcWindow, ShrunkFarStopsWhereTheKeysAreReadable)
 {
-    const QSize minimum(TfrmMain::MinimumWidth, TfrmMain::MinimumHeight);
+    const QSize minimum(CalculatorWindow::MinimumWidth, CalculatorWindow::MinimumHeight);
     EXPECT_EQ(w->minimumSize(), minimum);
     for (const QSize tried : {QSize(150, 160), QSize(60, 100), QSize(446, 100), QSize(100, 395)}) {
         w->resize(tried);
@@ -404,7 +404,7 @@ TEST_F(CalcWindow, AboutBox)
 {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *about = qobject_cast<TfrmNumdeckAbout *>(QApplication::activeModalWidget());
+        auto *about = qobject_cast<NumdeckAboutDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
         seen = true;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("关于"));
@@ -424,7 +424,7 @@ TEST_F(CalcWindow, AboutBox)
     w->actAbout->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(w->findChildren<TfrmNumdeckAbout *>().isEmpty()); // freed when closed
+    EXPECT_TRUE(w->findChildren<NumdeckAboutDialog *>().isEmpty()); // freed when closed
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
-#include "core/CommonRoutines.h"
-#include "core/Login.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/security/Login.h"
+#include "core/settings/Settings.h"
 #include "core/db/Schema.h"
 #include "core/platform/InputMethod.h"
 
@@ -49,7 +49,7 @@ void DbTest::SetUp()
     ASSERT_TRUE(dir->isValid());
     SetDataFolderOverride(dir->path());
     MakeDatabase(DatabasePath());
-    module = std::make_unique<TDataModule1>();
+    module = std::make_unique<DataModule>();
     module->Connect(DatabasePath(), DatabaseKey());
     SetDataModule1(module.get());
     CurrentLogin().SetUser(QStringLiteral("1"), QStringLiteral("admin"), QString());

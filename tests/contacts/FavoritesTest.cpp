@@ -1,9 +1,8 @@
 #include "MdiHost.h"
 #include "TestSupport.h"
-#include "contacts/ContactsCommands.h"
-#include "contacts/Favorites.h"
-#include "contacts/FavoritesEdit.h"
-#include "contacts/FavoritesStore.h"
+#include "contacts/FavoritesWindow.h"
+#include "contacts/FavoriteEditors.h"
+#include "contacts/base/FavoritesStore.h"
 #include "core/db/RecordSet.h"
 
 #include <QLineEdit>
@@ -228,7 +227,7 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     const qint64 news = folder("新闻");
     link("paper", "paper.example", news);
     link("天气", "weather.example");
-    TfrmFavoritesSet w;
+    FavoritesWindow w;
     EXPECT_EQ(w.windowTitle(), "收藏夹设置");
     EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"新闻[paper]", "天气"}));
 
@@ -239,7 +238,7 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     EXPECT_EQ(recorder.messages.last().icon, MsgIcon::Information);
 
     // A link added under the selected folder, the next one with 保存新增.
-    TfrmFavoritesEdit add(0, w.TVVIew);
+    FavoriteEditor add(0, w.TVVIew);
     EXPECT_EQ(add.windowTitle(), "添加收藏夹");
     add.edName->setText("  晚报 ");
     add.edHTTP->setText("evening.example");
@@ -261,7 +260,7 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     EXPECT_EQ(rowCount(), 4);
 
     // Editing the selected link and renaming a folder change the node and the row.
-    TfrmFavoritesEdit edit(findNode(w.TVVIew, "天气")->data(0, Qt::UserRole).toLongLong(), w.TVVIew);
+    FavoriteEditor edit(findNode(w.TVVIew, "天气")->data(0, Qt::UserRole).toLongLong(), w.TVVIew);
     EXPECT_EQ(edit.windowTitle(), "修改收藏夹");
     EXPECT_TRUE(edit.rBtnAdd->isHidden());
     EXPECT_EQ(edit.edName->text(), "天气");
@@ -269,7 +268,7 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     edit.edName->setText("天气预报");
     QTest::mouseClick(edit.rBtnEdit, Qt::LeftButton);
     w.TVVIew->setCurrentItem(findNode(w.TVVIew, "新闻"));
-    TfrmFolderEdit rename(news, w.TVVIew);
+    FavoriteFolderEditor rename(news, w.TVVIew);
     EXPECT_EQ(rename.windowTitle(), "修改文件夹");
     rename.edName->setText("日报");
     QTest::mouseClick(rename.rBtnEdit, Qt::LeftButton);
@@ -279,7 +278,7 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     // Another window put a link under a folder this tree shows empty.
     w.TVVIew->clearSelection();
     w.TVVIew->setCurrentItem(nullptr);
-    TfrmFolderEdit addFolder(0, w.TVVIew);
+    FavoriteFolderEditor addFolder(0, w.TVVIew);
     addFolder.edName->setText("空");
     QTest::mouseClick(addFolder.rBtnEdit, Qt::LeftButton);
     QTreeWidgetItem *empty = findNode(w.TVVIew, "空");
@@ -319,7 +318,6 @@ class FavoritesMenuTest : public MdiHostTest
 
 TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
 {
-    RegisterContactsCommands();
     FavoritesStore(db()).addLink(0, "天气", "weather.example");
     emit main->mnuFavorites->aboutToShow();
     EXPECT_EQ(menuTexts(main->mnuFavorites), (QStringList{"添加收藏夹...", "-", "天气"}));
@@ -333,12 +331,11 @@ TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
 
 TEST_F(FavoritesMenuTest, TheManagementWindowClosesByEveryRouteAndByEsc)
 {
-    RegisterContactsCommands();
     for (CloseRoute route : AllCloseRoutes) {
         run("N96");
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmFavoritesSet *>(sub->widget());
+        auto *w = qobject_cast<FavoritesWindow *>(sub->widget());
         ASSERT_TRUE(w);
         CloseBy(route, sub, w->rBtnExit);
         EXPECT_TRUE(sub.isNull()) << RouteName(route);

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "contacts/PhoneBook.h"
-#include "contacts/PhoneBookEdit.h"
-#include "contacts/PhoneExcelInData.h"
+#include "contacts/PhoneBookWindow.h"
+#include "contacts/PhoneBookEditor.h"
+#include "contacts/PhoneImportDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,17 +33,17 @@ TEST_F(DbTest, PhoneBookScreenshots)
         QTest::qWait(80);
         w.grab().save(QDir(out).filePath(file));
     };
-    TfrmPhoneBook book;
+    PhoneBookWindow book;
     book.show();
     book.RzTreeView1->setCurrentItem(book.RzTreeView1->topLevelItem(0));
     shoot(book, book.size(), QStringLiteral("phonebook.png"));
     shoot(book, QSize(780, 520), QStringLiteral("phonebook-800x600.png"));
 
-    TfrmPhoneBookEdit card(1, QString());
+    PhoneBookEditor card(1, QString());
     card.show();
     shoot(card, card.size(), QStringLiteral("phonebook-card.png"));
 
-    TfrmPhoneExcelInData import;
+    PhoneImportDialog import;
     import.show();
     import.EDSource->setText(QStringLiteral(HB_TEST_AREA_DIR "/data/contacts.xls"));
     import.openBook();

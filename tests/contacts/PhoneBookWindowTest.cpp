@@ -1,13 +1,12 @@
 #include "ImportFixtures.h"
 #include "MdiHost.h"
 
-#include "contacts/ContactsCommands.h"
-#include "contacts/PhoneBook.h"
-#include "contacts/PhoneBookEdit.h"
-#include "contacts/PhoneExcelInData.h"
-#include "contacts/SheetReader.h"
+#include "contacts/PhoneBookWindow.h"
+#include "contacts/PhoneBookEditor.h"
+#include "contacts/PhoneImportDialog.h"
+#include "contacts/base/SheetReader.h"
 #include "core/db/RecordSet.h"
-#include "core/CommonRoutines.h"
+#include "core/widgets/CommonRoutines.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Printer.h"
 #include "core/search/SearchGrid.h"
@@ -63,7 +62,6 @@ protected:
     {
         MdiHostTest::SetUp();
         SetAppPrinter(&printer);
-        RegisterContactsCommands();
     }
     void TearDown() override
     {
@@ -85,20 +83,20 @@ protected:
         add("", "O'Neil", "100%", nullptr, "a_b");
         add("亲戚", "赵六", "1000", nullptr, "axb");
     }
-    TfrmPhoneBook *open()
+    PhoneBookWindow *open()
     {
         run("N95");
         EXPECT_EQ(subs().size(), 1);
-        return subs().isEmpty() ? nullptr : qobject_cast<TfrmPhoneBook *>(subs().last()->widget());
+        return subs().isEmpty() ? nullptr : qobject_cast<PhoneBookWindow *>(subs().last()->widget());
     }
-    static QStringList names(TfrmPhoneBook *w)
+    static QStringList names(PhoneBookWindow *w)
     {
         QStringList out;
         for (int r = 0; r < w->model()->rowCount(); ++r)
             out << w->model()->index(r, 1).data().toString();
         return out;
     }
-    static QTreeWidgetItem *node(TfrmPhoneBook *w, const QString &text)
+    static QTreeWidgetItem *node(PhoneBookWindow *w, const QString &text)
     {
         QTreeWidgetItem *root = w->RzTreeView1->topLevelItem(0);
         if (text == U("全部"))
@@ -116,7 +114,7 @@ protected:
 TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     QAbstractItemModelTester tester(w->model());
     EXPECT_EQ(subs().first()->windowTitle(), U("电话簿"));
@@ -161,11 +159,11 @@ TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
 TEST_F(PhoneBookWindowTest, CriteriaFindByTheirRules)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     struct Case
     {
-        std::function<void(TfrmPhoneBook *)> set;
+        std::function<void(PhoneBookWindow *)> set;
         QStringList found;
     };
     const Case cases[] = {
@@ -203,7 +201,7 @@ TEST_F(PhoneBookWindowTest, CriteriaFindByTheirRules)
 TEST_F(PhoneBookWindowTest, HeaderClicksSortDescendingThenAscending)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     w->RzTreeView1->setCurrentItem(node(w, U("全部")));
     QHeaderView *header = w->DBAdvGrid1->horizontalHeader();
@@ -221,13 +219,13 @@ TEST_F(PhoneBookWindowTest, HeaderClicksSortDescendingThenAscending)
 TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     w->BtnAdd->click(); // the list is closed: nothing opens
     for (const auto &[nodeText, preselected] : {std::pair{"全部", ""}, std::pair{"同事", "同事"}}) {
         w->RzTreeView1->setCurrentItem(node(w, U(nodeText)));
         QString seen = QStringLiteral("?");
-        const auto shown = answerModal<TfrmPhoneBookEdit>([&seen](TfrmPhoneBookEdit *card) {
+        const auto shown = answerModal<PhoneBookEditor>([&seen](PhoneBookEditor *card) {
             seen = card->cmbClientStye->currentText();
             EXPECT_EQ(card->SLMan->currentIndex(), -1);
             EXPECT_TRUE(card->rBtnSaveNew->isVisible());
@@ -239,7 +237,7 @@ TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
     }
 
     // The checks in order, then two contacts with 保存新添.
-    const auto shown = answerModal<TfrmPhoneBookEdit>([this](TfrmPhoneBookEdit *card) {
+    const auto shown = answerModal<PhoneBookEditor>([this](PhoneBookEditor *card) {
         card->cmbClientStye->setCurrentIndex(-1);
         const std::pair<std::function<void()>, const char *> steps[] = {
             {[] {}, "请选择分类！"},
@@ -283,7 +281,7 @@ TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
 TEST_F(PhoneBookWindowTest, EditReturnsToTheContactAndDeleteAsksFirst)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     w->RzTreeView1->setCurrentItem(node(w, U("全部")));
     const int row = names(w).indexOf(U("李四"));
@@ -291,7 +289,7 @@ TEST_F(PhoneBookWindowTest, EditReturnsToTheContactAndDeleteAsksFirst)
     SearchGrid *grid = w->findChild<SearchGrid *>();
     grid->selectRow(row);
     const qint64 id = w->model()->keyAt(row);
-    const auto shown = answerModal<TfrmPhoneBookEdit>([](TfrmPhoneBookEdit *card) {
+    const auto shown = answerModal<PhoneBookEditor>([](PhoneBookEditor *card) {
         EXPECT_FALSE(card->rBtnSaveNew->isVisible());
         EXPECT_EQ(card->windowTitle(), U("添加电话簿"));
         EXPECT_EQ(card->cmbClientStye->currentText(), U("同事"));
@@ -337,10 +335,10 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
                 EXPECT_EQ(im.on, expectOn) << name.toStdString();
             }
     };
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     expectPolicy(w, {"edName", "edNote", "ComName", "ComAdd"}, {"edTel", "edqQ", "Email"});
-    const auto shown = answerModal<TfrmPhoneBookEdit>([&](TfrmPhoneBookEdit *card) {
+    const auto shown = answerModal<PhoneBookEditor>([&](PhoneBookEditor *card) {
         expectPolicy(card, {"UName", "Note", "ComName", "ComAdd"},
                      {"MoveTel", "HomeTel", "ComTel", "Fax", "Email", "QQ", "MSN", "WWH", "UC", "BirthDay"});
         card->rBtnExit->click();
@@ -357,7 +355,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        w = std::make_unique<TfrmPhoneExcelInData>();
+        w = std::make_unique<PhoneImportDialog>();
         w->show();
     }
     void TearDown() override
@@ -393,7 +391,7 @@ protected:
     }
 
     FileDialogRecorder files;
-    std::unique_ptr<TfrmPhoneExcelInData> w;
+    std::unique_ptr<PhoneImportDialog> w;
 };
 
 TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
@@ -522,7 +520,7 @@ TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
     fill();
     add("朋友", "安娜", "13700000000");
     add("朋友", "白云", "13600000000");
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     QTreeWidgetItem *all = node(w, U("全部"));
     w->RzTreeView1->setCurrentItem(all);
@@ -549,7 +547,7 @@ TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
 TEST_F(PhoneBookWindowTest, SeveralContactsAreDeletedTogetherAfterAskingWithNoAsTheDefault)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     w->RzTreeView1->setCurrentItem(node(w, U("全部")));
     ASSERT_EQ(names(w), (QStringList{U("李四"), U("王五"), U("张三"), U("赵六"), QStringLiteral("O'Neil")}));
@@ -588,7 +586,7 @@ TEST_F(PhoneBookWindowTest, SeveralContactsAreDeletedTogetherAfterAskingWithNoAs
 TEST_F(PhoneBookWindowTest, TheExportNamesItsSheetAndThePrintKeepsMobilesOnOneLine)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     w->RzTreeView1->setCurrentItem(node(w, U("全部")));
     const QString file = w->exportToExcel();

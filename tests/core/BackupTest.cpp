@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
-#include "core/BackupService.h"
-#include "core/DatabaseLock.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/db/BackupService.h"
+#include "core/db/DatabaseLock.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "core/CommonRoutines.h"
-#include "core/db/Gbk.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/text/Gbk.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Power.h"

@@ -1,4 +1,4 @@
-#include "core/CommonRoutines.h"
+#include "core/widgets/CommonRoutines.h"
 #include "core/db/Money.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/MessageBox.h"

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "core/Ciphers.h"
-#include "core/Login.h"
-#include "core/OperatorSet.h"
-#include "core/PasswordDialogs.h"
-#include "core/Settings.h"
-#include "core/UserLogin.h"
+#include "core/security/Ciphers.h"
+#include "core/security/Login.h"
+#include "app/OperatorsDialog.h"
+#include "core/widgets/PasswordDialogs.h"
+#include "core/settings/Settings.h"
+#include "app/LoginDialog.h"
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
@@ -34,7 +34,7 @@ protected:
     QString loginWith(const QString &name, const QString &pw)
     {
         recorder.clear();
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         dlg.redName->setEditText(name);
         QTest::keyClicks(dlg.redPw, pw);
         QTest::mouseClick(dlg.btnLogin, Qt::LeftButton);
@@ -71,7 +71,7 @@ TEST_F(LoginTest, LoginPaths)
 TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
 {
     {
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         EXPECT_FALSE(dlg.lblHint->isHidden());
         EXPECT_TRUE(dlg.lblHint->text().contains(QStringLiteral("admin")));
     }
@@ -79,7 +79,7 @@ TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
     ASSERT_EQ(OperatorStore(db()).save(admin, QStringLiteral("admin"), QStringLiteral("s3cret")),
               OperatorStore::SaveStatus::Ok);
     {
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         EXPECT_TRUE(dlg.lblHint->isHidden());
     }
 }
@@ -89,25 +89,25 @@ TEST_F(LoginTest, RememberedNameIsSelected)
     addOperator("Dad", "");
     AppSettings().writeString("Log", "LName", "Dad");
     {
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         EXPECT_EQ(dlg.redName->currentText(), "Dad");
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearthbook(家庭理财)V7.1--登录"));
     }
     AppSettings().writeString("Log", "LName", "dad"); // exact, with case
     {
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         EXPECT_EQ(dlg.redName->currentIndex(), -1);
     }
     AppSettings().writeString("Log", "LName", "");
     {
-        TfrmUserLogin dlg(*module);
+        LoginDialog dlg(*module);
         EXPECT_EQ(dlg.redName->currentText(), "admin");
     }
 }
 
 TEST_F(LoginTest, EnterWalksToThePasswordAndLogsIn)
 {
-    TfrmUserLogin dlg(*module);
+    LoginDialog dlg(*module);
     dlg.show();
     dlg.redName->setFocus();
     dlg.redName->setEditText("admin");
@@ -149,7 +149,7 @@ TEST_F(LoginTest, LegacyDesPasswordIsAcceptedOnceAndReplaced)
 
 TEST_F(LoginTest, OperatorEditorChecks)
 {
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     auto save = [&](const QString &name, const QString &pw) {
         recorder.clear();
         w.edName->setText(name);
@@ -198,7 +198,7 @@ TEST_F(LoginTest, OperatorEditorChecks)
 // "不修改请留空" speaks of a stored password: a new member has none.
 TEST_F(LoginTest, KeepPasswordHintOnlyWhenEditingAMember)
 {
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString hint = QStringLiteral("不修改请留空");
@@ -220,7 +220,7 @@ TEST_F(LoginTest, KeepPasswordHintOnlyWhenEditingAMember)
 TEST_F(LoginTest, DeletingKeepsTheLastOperator)
 {
     addOperator("second", "");
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     ASSERT_TRUE(w.selectOperator("second"));
     recorder.answers = {MsgResult::No};
     QTest::mouseClick(w.btnDelete, Qt::LeftButton);
@@ -240,7 +240,7 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
     CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
     auto change = [&](const QString &oldPw, const QString &n1, const QString &n2) {
         recorder.clear();
-        TfrmEditPw dlg;
+        PasswordChangeDialog dlg;
         dlg.edOldPw->setText(oldPw);
         dlg.edNewPw->setText(n1);
         dlg.edNewPw2->setText(n2);
@@ -254,7 +254,7 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
 
     auto lock = [&](const QString &pw) {
         recorder.clear();
-        TfrmLookPW dlg;
+        PasswordCheckDialog dlg;
         dlg.edPw->setText(pw);
         QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
         return dlg.result();
@@ -278,7 +278,7 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
     addOperator("mum", "mumpw");
     CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
     auto lock = [&](const QString &pw) {
-        TfrmLookPW dlg;
+        PasswordCheckDialog dlg;
         dlg.edPw->setText(pw);
         QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
         return dlg.result();
@@ -295,7 +295,7 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
         {"own row, empty box keeps it", "admin", "", {"first"}, {""}},
         {"own password changed again", "admin", "second", {"second"}, {"first", ""}},
     };
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     for (const Case &c : cases) {
         ASSERT_TRUE(w.selectOperator(c.row)) << c.what;
         QTest::mouseClick(w.btnEdit, Qt::LeftButton);
@@ -314,7 +314,7 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
 TEST_F(LoginTest, OperatorListKeepsTheHeaderSortAcrossSaves)
 {
     addOperator("bob", "");
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     auto names = [&] {
         QStringList n;
         for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r)

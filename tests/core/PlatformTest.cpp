@@ -1,5 +1,5 @@
-#include "core/InOutMainRules.h"
-#include "core/Settings.h"
+#include "app/MainWindowRules.h"
+#include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Shell.h"
 #include "core/platform/SoundPlayer.h"

@@ -1,7 +1,7 @@
 #include "DebtAnnexTest.h"
 
-#include "core/search/SheetExport.h"
-#include "debts/DebtAnnex.h"
+#include "core/search/base/SheetExport.h"
+#include "debts/annex/AnnexWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -77,7 +77,7 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QString tag = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     const bool realScreen = QGuiApplication::platformName() == u"xcb";
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));

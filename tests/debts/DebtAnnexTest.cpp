@@ -1,8 +1,8 @@
 #include "DebtAnnexTest.h"
 
-#include "core/db/Gbk.h"
-#include "debts/DebtAnnex.h"
-#include "debts/EditAnnexClass.h"
+#include "core/text/Gbk.h"
+#include "debts/annex/AnnexWindow.h"
+#include "debts/AnnexCategoryEditor.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -92,7 +92,7 @@ TEST(DebtAnnexRules, ThumbnailsAreScaledIntoTheirBox)
 TEST_F(DebtAnnexTest, AddedFilesSaveBackTheSameBytesAndKeepTheCount)
 {
     FileDialogRecorder dialogs;
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     EXPECT_EQ(w.RzLabel2->text(), QStringLiteral("2026-03-05, 借入, ￥1250.50"));
     EXPECT_EQ(w.model()->rowCount(), 0);
     const struct
@@ -168,7 +168,7 @@ TEST_F(DebtAnnexTest, BadFilesAreRefusedWithAMessageAndNothingStored)
         {writeFile("letter.pdf", "Dear sir"), QStringLiteral("文件内容与扩展名不符！")},
         {writeFile("receipt.zip", XlsxBytes()), QStringLiteral("文件类型本系统暂时不支持！")},
     };
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     for (const auto &c : cases) {
         recorder.clear();
         EXPECT_FALSE(w.addFile(c.path)) << c.path.toStdString();
@@ -196,7 +196,7 @@ TEST_F(DebtAnnexTest, SixtyAttachmentsLoadInOrderAndABrokenPictureIsReported)
         else
             insertRow(1, QStringLiteral("图%1").arg(i), PictureBytes(formats[i % 3], 200 + i, 100));
     }
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(w.model()->rowCount(), 60); // listed at once, the thumbnails follow
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));
@@ -230,7 +230,7 @@ TEST_F(DebtAnnexTest, ClosingCountsTheRowsEvenWithoutChanges)
 {
     db().exec("UPDATE DebtRecord_Detail SET AffixNum = 7");
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         EXPECT_EQ(w.model()->rowCount(), 0);
         QTest::mouseClick(w.rBtnExit, Qt::LeftButton);
         EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -242,7 +242,7 @@ TEST_F(DebtAnnexTest, PicturesAndTextsShowInTheirViewers)
 {
     const qint64 picture = insertRow(1, QStringLiteral("票据"), PictureBytes("PNG", 1600, 1000));
     insertRow(0, QStringLiteral("账单"), ToGbk(QStringLiteral("借据：李四")));
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     w.resize(900, 640);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -287,7 +287,7 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
     const qint64 id = insertRow(1, QStringLiteral("账单"), PictureBytes("PNG"));
     const qint64 odd = insertRow(1, QStringLiteral("收条"), PictureBytes("PNG"));
     {
-        TfrmEditAnnexClass dlg(nullptr, id);
+        AnnexCategoryEditor dlg(nullptr, id);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("修改类型"));
         EXPECT_FALSE(dlg.cmbClaimsMan->isEditable());
         EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("账单"));
@@ -299,7 +299,7 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
               QStringLiteral("凭证"));
     {
         // A class from outside the list is offered as it is; 退出 changes nothing.
-        TfrmEditAnnexClass dlg(nullptr, odd);
+        AnnexCategoryEditor dlg(nullptr, odd);
         EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("收条"));
         dlg.cmbClaimsMan->setCurrentIndex(0);
         QTest::mouseClick(dlg.rBtnExit, Qt::LeftButton);
@@ -309,7 +309,7 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
               QStringLiteral("收条"));
     {
         // A row deleted meanwhile: the change fails with its message.
-        TfrmEditAnnexClass dlg(nullptr, id);
+        AnnexCategoryEditor dlg(nullptr, id);
         db().exec("DELETE FROM DebtRecord_Accessories WHERE DRAID = ?", {id});
         EXPECT_FALSE(dlg.save());
         EXPECT_EQ(recorder.last(), QStringLiteral("保存失败！"));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "debts/AnnexStore.h"
+#include "debts/base/AnnexStore.h"
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "DebtAnnexTest.h"
 
 #include "core/platform/Shell.h"
-#include "debts/DebtAnnex.h"
+#include "debts/annex/AnnexWindow.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -61,7 +61,7 @@ TEST_F(DebtAnnexTest, DocumentsAreConvertedInAPrivateFolderThatGoesWithTheWindow
     ASSERT_TRUE(QDir().mkpath(tmp));
     TempFolderOverride tempFolder(tmp);
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         const QString folder = w.privateFolder();
         ASSERT_TRUE(folder.startsWith(tmp + "/"));
         EXPECT_EQ(QFile(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
@@ -134,7 +134,7 @@ TEST_F(DebtAnnexTest, DocumentsThatCannotBeShownSayWhy)
         SCOPED_TRACE(c.name);
         fakeConverter(c.script);
         recorder.clear();
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         w.converter(AnnexKind::Document)->timeoutMs = 500;
         w.showItem(1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.messages.isEmpty(); }, 10000));
@@ -156,7 +156,7 @@ TEST_F(DebtAnnexTest, WithoutLibreOfficeTheDesktopMayOpenTheDocument)
     insertRow(2, QStringLiteral("票据"), DocBytes());
     FakeShell shell;
     SetAppShell(&shell);
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     recorder.answers << MsgResult::No << MsgResult::Yes;
     w.showItem(0);
     ASSERT_EQ(recorder.messages.size(), 1);
@@ -183,7 +183,7 @@ TEST_F(DebtAnnexTest, LibreOfficeConvertsARealDocument)
     ASSERT_TRUE(QDir().mkpath(tmp));
     TempFolderOverride tempFolder(tmp);
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         w.showItem(0);
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document), 120000)) << recorder.last().toStdString();
         EXPECT_TRUE(recorder.messages.isEmpty());

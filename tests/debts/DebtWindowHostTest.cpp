@@ -1,7 +1,6 @@
 #include "MdiHost.h"
 
-#include "debts/DebtMana.h"
-#include "debts/DebtsCommands.h"
+#include "debts/DebtRegister.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -10,7 +9,6 @@ using DebtWindowHostTest = MdiHostTest;
 
 TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
 {
-    RegisterDebtsCommands();
     const struct
     {
         const char *action;
@@ -22,7 +20,7 @@ TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
             run(c.action);
             ASSERT_EQ(subs().size(), 1) << c.action;
             QPointer<QMdiSubWindow> sub = subs().first();
-            auto *w = qobject_cast<TfrmDebtMana *>(sub->widget());
+            auto *w = qobject_cast<DebtRegister *>(sub->widget());
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(sub->windowTitle(), c.caption);
             EXPECT_TRUE(sub->isMaximized());

@@ -1,15 +1,15 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
-#include "core/PickLists.h"
-#include "core/Pinyin.h"
-#include "core/SchemaUpgrader.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/widgets/PickLists.h"
+#include "core/text/Pinyin.h"
+#include "core/db/SchemaUpgrader.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
-#include "ledger/BaseClientSelect.h"
-#include "ledger/BaseClientSet.h"
-#include "ledger/BaseClientStore.h"
-#include "ledger/EnumStore.h"
-#include "ledger/SetEnumValues.h"
+#include "ledger/ClientPicker.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/base/BaseClientStore.h"
+#include "ledger/base/EnumStore.h"
+#include "ledger/ChoiceListsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,14 +25,14 @@
 class EnumEditorTest : public DbTest
 {
 protected:
-    QStringList lines(TfrmSetEnumValues &w)
+    QStringList lines(ChoiceListsDialog &w)
     {
         QStringList l;
         for (int i = 0; i < w.lbEnumValue->count(); ++i)
             l << w.lbEnumValue->item(i)->text();
         return l;
     }
-    bool selectLine(TfrmSetEnumValues &w, const QString &text)
+    bool selectLine(ChoiceListsDialog &w, const QString &text)
     {
         const auto found = w.lbEnumValue->findItems(text, Qt::MatchExactly);
         if (found.isEmpty())
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
 {
-    TfrmSetEnumValues w;
+    ChoiceListsDialog w;
     ASSERT_TRUE(w.selectEnumeration(EnumRelation));
     const int builtIn = w.lbEnumValue->count();
 
@@ -83,7 +83,7 @@ TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
 
 TEST_F(EnumEditorTest, RenamingAndDeletingRespectLockedValues)
 {
-    TfrmSetEnumValues w;
+    ChoiceListsDialog w;
     ASSERT_TRUE(w.selectEnumeration(EnumOccasion));
     // A built-in value: rename refused at once; delete asks first, then refuses.
     ASSERT_TRUE(selectLine(w, QStringLiteral("婚宴")));
@@ -241,7 +241,7 @@ TEST_F(RelationsTest, HbtoolPrintsTheInitialsTheStoreKeeps)
 
 TEST_F(RelationsTest, SavingChecksInOrderAndStoresTrimmedNamesWithInitials)
 {
-    TfrmBaseClientSet w;
+    ClientListWindow w;
     auto save = [&](const QString &name, int relationIndex) {
         recorder.clear();
         w.edUserName->setText(name);
@@ -296,7 +296,7 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
 
     QComboBox target;
     target.setEditable(true);
-    TfrmBaseClientSelect picker(&target);
+    ClientPicker picker(&target);
     EXPECT_EQ(picker.names().size(), 6);
     struct { const char *filter; QStringList expected; } cases[] = {
         {"zsf", {QStringLiteral("张三丰")}},
@@ -356,7 +356,7 @@ TEST_F(RelationsTest, PickerWidthAndPlacement)
     combo->setEditable(true);
     combo->setGeometry(20, 30, 200, 24);
     host.show();
-    TfrmBaseClientSelect *p = ShowBaseClientSelect(combo, -1);
+    ClientPicker *p = ShowBaseClientSelect(combo, -1);
     EXPECT_EQ(p->width(), 370);
     EXPECT_EQ(p->pos(), combo->mapToGlobal(QPoint(0, combo->height())));
     QTest::mouseClick(p->rBtnExit, Qt::LeftButton); // closes without a choice

@@ -7,8 +7,7 @@
 #include "core/widgets/EntryGrid.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +27,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterLedgerCommands();
         db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, '礼金收入', 1, ',1,3,', 1)"));
         SetAppSound(&sound);
         SetAppInputMethod(&im);
@@ -95,7 +93,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
 
     // The first gift, opened on its card from the search and stored as it is.
     run("N9");
-    auto *search = qobject_cast<TfrmInMoneySearch *>(subs().last()->widget());
+    auto *search = qobject_cast<ReceivedGiftSearchWindow *>(subs().last()->widget());
     ASSERT_TRUE(search);
     ASSERT_TRUE(search->rBtnSearchClick());
     const qint64 zhang = db().scalar(QStringLiteral("SELECT InID FROM InMoney WHERE EnterName = '张三'")).toLongLong();
@@ -183,12 +181,12 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
 {
     const QString question = QStringLiteral("当前行的数据尚未保存，是否保存？");
     // The routes of the frame and the window, Esc twice from a cell being typed, and ending the program.
-    enum Route { Exit, Frame, CtrlF4, WindowMenu, EscTwice, MainWindow };
+    enum Route { Exit, Frame, CtrlF4, WindowMenu, EscTwice, ByMainWindow };
     // (The frame's × of a cascaded window is not hit reliably by the simulated
     // click; LedgerWindowHostTest closes the list by it and sees the question.)
     const std::pair<Route, const char *> routes[] = {{Exit, "退出"},          {CtrlF4, "Ctrl+F4"},
                                                      {WindowMenu, "window menu"}, {EscTwice, "Esc Esc"},
-                                                     {MainWindow, "main window"}};
+                                                     {ByMainWindow, "main window"}};
     const auto close = [this](Route route, TfrmInMoney *w) {
         QMdiSubWindow *sub = subs().last();
         switch (route) {
@@ -200,7 +198,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
             QTest::keyClick(focus(), Qt::Key_Escape);
             QTest::keyClick(focus(), Qt::Key_Escape);
             break;
-        case MainWindow: main->close(); break;
+        case ByMainWindow: main->close(); break;
         }
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -213,7 +211,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         w->DBAdvGrid1->goToCell(0, 1);
         typeCells({"婚宴", "朋友", "2026-05-01", "300", {}, {}, "admin"});
         TypeText("贺礼");
-        const QList<MsgResult> quit = route == MainWindow ? QList<MsgResult>{MsgResult::Yes} : QList<MsgResult>{};
+        const QList<MsgResult> quit = route == ByMainWindow ? QList<MsgResult>{MsgResult::Yes} : QList<MsgResult>{};
 
         // Cancel: the window stays with the row.
         recorder.clear();
@@ -230,7 +228,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         w->DBAdvGrid1->goToCell(0, "EnterName");
         recorder.clear();
         recorder.answers = quit + QList<MsgResult>{MsgResult::Yes};
-        if (route == MainWindow) {
+        if (route == ByMainWindow) {
             // Ending the program is left for the fixture; the row is stored by the list's own close.
             close(Exit, w);
         } else {
@@ -249,7 +247,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         typeCells({"婚宴"});
         recorder.clear();
         recorder.answers = {MsgResult::No};
-        close(route == MainWindow ? Exit : route, w);
+        close(route == ByMainWindow ? Exit : route, w);
         EXPECT_EQ(recorder.texts(), QStringList{question}) << name;
         EXPECT_TRUE(w.isNull()) << name;
         EXPECT_EQ(count("InMoney"), 0) << name;

@@ -1,21 +1,21 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Printer.h"
 #include "core/platform/Shell.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/search/ExportGrid.h"
-#include "ledger/GiftRules.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftRules.h"
+#include "ledger/base/GiftSearch.h"
 #include "ledger/InMoneyCard.h"
-#include "ledger/InMoneySearch.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 #include "ledger/OutMoney.h"
-#include "ledger/OutMoneySearch.h"
+#include "ledger/GivenGiftSearchWindow.h"
 #include "ledger/ReportTemplate.h"
 #include "core/search/SearchGrid.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -340,15 +340,15 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
 {
     addBook();
     for (const bool received : {true, false}) {
-        std::unique_ptr<GiftSearchWindow> w(received ? static_cast<GiftSearchWindow *>(new TfrmInMoneySearch)
-                                                     : new TfrmOutMoneySearch);
+        std::unique_ptr<GiftSearchWindow> w(received ? static_cast<GiftSearchWindow *>(new ReceivedGiftSearchWindow)
+                                                     : new GivenGiftSearchWindow);
         for (QComboBox *c : {w->cmbClientStye, w->cmbClientName, w->SLMan}) {
             ASSERT_GT(c->count(), 1) << c->objectName().toStdString();
             EXPECT_EQ(c->itemText(0), QString()) << c->objectName().toStdString();
             EXPECT_EQ(c->currentIndex(), 0) << c->objectName().toStdString();
         }
     }
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
     const int friends = w.cmbClientStye->findText(QStringLiteral("朋友"));
     ASSERT_GT(friends, 0);
@@ -365,7 +365,7 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
 TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     w.show();
     EXPECT_FALSE(w.BtnPrint->isEnabled());
@@ -428,8 +428,8 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
 {
     const QStringList texts{QStringLiteral("SLP"), QStringLiteral("edEnterName"), QStringLiteral("edNote")};
-    TfrmInMoneySearch received;
-    TfrmOutMoneySearch given;
+    ReceivedGiftSearchWindow received;
+    GivenGiftSearchWindow given;
     TfrmInMoneyCard receivedCard(0, QString(), QString());
     TfrmOutMoney givenCard(0, QString(), QString());
     for (QWidget *w : std::initializer_list<QWidget *>{&received, &given, &receivedCard, &givenCard})
@@ -439,7 +439,7 @@ TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
 TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     ASSERT_EQ(w.model()->rowCount(), 5);
     w.edMoney2->setText(QStringLiteral("12-3"));
@@ -456,7 +456,7 @@ TEST_F(GiftSearchTest, DeleteRemovesTheGiftWithItsIncomeOrNothingAtAll)
     storeWithRecord(GiftKind::received(), QStringLiteral("礼金收入"), {{"甲", "100"}, {"乙", "100"}});
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
 
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     w.grid()->selectRow(0);
     expectDeleteTakesItsRecordOrNothing(w, GiftKind::received());
@@ -482,7 +482,7 @@ TEST_F(GiftSearchTest, GiftBookPrintsWholePagesAndStoresNothing)
         db().exec(QStringLiteral("DELETE FROM InMoney"));
         for (int i = 0; i < stored; ++i)
             add({"客", "2024-05-01 00:00:00", "10"});
-        TfrmInMoneySearch w;
+        ReceivedGiftSearchWindow w;
         w.rBtnSearch->click();
         printer.printed.clear();
         w.printGiftBook(ReportAction::Print);
@@ -536,7 +536,7 @@ TEST_F(GiftSearchTest, ExportedWorkbookReadsBackWithTitleHeadersNumbersAndDates)
     const QString docs = dataPath(QStringLiteral("Documents"));
     SetExportFolder(docs);
 
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     w.DBAdvGrid1->setColumnHidden(5, true); // 礼品
     const QString path = w.exportToExcel();
@@ -581,7 +581,7 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
         add({"张三", "2024-03-01 00:00:00", "10", "朋友", note.constData()});
     }
     t.commit();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
 
     // A Documents folder that cannot be made.
@@ -689,7 +689,7 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
     db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
                              "OutNote) VALUES ('周到', '满月', '同事', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
     add({"周到", "2024-06-01 00:00:00", "999"});
-    TfrmOutMoneySearch w;
+    GivenGiftSearchWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询"));
     EXPECT_EQ(w.CBDate->text(), QStringLiteral("送礼日期"));
     EXPECT_EQ(w.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("送礼人"));
@@ -703,7 +703,7 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
 TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     // The card raises 张三's gift (200) above every other; the result follows it there.
@@ -726,7 +726,7 @@ TEST_F(GiftSearchTest, GivenSearchEditsEntersAndDeletesWithTheExpense)
     ASSERT_EQ(count(QStringLiteral("OutMoneyAccount")), 3);
     const qint64 jia = db().scalar(QStringLiteral("SELECT OutID FROM OutMoney WHERE EnterName = '甲'")).toLongLong();
 
-    TfrmOutMoneySearch w;
+    GivenGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     // The card raises 甲's gift (the smallest) above the others; the result follows
@@ -784,13 +784,13 @@ TEST_F(GiftSearchTest, AddingForThisPersonOpensTheOtherCardWithNameAndRelation)
     db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
                              "OutNote) VALUES (' 周到 ', '满月', ' 同事 ', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
     add({"吴用", "2024-06-01 00:00:00", "999", "同学"});
-    TfrmInMoneySearch received;
+    ReceivedGiftSearchWindow received;
     EXPECT_EQ(menuTexts(received).value(3), QStringLiteral("添加此人送礼信息"));
 
     const std::pair<QString, QString> expected[] = {{QStringLiteral("吴用"), QStringLiteral("同学")},
                                                     {QStringLiteral("周到"), QStringLiteral("同事")}};
-    EXPECT_EQ((otherCardFor<TfrmInMoneySearch, TfrmOutMoney>(QStringLiteral("吴用"))), expected[0]);
-    EXPECT_EQ((otherCardFor<TfrmOutMoneySearch, TfrmInMoneyCard>(QStringLiteral("周到"))), expected[1]);
+    EXPECT_EQ((otherCardFor<ReceivedGiftSearchWindow, TfrmOutMoney>(QStringLiteral("吴用"))), expected[0]);
+    EXPECT_EQ((otherCardFor<GivenGiftSearchWindow, TfrmInMoneyCard>(QStringLiteral("周到"))), expected[1]);
     // Opening a card for a new gift stores nothing by itself.
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
     EXPECT_EQ(count(QStringLiteral("OutMoney")), 1);

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "core/Login.h"
+#include "core/security/Login.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/SoundPlayer.h"
 #include "core/widgets/AmountEdit.h"
 #include "ledger/InMoneyCard.h"
-#include "ledger/NumberInput.h"
+#include "core/widgets/NumberPad.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,12 +194,12 @@ TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
     card.show();
     card.edMoney1->setFocus();
     card.edMoney1->padAction()->trigger();
-    TfrmNumberInput *pad = nullptr;
+    NumberPad *pad = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<TfrmNumberInput *>(w); p && p->isVisible())
+        if (auto *p = qobject_cast<NumberPad *>(w); p && p->isVisible())
             pad = p;
     ASSERT_TRUE(pad);
-    QPointer<TfrmNumberInput> guard(pad);
+    QPointer<NumberPad> guard(pad);
     // The card runs modally: only a window of its own takes clicks while it is open.
     EXPECT_EQ(pad->parentWidget(), &card);
     EXPECT_TRUE(pad->windowFlags() & Qt::FramelessWindowHint);

@@ -4,7 +4,7 @@
 #include "core/widgets/EntryGrid.h"
 #include "ledger/InMoney.h"
 #include "ledger/InMoneyCard.h"
-#include "ledger/NumberInput.h"
+#include "core/widgets/NumberPad.h"
 
 #include <QApplication>
 #include <QDir>

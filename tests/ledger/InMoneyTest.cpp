@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/CommonRoutines.h"
+#include "core/widgets/CommonRoutines.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/SoundPlayer.h"

@@ -1,15 +1,14 @@
 #include "MdiHost.h"
 
-#include "core/HelpWindow.h"
-#include "core/WindowHost.h"
+#include "app/HelpWindow.h"
+#include "core/widgets/WindowHost.h"
 #include "core/search/ExportGrid.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/BaseClientSet.h"
-#include "ledger/Charts.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/ChartsWindow.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/InMoney.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 
 #include <QApplication>
 #include <functional>
@@ -68,7 +67,7 @@ TEST_F(LedgerWindowHostTest, RelationsExitClosesOnlyItsOwnWindow)
         ShowBaseClientSet(main, false);
         ASSERT_EQ(subs().size(), 2) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().last();
-        auto *w = qobject_cast<TfrmBaseClientSet *>(sub->widget());
+        auto *w = qobject_cast<ClientListWindow *>(sub->widget());
         ASSERT_NE(w, nullptr);
         CloseBy(route, sub, w->rBtnExit);
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
@@ -163,12 +162,11 @@ TEST_F(LedgerWindowHostTest, GiftListFitsASmallScreen)
 
 TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
 {
-    RegisterLedgerCommands();
     for (CloseRoute route : AllCloseRoutes) {
         run("N9");
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmInMoneySearch *>(sub->widget());
+        auto *w = qobject_cast<ReceivedGiftSearchWindow *>(sub->widget());
         ASSERT_TRUE(w) << RouteName(route);
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询"));
         w->edEnterName->setFocus();
@@ -190,8 +188,8 @@ TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
     // offscreen harness, though a real click under a window manager closes it;
     // that route is left out for the chart window.
     const QList<std::function<QWidget *(QAbstractButton **)>> open = {
-        [](QAbstractButton **exit) { TfrmGiftBalance *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
-        [](QAbstractButton **exit) { TfrmCharts *w = ShowCharts(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
+        [](QAbstractButton **exit) { GiftBalanceWindow *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
+        [](QAbstractButton **exit) { ChartsWindow *w = ShowCharts(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
     };
     for (const auto &show : open) {
         for (CloseRoute route : AllCloseRoutes) {
@@ -221,7 +219,6 @@ TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
 // writes the counts as numbers.
 TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbers)
 {
-    RegisterLedgerCommands();
     const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InClientName, InMoney, LPJZ) "
                      "VALUES (?, '朋友', ?, '婚宴', ?, 0)";
     // Character codes would give 周 (5468) 安 (5B89) 张 (5F20) 白 (767D) 赵 (8D75).
@@ -231,7 +228,7 @@ TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbe
     SetExportFolder(docs);
     run("actGiftBalance");
     ASSERT_EQ(subs().size(), 1);
-    auto *w = qobject_cast<TfrmGiftBalance *>(subs().first()->widget());
+    auto *w = qobject_cast<GiftBalanceWindow *>(subs().first()->widget());
     ASSERT_TRUE(w);
     QStringList names;
     for (int r = 0; r < w->model->rowCount(); ++r)
@@ -267,14 +264,13 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
         {"N9", "gifts.html"},
         {"actCharts", "balance.html"},
     };
-    RegisterLedgerCommands();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         run(c.action);
         ASSERT_FALSE(subs().isEmpty());
         QWidget *window = main->MDIClient->activeSubWindow()->widget();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
-        auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+        auto *help = qobject_cast<HelpWindow *>(main->MDIClient->activeSubWindow()->widget());
         ASSERT_TRUE(help);
         EXPECT_EQ(help->currentPage(), QString::fromLatin1(c.page));
         for (QMdiSubWindow *s : subs())
@@ -285,7 +281,7 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
     // With no window open, the guide opens at the page of the main window's page.
     main->selectPage(QStringLiteral("pageAccounts"));
     run("N7");
-    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    auto *help = qobject_cast<HelpWindow *>(main->MDIClient->activeSubWindow()->widget());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->currentPage(), QStringLiteral("accounts.html"));
     // The search box lists the pages that hold the words.

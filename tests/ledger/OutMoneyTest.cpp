@@ -1,12 +1,11 @@
 #include "MdiHost.h"
 
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Printer.h"
 #include "core/platform/SoundPlayer.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/LedgerCommands.h"
 #include "ledger/OutMoney.h"
 #include "ledger/OutMoneyTable.h"
 
@@ -511,7 +510,6 @@ using OutMoneyCommandsTest = MdiHostTest;
 // the page button 送礼录入 open the card modally.
 TEST_F(OutMoneyCommandsTest, MenuItemsAndPageButtonOpenTheGivenWindows)
 {
-    RegisterLedgerCommands();
     run("N98");
     ASSERT_EQ(subs().size(), 1);
     EXPECT_NE(qobject_cast<TfrmOutMoneyTable *>(subs().first()->widget()), nullptr);

@@ -2,7 +2,7 @@
 
 #include "core/db/Money.h"
 #include "core/platform/Printer.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"

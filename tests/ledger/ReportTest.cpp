@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/Money.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Printer.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"

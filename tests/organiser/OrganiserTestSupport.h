@@ -1,6 +1,6 @@
 #pragma once
 
-#include "organiser/AlarmScheduler.h"
+#include "organiser/base/AlarmScheduler.h"
 
 #include <QDateTime>
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "accounts/AccountSearchWindow.h"
+
+// "支出查询": finds expenses by any combination of criteria; the place where they
+// are looked at, changed, deleted, printed and exported.
+class ExpenseSearchWindow : public AccountSearchWindow
+{
+    Q_OBJECT
+public:
+    explicit ExpenseSearchWindow(QWidget *parent = nullptr);
+
+    QComboBox *const cmbOutType; // 支出类别
+    QComboBox *const ZCMan;      // 支出人
+};
+
+// Opens a new expense search window (MDI child or top-level window).
+ExpenseSearchWindow *ShowOutMoneyAccountSearch(QWidget *parent = nullptr);

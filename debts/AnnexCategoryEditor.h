@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+// Changes the class of one attachment.
+class AnnexCategoryEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    AnnexCategoryEditor(QWidget *parent, qint64 id);
+
+    QComboBox *cmbClaimsMan;
+    QPushButton *btnOk;
+    QPushButton *rBtnExit;
+
+    // Stores the chosen class; false (with its message) when that failed.
+    bool save();
+    QString chosen() const;
+
+private:
+    qint64 m_id;
+};
+
+// Opens the class dialog for the attachment modally; true when its class was
+// changed, the new class then in *name.
+bool ShowEditAnnexClass(QWidget *parent, qint64 id, QString *name = nullptr);

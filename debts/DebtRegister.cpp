@@ -1,0 +1,639 @@
+#include "debts/DebtRegister.h"
+#include "debts/annex/AnnexWindow.h"
+
+#include "core/widgets/BrowseEdit.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
+#include "core/platform/base/Clock.h"
+#include "core/platform/AskDelete.h"
+#include "core/platform/MessageBox.h"
+#include "debts/BadDebtsDialog.h"
+#include "debts/DebtFields.h"
+#include "debts/DebtPlanDialog.h"
+#include "debts/DebtEditor.h"
+#include "debts/DebtInputDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+const QColor LabelColour(250, 249, 243);
+const QString Day = QStringLiteral("yyyy-MM-dd");
+
+QTableView *newGrid(QWidget *parent, const QString &name, QStandardItemModel *model)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setDefaultSectionSize(84);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    AddLeaveKeys(view);
+    return view;
+}
+
+QStandardItem *textItem(const QString &text)
+{
+    return new QStandardItem(text);
+}
+
+// A money cell: right-aligned, red below zero, invisible at zero when asked.
+QStandardItem *moneyItem(const QTableView *view, const std::optional<Money> &value, bool hideZero)
+{
+    auto *item = new QStandardItem(value ? value->toString(2) : QString());
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (value && *value < Money())
+        item->setForeground(Qt::red);
+    else if (value && value->isZero() && hideZero)
+        item->setForeground(view->palette().base());
+    return item;
+}
+
+QTableWidget *labelGrid(QWidget *parent, const QString &name, const QStringList &labels)
+{
+    auto *grid = new QTableWidget(int(labels.size()), 2, parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < labels.size(); ++r) {
+        auto *label = new QTableWidgetItem(labels[r]);
+        label->setBackground(LabelColour);
+        grid->setItem(r, 0, label);
+        grid->setItem(r, 1, new QTableWidgetItem);
+    }
+    return grid;
+}
+
+void setValue(QTableWidget *grid, int row, const QString &text)
+{
+    grid->item(row, 1)->setText(text);
+}
+
+QToolButton *toolButton(QToolBar *bar, const QString &text, const QString &name)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+DebtRegister::DebtRegister(int mode, QWidget *parent)
+    : QWidget(parent),
+      m_mode(DebtModeOf(mode)),
+      m_store(MainDb(), m_mode)
+{
+    setObjectName(QStringLiteral("frmDebtMana"));
+    setWindowTitle(m_mode.caption());
+    const QString kind = m_mode.kind;
+    const QString verb = m_mode.verb;
+    const QString borrow = m_mode.borrowType();
+
+    // Filter strip
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("RzPanel1"));
+    CBDate = new QCheckBox(borrow + QStringLiteral("日期"), strip);
+    CBDate->setObjectName(QStringLiteral("CBDate"));
+    DateBegin = NewLongDateEdit(strip, QStringLiteral("DateBegin"));
+    DateEnd = NewLongDateEdit(strip, QStringLiteral("DateEnd"));
+    DateBegin->setEnabled(false);
+    DateEnd->setEnabled(false);
+    if (m_mode.mode == 0) {
+        cmbDebtMan = NewPickCombo(strip, QStringLiteral("cmbDebtMan"));
+        cmbClaimsMan = new RelationCombo(strip, QStringLiteral("cmbClaimsMan"));
+    } else {
+        cmbDebtMan = new RelationCombo(strip, QStringLiteral("cmbDebtMan"));
+        cmbClaimsMan = NewPickCombo(strip, QStringLiteral("cmbClaimsMan"));
+    }
+    cmbGuaranteeMan = new RelationCombo(strip, QStringLiteral("cmbGuaranteeMan"));
+    rBtnSearch = NewButton(strip, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
+    rBtnExit = NewButton(strip, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    BtnNewZW = NewButton(strip, QStringLiteral("新增") + kind, QStringLiteral("BtnNewZW"));
+    BtnDelZW = NewButton(strip, QStringLiteral("删除") + kind, QStringLiteral("BtnDelZW"));
+    auto *filters = new QGridLayout(strip);
+    filters->setContentsMargins(4, 4, 4, 4);
+    filters->addWidget(CBDate, 0, 0);
+    auto *period = new QHBoxLayout;
+    period->addWidget(DateBegin, 1);
+    period->addWidget(new QLabel(QStringLiteral("至"), strip));
+    period->addWidget(DateEnd, 1);
+    filters->addLayout(period, 0, 1, 1, 3);
+    filters->addWidget(rBtnSearch, 0, 4);
+    filters->addWidget(rBtnExit, 0, 5);
+    auto *people = new QHBoxLayout;
+    people->addWidget(new QLabel(QStringLiteral("债 务 人"), strip));
+    people->addWidget(cmbDebtMan, 1);
+    people->addWidget(new QLabel(QStringLiteral("债 权 人"), strip));
+    people->addWidget(cmbClaimsMan, 1);
+    people->addWidget(new QLabel(QStringLiteral("担 保 人"), strip));
+    people->addWidget(cmbGuaranteeMan, 1);
+    filters->addLayout(people, 1, 0, 1, 4);
+    filters->addWidget(BtnNewZW, 1, 4);
+    filters->addWidget(BtnDelZW, 1, 5);
+    filters->setColumnStretch(1, 1);
+
+    // Debt list
+    m_list = new QStandardItemModel(0, 9, this);
+    m_list->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("债务人"), QStringLiteral("债权人"),
+                                       QStringLiteral("担保人"), QStringLiteral("币种"), m_mode.borrowAmountWord(),
+                                       QStringLiteral("已") + verb + QStringLiteral("本金"), QStringLiteral("坏账金额"),
+                                       QStringLiteral("剩余本金")});
+    DBAdvGrid1 = newGrid(this, QStringLiteral("DBAdvGrid1"), m_list);
+    lblListTotals = new QLabel(this);
+    lblListTotals->setObjectName(QStringLiteral("lblListTotals"));
+    listMenu = new QMenu(this);
+    listMenu->addAction(QStringLiteral("新增") + kind, this, &DebtRegister::newDebt);
+    listMenu->addSeparator();
+    listMenu->addAction(QStringLiteral("删除") + kind, this, &DebtRegister::deleteDebt);
+    auto *listPanel = new QWidget(this);
+    auto *listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(DBAdvGrid1, 1);
+    listLayout->addWidget(lblListTotals);
+
+    // Tabs
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    // ledger
+    auto *ledgerTab = new QWidget(RzPageControl1);
+    auto *bar = new QToolBar(ledgerTab);
+    rfbHK = toolButton(bar, verb + QStringLiteral("款"), QStringLiteral("rfbHK"));
+    rfbHKJH = toolButton(bar, m_mode.planWord(), QStringLiteral("rfbHKJH"));
+    frbJR = toolButton(bar, borrow, QStringLiteral("frbJR"));
+    rfbBadDebts = toolButton(bar, QStringLiteral("坏账"), QStringLiteral("rfbBadDebts"));
+    bar->addSeparator();
+    rfbEdit = toolButton(bar, QStringLiteral("修改"), QStringLiteral("rfbEdit"));
+    rfbdel = toolButton(bar, QStringLiteral("删除"), QStringLiteral("rfbdel"));
+    m_ledger = new QStandardItemModel(0, 10, this);
+    m_ledger->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("交易类型"), m_mode.borrowAmountWord(),
+                                         m_mode.principalHeader(), m_mode.interestHeader(), QStringLiteral("本息合计"),
+                                         QStringLiteral("剩余本金"), QStringLiteral("附件数"), QStringLiteral("抵押物"),
+                                         QStringLiteral("说明")});
+    DBAdvGrid2 = newGrid(ledgerTab, QStringLiteral("DBAdvGrid2"), m_ledger);
+    lblLedgerTotals = new QLabel(ledgerTab);
+    lblLedgerTotals->setObjectName(QStringLiteral("lblLedgerTotals"));
+    ledgerMenu = new QMenu(this);
+    ledgerMenu->addAction(QStringLiteral("修改"), this, &DebtRegister::editEntry);
+    ledgerMenu->addAction(QStringLiteral("删除"), this, &DebtRegister::deleteEntry);
+    ledgerMenu->addSeparator();
+    ledgerMenu->addAction(verb + QStringLiteral("款"), this, &DebtRegister::newRepayment);
+    ledgerMenu->addAction(m_mode.planWord(), this, &DebtRegister::openPlan);
+    ledgerMenu->addAction(borrow, this, &DebtRegister::newBorrowing);
+    ledgerMenu->addAction(QStringLiteral("坏账"), this, &DebtRegister::newWriteOff);
+    ledgerMenu->addSeparator();
+    ledgerMenu->addAction(QStringLiteral("附件"), this, &DebtRegister::openAttachments)
+        ->setObjectName(QStringLiteral("actAnnex"));
+    auto *ledgerLayout = new QVBoxLayout(ledgerTab);
+    ledgerLayout->setContentsMargins(0, 0, 0, 0);
+    ledgerLayout->addWidget(bar);
+    ledgerLayout->addWidget(DBAdvGrid2, 1);
+    ledgerLayout->addWidget(lblLedgerTotals);
+    RzPageControl1->addTab(ledgerTab, QStringLiteral("记账"));
+    // overview
+    auto *overviewTab = new QWidget(RzPageControl1);
+    rfbInfoEdit = NewButton(overviewTab, QStringLiteral("删除信息"), QStringLiteral("rfbInfoEdit"));
+    AdvStringGrid1 = labelGrid(overviewTab, QStringLiteral("AdvStringGrid1"),
+                               {kind + QStringLiteral("名称"), QStringLiteral("说明"), QStringLiteral("币种"),
+                                borrow + QStringLiteral("初始本金"), borrow + QStringLiteral("日期"),
+                                verb + QStringLiteral("款期限"), QStringLiteral("债务人"), QStringLiteral("债权人"),
+                                QStringLiteral("担保人")});
+    AdvStringGrid2 = labelGrid(overviewTab, QStringLiteral("AdvStringGrid2"),
+                               {kind + QStringLiteral("余额"), QStringLiteral("最后记账日")});
+    auto *groups = new QHBoxLayout;
+    for (auto [title, grid] : {std::pair{kind + QStringLiteral("属性"), AdvStringGrid1},
+                               std::pair{kind + QStringLiteral("状态"), AdvStringGrid2}}) {
+        auto *box = new QGroupBox(title, overviewTab);
+        auto *l = new QVBoxLayout(box);
+        l->addWidget(grid);
+        groups->addWidget(box, 1);
+    }
+    auto *overviewLayout = new QVBoxLayout(overviewTab);
+    overviewLayout->addWidget(rfbInfoEdit, 0, Qt::AlignLeft);
+    overviewLayout->addLayout(groups, 1);
+    RzPageControl1->addTab(overviewTab, kind + QStringLiteral("概览"));
+    // plan
+    AdvStringGrid3 = new QTableWidget(0, 6, RzPageControl1);
+    AdvStringGrid3->setObjectName(QStringLiteral("AdvStringGrid3"));
+    AdvStringGrid3->setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("到期日期"), QStringLiteral("描述"),
+                                               QStringLiteral("金额"), QString(), QStringLiteral("操作")});
+    AdvStringGrid3->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    AdvStringGrid3->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    AdvStringGrid3->verticalHeader()->hide();
+    AdvStringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AdvStringGrid3->verticalHeader()->setDefaultSectionSize(AdvStringGrid3->fontMetrics().height() + 14);
+    RzPageControl1->addTab(AdvStringGrid3, QStringLiteral("计划(0个到期)"));
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(listPanel);
+    splitter->addWidget(RzPageControl1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(strip);
+    layout->addWidget(splitter, 1);
+    resize(780, 540);
+
+    connect(CBDate, &QCheckBox::toggled, DateBegin, &QWidget::setEnabled);
+    connect(CBDate, &QCheckBox::toggled, DateEnd, &QWidget::setEnabled);
+    connect(rBtnSearch, &QPushButton::clicked, this, &DebtRegister::rBtnSearchClick);
+    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(BtnNewZW, &QPushButton::clicked, this, &DebtRegister::newDebt);
+    connect(BtnDelZW, &QPushButton::clicked, this, &DebtRegister::deleteDebt);
+    connect(rfbHK, &QToolButton::clicked, this, &DebtRegister::newRepayment);
+    connect(rfbHKJH, &QToolButton::clicked, this, &DebtRegister::openPlan);
+    connect(frbJR, &QToolButton::clicked, this, &DebtRegister::newBorrowing);
+    connect(rfbBadDebts, &QToolButton::clicked, this, &DebtRegister::newWriteOff);
+    connect(rfbEdit, &QToolButton::clicked, this, &DebtRegister::editEntry);
+    connect(rfbdel, &QToolButton::clicked, this, &DebtRegister::deleteEntry);
+    connect(rfbInfoEdit, &QPushButton::clicked, this, &DebtRegister::deleteEntry);
+    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { listMenu->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
+    connect(DBAdvGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { ledgerMenu->popup(DBAdvGrid2->viewport()->mapToGlobal(p)); });
+    connect(DBAdvGrid2, &QAbstractItemView::doubleClicked, this, &DebtRegister::editEntry);
+    connect(DBAdvGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_loading)
+            loadTabs();
+    });
+    AddStandardButtonKeys(this, {rBtnSearch, rBtnExit, BtnNewZW, BtnDelZW});
+
+    // Opening
+    RzPageControl1->setCurrentIndex(0);
+    try {
+        QComboBox *own = m_mode.mode == 0 ? cmbDebtMan : cmbClaimsMan;
+        // A blank first entry leaves the filter off.
+        FillComboWithBlank(own, OperatorItems(MainDb()));
+        own->setCurrentIndex(0);
+    } catch (const DbError &e) {
+        ShowNotice(this, QStringLiteral("读取数据出错！") + e.text());
+    }
+    try {
+        DebtStore::EnsureIndex(MainDb());
+    } catch (const DbError &) {
+        // Only the sums' speed depends on it; a file another program keeps
+        // busy gets it next time.
+    }
+    DateBegin->setDate(AppClock().today());
+    DateEnd->setDate(AppClock().today());
+    openList(false);
+}
+
+void DebtRegister::openList(bool filtered, qint64 selectId)
+{
+    m_filtered = filtered;
+    DebtFilter filter;
+    filter.byDate = CBDate->isChecked();
+    filter.from = DateBegin->date();
+    filter.to = DateEnd->date();
+    filter.debtMan = cmbDebtMan->currentText();
+    filter.claimsMan = cmbClaimsMan->currentText();
+    filter.guaranteeMan = cmbGuaranteeMan->currentText();
+    try {
+        m_rows = m_store.debts(filtered ? &filter : nullptr);
+    } catch (const DbError &e) {
+        ShowNotice(this, (filtered ? QStringLiteral("查询失败！") : QStringLiteral("读取数据出错！")) + e.text());
+        m_rows.clear();
+    }
+    m_loading = true;
+    m_list->removeRows(0, m_list->rowCount());
+    int selectRow = 0;
+    for (const DebtListRow &r : m_rows) {
+        if (r.id == selectId)
+            selectRow = m_list->rowCount();
+        QList<QStandardItem *> items{textItem(r.name),
+                                     textItem(r.debtMan),
+                                     textItem(r.claimsMan),
+                                     textItem(r.guaranteeMan),
+                                     textItem(r.currency),
+                                     moneyItem(DBAdvGrid1, r.borrowed, true),
+                                     moneyItem(DBAdvGrid1, r.repaid, true),
+                                     moneyItem(DBAdvGrid1, r.writtenOff, true),
+                                     moneyItem(DBAdvGrid1, r.remaining, false)};
+        items[0]->setData(r.id, KeyRole);
+        m_list->appendRow(items);
+    }
+    const DebtListTotals t = TotalDebts(m_rows);
+    const QString verb = m_mode.verb;
+    lblListTotals->setText(QStringLiteral("已%1本金合计：%2    坏账金额合计：%3    剩余本金合计：%4")
+                               .arg(verb, t.repaid.toString(2), t.writtenOff.toString(2), t.remaining.toString(2)));
+    if (!m_rows.isEmpty())
+        DBAdvGrid1->setCurrentIndex(m_list->index(selectRow, 0));
+    m_loading = false;
+    loadTabs();
+}
+
+void DebtRegister::rBtnSearchClick()
+{
+    openList(true);
+}
+
+const DebtListRow *DebtRegister::currentRow() const
+{
+    const QModelIndex i = DBAdvGrid1->currentIndex();
+    if (!i.isValid() || i.row() >= m_rows.size())
+        return nullptr;
+    return &m_rows[i.row()];
+}
+
+qint64 DebtRegister::currentDebt() const
+{
+    const DebtListRow *r = currentRow();
+    return r ? r->id : 0;
+}
+
+qint64 DebtRegister::currentEntry() const
+{
+    const QModelIndex i = DBAdvGrid2->currentIndex();
+    if (!i.isValid() || i.row() >= m_entries.size())
+        return 0;
+    return m_entries[i.row()].id;
+}
+
+bool DebtRegister::selectDebt(qint64 id)
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].id == id) {
+            DBAdvGrid1->setCurrentIndex(m_list->index(r, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DebtRegister::selectEntry(qint64 id)
+{
+    for (int r = 0; r < m_entries.size(); ++r) {
+        if (m_entries[r].id == id) {
+            DBAdvGrid2->setCurrentIndex(m_ledger->index(r, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+void DebtRegister::refresh(qint64 entryId)
+{
+    openList(m_filtered, currentDebt());
+    if (entryId)
+        selectEntry(entryId);
+}
+
+void DebtRegister::loadTabs()
+{
+    const qint64 debt = currentDebt();
+    try {
+        loadLedger(debt, 0);
+        loadOverview(debt);
+        loadPlan(debt);
+    } catch (const DbError &e) {
+        ShowNotice(this, QStringLiteral("读取数据出错！错误提示：") + e.text());
+    }
+}
+
+void DebtRegister::loadLedger(qint64 debt, qint64 selectEntryId)
+{
+    m_ledger->removeRows(0, m_ledger->rowCount());
+    m_entries.clear();
+    DebtLedger ledger;
+    if (debt)
+        ledger = m_store.ledger(debt);
+    m_entries = ledger.rows;
+    for (const DebtLedgerRow &e : m_entries) {
+        auto *attachments = new QStandardItem(QString::number(e.attachments));
+        attachments->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (e.attachments == 0)
+            attachments->setForeground(DBAdvGrid2->palette().base());
+        m_ledger->appendRow({textItem(e.date.toString(Day)), textItem(e.type),
+                             moneyItem(DBAdvGrid2, e.borrowed, true), moneyItem(DBAdvGrid2, e.principal, true),
+                             moneyItem(DBAdvGrid2, e.interest, true), moneyItem(DBAdvGrid2, e.sum(), true),
+                             moneyItem(DBAdvGrid2, e.remaining, false), attachments, textItem(e.collateral),
+                             textItem(e.note)});
+    }
+    const QString verb = m_mode.verb;
+    lblLedgerTotals->setText(QStringLiteral("已%1本金合计：%2    已%1利息合计：%3    已%1本息合计：%4")
+                                 .arg(verb, ledger.principalSum.toString(2), ledger.interestSum.toString(2),
+                                      (ledger.principalSum + ledger.interestSum).toString(2)));
+    if (!m_entries.isEmpty() && !selectEntry(selectEntryId))
+        DBAdvGrid2->setCurrentIndex(m_ledger->index(0, 0));
+}
+
+void DebtRegister::loadOverview(qint64 debt)
+{
+    for (QTableWidget *g : {AdvStringGrid1, AdvStringGrid2})
+        for (int r = 0; r < g->rowCount(); ++r)
+            setValue(g, r, QString());
+    if (!debt)
+        return;
+    const DebtOverview o = m_store.overview(debt);
+    const QStringList values{o.name,
+                             o.note,
+                             o.currency,
+                             o.firstAmount ? o.firstAmount->toString(2) : QString(),
+                             o.firstDate.toString(Day),
+                             o.term,
+                             o.debtMan,
+                             o.claimsMan,
+                             o.guaranteeMan};
+    for (int r = 0; r < values.size(); ++r)
+        setValue(AdvStringGrid1, r, values[r]);
+    const DebtListRow *row = currentRow();
+    setValue(AdvStringGrid2, 0, row ? row->remaining.toString(2) : QString());
+    setValue(AdvStringGrid2, 1, o.lastEntryDate.toString(Day));
+}
+
+void DebtRegister::loadPlan(qint64 debt)
+{
+    AdvStringGrid3->setRowCount(0);
+    RzPageControl1->setTabText(2, QStringLiteral("计划(0个到期)"));
+    if (!debt)
+        return;
+    const auto plan = m_store.plan(debt);
+    const QDate today = AppClock().today();
+    const PlanState state = plan ? PlanStateOn(plan->next, plan->reminderDays, today) : PlanState::None;
+    if (state != PlanState::Due && state != PlanState::DueSoon)
+        return;
+    const DebtListRow *row = currentRow();
+    AdvStringGrid3->setRowCount(1);
+    const QStringList cells{PlanStateName(state), plan->next.toString(Day), row ? row->note : QString(),
+                            (plan->principal + plan->dueInterest()).toString(2)};
+    for (int c = 0; c < cells.size(); ++c)
+        AdvStringGrid3->setItem(0, c, new QTableWidgetItem(cells[c]));
+    AdvStringGrid3->item(0, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *buttons = new QWidget(AdvStringGrid3);
+    auto *l = new QHBoxLayout(buttons);
+    l->setContentsMargins(2, 1, 2, 1);
+    const struct
+    {
+        QString text;
+        QString name;
+        void (DebtRegister::*run)();
+    } actions[] = {{QStringLiteral("执行"), QStringLiteral("btnPlanExecute"), &DebtRegister::executePlan},
+                   {QStringLiteral("修改"), QStringLiteral("btnPlanEdit"), &DebtRegister::openPlan},
+                   {QStringLiteral("跳过"), QStringLiteral("btnPlanSkip"), &DebtRegister::skipPlan}};
+    for (const auto &a : actions) {
+        QPushButton *b = NewButton(buttons, a.text, a.name);
+        connect(b, &QPushButton::clicked, this, a.run);
+        l->addWidget(b);
+    }
+    AdvStringGrid3->setCellWidget(0, 5, buttons);
+    AdvStringGrid3->resizeColumnToContents(5);
+    RzPageControl1->setTabText(2, QStringLiteral("计划(1个到期)"));
+}
+
+void DebtRegister::newDebt()
+{
+    if (ShowInputDebt(this, m_mode.mode))
+        openList(true);
+}
+
+void DebtRegister::deleteDebt()
+{
+    const DebtListRow *row = currentRow();
+    if (!row)
+        return;
+    if (!AskDelete(this, QStringLiteral("确认要删除名称为：") + row->name + QStringLiteral("的") + m_mode.kind
+                             + QStringLiteral("吗？")))
+        return;
+    try {
+        m_store.deleteDebt(row->id);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    openList(m_filtered);
+}
+
+void DebtRegister::newRepayment()
+{
+    if (const DebtListRow *row = currentRow())
+        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, false))
+            refresh();
+}
+
+void DebtRegister::newBorrowing()
+{
+    if (const DebtListRow *row = currentRow())
+        if (ShowEditDebt(this, m_mode.mode, true, false, 0, row->id, row->name, false))
+            refresh();
+}
+
+void DebtRegister::newWriteOff()
+{
+    if (const DebtListRow *row = currentRow())
+        if (ShowBadDebts(this, m_mode.mode, false, 0, row->id, row->name))
+            refresh();
+}
+
+void DebtRegister::openPlan()
+{
+    const DebtListRow *row = currentRow();
+    if (!row)
+        return;
+    DebtPlanDialog window(m_mode.mode, row->id, this);
+    window.exec();
+    // The plan tab shows the changed plan at once.
+    if (window.saved())
+        refresh();
+}
+
+void DebtRegister::editEntry()
+{
+    const DebtListRow *row = currentRow();
+    const qint64 entry = currentEntry();
+    if (!row || !entry)
+        return;
+    const QString type = m_entries[DBAdvGrid2->currentIndex().row()].type;
+    bool stored = false;
+    if (type == m_mode.borrowType() || type == m_mode.repayType())
+        stored = ShowEditDebt(this, m_mode.mode, type == m_mode.borrowType(), true, entry, row->id, row->name, false);
+    else
+        stored = ShowBadDebts(this, m_mode.mode, true, entry, row->id, row->name);
+    if (stored)
+        refresh(entry);
+}
+
+void DebtRegister::deleteEntry()
+{
+    const qint64 entry = currentEntry();
+    if (!currentRow() || !entry)
+        return;
+    if (!AskDelete(this, QStringLiteral("确定要删除此") + m_mode.kind + QStringLiteral("信息吗？")))
+        return;
+    try {
+        m_store.deleteTransaction(entry);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    refresh();
+}
+
+void DebtRegister::openAttachments()
+{
+    const qint64 entry = currentEntry();
+    if (!currentRow() || !entry)
+        return;
+    ShowDebtAnnex(this, int(entry));
+    refresh(entry);
+}
+
+void DebtRegister::executePlan()
+{
+    if (const DebtListRow *row = currentRow())
+        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, true))
+            refresh();
+}
+
+void DebtRegister::skipPlan()
+{
+    const qint64 debt = currentDebt();
+    if (!debt)
+        return;
+    try {
+        m_store.skipPlan(debt);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("保存失败！"));
+        return;
+    }
+    refresh();
+}
+
+DebtRegister *ShowDebtMana(int mode)
+{
+    auto *window = new DebtRegister(mode);
+    ShowTaskWindow(window);
+    TaskWindowOf(window)->showMaximized();
+    return window;
+}

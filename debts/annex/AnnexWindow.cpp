@@ -1,0 +1,975 @@
+#include "debts/annex/AnnexWindow.h"
+
+#include "core/widgets/BrowseEdit.h"
+#include "core/widgets/CommonRoutines.h"
+#include "core/widgets/DialogParts.h"
+#include "core/db/DataModule.h"
+#include "core/settings/PrivateFiles.h"
+#include "core/settings/Settings.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
+#include "core/platform/FileDialog.h"
+#include "core/platform/AskDelete.h"
+#include "core/platform/MessageBox.h"
+#include "core/platform/Shell.h"
+#include "debts/AnnexCategoryEditor.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString ReadFileFailed = QStringLiteral("读取文件出错！");
+const QString ReadDocumentFailed = QStringLiteral("读取文档失败!");
+const QString ShowDocumentFailed = QStringLiteral("读取数据出错！");
+
+QImage ReadPicture(const QByteArray &bytes, const QSize &box)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (box.isValid()) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
+            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    return reader.read();
+}
+
+} // namespace
+
+QImage DecodeAnnexPicture(const QByteArray &bytes)
+{
+    return ReadPicture(bytes, QSize());
+}
+
+QImage AnnexThumbnail(const QByteArray &bytes, const QSize &box)
+{
+    return ReadPicture(bytes, box);
+}
+
+// ---------------------------------------------------------------------------
+
+DocumentConverter::DocumentConverter(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { done(false); });
+}
+
+DocumentConverter::~DocumentConverter()
+{
+    cancel();
+}
+
+QString DocumentConverter::program()
+{
+    const QString name =
+        AppSettings().readString(QStringLiteral("Debts"), QStringLiteral("OfficeProgram"), QStringLiteral("soffice"))
+            .trimmed();
+    if (name.isEmpty())
+        return {};
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo f(name);
+        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+void DocumentConverter::start(const QString &program, const QString &input, const QString &workFolder)
+{
+    cancel();
+    const QFileInfo in(input);
+    m_expected = in.dir().filePath(in.completeBaseName() + QStringLiteral(".pdf"));
+    m_process = new QProcess(this);
+    m_process->setProgram(program);
+    // A profile of its own keeps the conversion apart from a LibreOffice the
+    // user has open (which would take the job over and return at once) and
+    // keeps everything it writes in the private folder.
+    const QString profile = QDir(workFolder).filePath(QStringLiteral("profile"));
+    m_process->setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                             in.absolutePath(), in.absoluteFilePath()});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), workFolder);
+    m_process->setProcessEnvironment(env);
+    m_process->setWorkingDirectory(workFolder);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // Its own process group, so that giving up ends the helpers it starts too.
+    m_process->setChildProcessModifier([] { ::setsid(); });
+    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        done(status == QProcess::NormalExit && code == 0);
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            done(false);
+    });
+    m_process->start();
+    m_timer.start(timeoutMs);
+}
+
+void DocumentConverter::cancel()
+{
+    m_timer.stop();
+    if (!m_process)
+        return;
+    QProcess *p = m_process;
+    m_process = nullptr;
+    p->disconnect(this);
+    if (p->state() != QProcess::NotRunning) {
+        const qint64 pid = p->processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        p->kill();
+        p->waitForFinished(5000);
+    }
+    delete p;
+}
+
+void DocumentConverter::done(bool ok)
+{
+    if (!m_process)
+        return;
+    const QString expected = m_expected;
+    cancel();
+    const QFileInfo pdf(expected);
+    ok = ok && pdf.isFile() && pdf.size() > 0;
+    if (ok)
+        NarrowToOwner(expected);
+    emit finished(ok ? expected : QString());
+}
+
+// ---------------------------------------------------------------------------
+
+struct AnnexListModel::Loader
+{
+    std::atomic_bool cancelled{false};
+    std::atomic_int next{0};
+    QList<qint64> ids;
+    QList<QThread *> threads;
+};
+
+AnnexListModel::AnnexListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+AnnexListModel::~AnnexListModel()
+{
+    stopLoading();
+}
+
+void AnnexListModel::setSource(const QString &databasePath, const QString &key)
+{
+    m_path = databasePath;
+    m_key = key;
+}
+
+int AnnexListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant AnnexListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const AnnexRow &r = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return r.name;
+    case IdRole:
+        return r.id;
+    case KindRole:
+        return int(r.kind);
+    case ThumbnailRole:
+        return r.kind == AnnexKind::Picture ? QVariant(m_thumbs.value(r.id)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void AnnexListModel::setRows(const QList<AnnexRow> &rows)
+{
+    stopLoading();
+    QHash<qint64, QImage> thumbs;
+    QList<qint64> missing;
+    for (const AnnexRow &r : rows) {
+        if (r.kind != AnnexKind::Picture)
+            continue;
+        const auto kept = m_thumbs.constFind(r.id);
+        if (kept != m_thumbs.cend())
+            thumbs.insert(r.id, *kept);
+        else if (r.size > 0)
+            missing << r.id;
+        else
+            thumbs.insert(r.id, QImage());
+    }
+    beginResetModel();
+    m_rows = rows;
+    m_thumbs = thumbs;
+    endResetModel();
+    m_pending = QSet<qint64>(missing.cbegin(), missing.cend());
+    m_failed.clear();
+    if (missing.isEmpty())
+        return;
+
+    m_loader = std::make_unique<Loader>();
+    m_loader->ids = missing;
+    const int workers = qBound(1, QThread::idealThreadCount(), qMin(4, int(missing.size())));
+    for (int i = 0; i < workers; ++i) {
+        Loader *loader = m_loader.get();
+        QThread *thread = QThread::create([this, loader, path = m_path, key = m_key] {
+            const auto report = [this](qint64 id, const QImage &thumb, bool failed) {
+                QMetaObject::invokeMethod(
+                    this, [this, id, thumb, failed] { thumbnailReady(id, thumb, failed); }, Qt::QueuedConnection);
+            };
+            Database db;
+            bool open = true;
+            try {
+                db.open(path, key, Database::Journal::AsFound);
+            } catch (const DbError &) {
+                open = false;
+            }
+            AnnexStore store(db);
+            for (int i = loader->next++; i < loader->ids.size() && !loader->cancelled; i = loader->next++) {
+                const qint64 id = loader->ids.at(i);
+                QImage thumb;
+                try {
+                    if (open)
+                        thumb = AnnexThumbnail(store.content(id), ThumbnailBox);
+                } catch (const DbError &) {
+                }
+                report(id, thumb, thumb.isNull());
+            }
+        });
+        m_loader->threads << thread;
+        thread->start();
+    }
+}
+
+void AnnexListModel::stopLoading()
+{
+    if (!m_loader)
+        return;
+    m_loader->cancelled = true;
+    for (QThread *t : std::as_const(m_loader->threads)) {
+        t->wait();
+        delete t;
+    }
+    m_loader.reset();
+    m_pending.clear();
+}
+
+void AnnexListModel::thumbnailReady(qint64 id, const QImage &thumb, bool failed)
+{
+    if (!m_pending.remove(id))
+        return;
+    m_thumbs.insert(id, thumb);
+    if (failed)
+        m_failed << id;
+    const int r = rowOf(id);
+    if (r >= 0)
+        emit dataChanged(index(r), index(r), {ThumbnailRole});
+    if (m_pending.isEmpty()) {
+        stopLoading();
+        emit thumbnailsLoaded(m_failed);
+    }
+}
+
+int AnnexListModel::rowOf(qint64 id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).id == id)
+            return i;
+    return -1;
+}
+
+void AnnexListModel::setName(int r, const QString &name)
+{
+    m_rows[r].name = name;
+    emit dataChanged(index(r), index(r));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A page with a folded corner and the kind's name, for what is not a picture.
+void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind)
+{
+    static const struct
+    {
+        const char *label;
+        QColor colour;
+    } looks[] = {{"TXT", QColor(0x60, 0x60, 0x60)},
+                 {"", QColor()},
+                 {"DOC", QColor(0x2B, 0x57, 0x9A)},
+                 {"XLS", QColor(0x21, 0x73, 0x46)}};
+    const auto &look = looks[int(kind)];
+    const QString label = QString::fromLatin1(look.label);
+    const QColor colour = look.colour;
+    const QRect page(area.center().x() - 32, area.center().y() - 40, 64, 80);
+    const int fold = 16;
+    QPainterPath outline;
+    outline.moveTo(page.topLeft());
+    outline.lineTo(page.right() - fold, page.top());
+    outline.lineTo(page.right(), page.top() + fold);
+    outline.lineTo(page.bottomRight());
+    outline.lineTo(page.bottomLeft());
+    outline.closeSubpath();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(colour.darker(130), 1.5));
+    p->setBrush(Qt::white);
+    p->drawPath(outline);
+    p->drawLine(page.right() - fold, page.top(), page.right() - fold, page.top() + fold);
+    p->drawLine(page.right() - fold, page.top() + fold, page.right(), page.top() + fold);
+    const QRect band(page.left() - 6, page.top() + 40, page.width() + 12, 22);
+    p->fillRect(band, colour);
+    QFont f = p->font();
+    f.setBold(true);
+    p->setFont(f);
+    p->setPen(Qt::white);
+    p->drawText(band, Qt::AlignCenter, label);
+    p->restore();
+}
+
+} // namespace
+
+void AnnexItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    // The frame colours are $FFB2B5 and $927B61 in blue-green-red order.
+    const QColor frameColour = selected ? QColor(0xB5, 0xB2, 0xFF) : QColor(0x61, 0x7B, 0x92);
+    p->save();
+    p->fillRect(option.rect, Qt::white);
+    const QRect frame = option.rect.adjusted(3, 3, -3, -3);
+    p->setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p->setPen(QPen(frameColour, 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(rounded);
+
+    const QFontMetrics fm(option.font);
+    const int stripHeight = fm.height() + 4;
+    const QRect strip(frame.left(), frame.bottom() - stripHeight + 1, frame.width(), stripHeight);
+    const auto kind = AnnexKind(index.data(AnnexListModel::KindRole).toInt());
+    if (kind == AnnexKind::Picture) {
+        const QImage thumb = index.data(AnnexListModel::ThumbnailRole).value<QImage>();
+        if (!thumb.isNull()) {
+            const QSize box = AnnexListModel::ThumbnailBox;
+            const QSize size = thumb.width() > box.width() || thumb.height() > box.height()
+                ? thumb.size().scaled(box, Qt::KeepAspectRatio)
+                : thumb.size();
+            const int top = size.height() < 131 ? (130 - size.height()) / 2 + 5 : 5;
+            const QRect target(frame.left() + (frame.width() - size.width()) / 2, frame.top() + top, size.width(),
+                               size.height());
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            p->drawImage(target, thumb);
+        }
+    } else {
+        DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind);
+    }
+
+    // The class in a strip of the frame's colour along the bottom, inside the
+    // frame's rounded corners.
+    p->save();
+    p->setClipPath(rounded);
+    p->fillRect(strip, frameColour);
+    p->restore();
+    p->setPen(selected ? Qt::black : Qt::white);
+    p->setFont(option.font);
+    const QString name = fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, strip.width() - 8);
+    p->drawText(strip, Qt::AlignCenter, name);
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(option.widget);
+        focus.rect = frame.adjusted(2, 2, -2, -2);
+        focus.backgroundColor = Qt::white;
+        if (option.widget)
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, option.widget);
+    }
+    p->restore();
+}
+
+QSize AnnexItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(AnnexListModel::ThumbnailBox.width() + 16, ItemHeight);
+}
+
+// ---------------------------------------------------------------------------
+
+struct AnnexWindow::DocViewer
+{
+    QWidget *panel = nullptr;
+    QLabel *notice = nullptr;
+    QPdfView *view = nullptr;
+    QPdfDocument *document = nullptr;
+    DocumentConverter *converter = nullptr;
+    QString folder; // the files of the one shown
+};
+
+AnnexWindow::AnnexWindow(QWidget *parent, qint64 dedId)
+    : QDialog(parent), m_dedId(dedId), m_store(MainDb()), m_model(new AnnexListModel(this)),
+      m_docViewer(std::make_unique<DocViewer>()), m_xlsViewer(std::make_unique<DocViewer>())
+{
+    setObjectName(QStringLiteral("frmDebtAnnex"));
+    setWindowTitle(QStringLiteral("附件"));
+    // Files written for viewing live here, readable by the owner only, and go
+    // with the window.
+    m_private = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("hb-annex-XXXXXX")));
+    if (m_private->isValid())
+        NarrowToOwner(m_private->path());
+
+    RzLabel2 = NewLabel(this, QString(), QStringLiteral("RzLabel2"));
+    cmbClaimsMan = new QComboBox(this);
+    cmbClaimsMan->setObjectName(QStringLiteral("cmbClaimsMan"));
+    cmbClaimsMan->setEditable(true);
+    cmbClaimsMan->addItems(AnnexClasses());
+    cmbClaimsMan->setCurrentIndex(0);
+    cmbClaimsMan->lineEdit()->setMaxLength(50);
+    cmbClaimsMan->setInsertPolicy(QComboBox::NoInsert);
+    cmbClaimsMan->setMinimumContentsLength(6);
+    RzBitBtn1 = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
+    rBtnSearch = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(RzLabel2);
+    header->addSpacing(16);
+    header->addWidget(NewLabel(this, QStringLiteral("添加"), QString()));
+    header->addWidget(cmbClaimsMan);
+    header->addWidget(NewLabel(this, QStringLiteral("附件,  附件来源"), QString()));
+    header->addWidget(RzBitBtn1);
+    header->addStretch();
+    header->addWidget(rBtnSearch);
+    header->addWidget(rBtnExit);
+
+    ListBox1 = new QListView(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setModel(m_model);
+    ListBox1->setItemDelegate(new AnnexItemDelegate(ListBox1));
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListBox1->verticalScrollBar()->setSingleStep(20);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListBox1->setFixedWidth(AnnexListModel::ThumbnailBox.width() + 16 + 2 * ListBox1->frameWidth()
+                            + ListBox1->verticalScrollBar()->sizeHint().width());
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    listMenu = new QMenu(this);
+    actEditClass = listMenu->addAction(QStringLiteral("修改类型"));
+    listMenu->addSeparator();
+    actSaveAs = listMenu->addAction(QStringLiteral("另存为..."));
+    listMenu->addSeparator();
+    actDelete = listMenu->addAction(QStringLiteral("删除"));
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setAlignment(Qt::AlignCenter);
+    ScrollBox1->setWidget(Image1);
+    ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ScrollBox1->viewport()->installEventFilter(this);
+    pictureMenu = new QMenu(this);
+    actPictureSaveAs = pictureMenu->addAction(QStringLiteral("另存为..."));
+    actFitPicture = pictureMenu->addAction(QStringLiteral("适应全图"));
+    actFitPicture->setCheckable(true);
+
+    OleDocPanel = makeDocPanel(*m_docViewer, QStringLiteral("OleDocPanel"));
+    OleXlsPanel = makeDocPanel(*m_xlsViewer, QStringLiteral("OleXlsPanel"));
+
+    txtPanel = new QWidget;
+    txtPanel->setObjectName(QStringLiteral("txtPanel"));
+    Memo1 = new QPlainTextEdit(txtPanel);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    auto *textLayout = new QVBoxLayout(txtPanel);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->addWidget(Memo1);
+
+    viewers = new QStackedWidget(this);
+    viewers->setObjectName(QStringLiteral("viewers"));
+    viewers->addWidget(ScrollBox1);
+    viewers->addWidget(OleDocPanel);
+    viewers->addWidget(OleXlsPanel);
+    viewers->addWidget(txtPanel);
+    viewers->setCurrentWidget(ScrollBox1);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(ListBox1);
+    body->addWidget(viewers, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addLayout(body, 1);
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
+        const QString path = AskOpenFileName(
+            this, QStringLiteral("附件"), QString(),
+            QStringLiteral("Jpg (*.jpg *.JPG);;Jpeg (*.jpeg *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG);;"
+                           "Bmp (*.bmp *.BMP);;Txt (*.txt *.TXT);;Doc (*.doc *.DOC *.docx *.DOCX *.odt *.ODT);;"
+                           "Xls (*.xls *.XLS *.xlsx *.XLSX *.ods *.ODS);;Pdf (*.pdf *.PDF);;All (*)"));
+        if (!path.isEmpty())
+            addFile(path);
+    });
+    connect(rBtnSearch, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
+    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    m_model->setSource(MainDb().path(), MainDb().key());
+    // Pictures that do not decode are reported once the list is complete.
+    connect(m_model, &AnnexListModel::thumbnailsLoaded, this, [this](const QList<qint64> &failed) {
+        if (!failed.isEmpty())
+            ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
+    });
+    connect(ListBox1, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = ListBox1->indexAt(pos);
+        if (index.isValid())
+            ListBox1->setCurrentIndex(index);
+        listMenu->popup(ListBox1->viewport()->mapToGlobal(pos));
+    });
+    connect(listMenu, &QMenu::aboutToShow, this, [this] {
+        const bool any = currentRow() >= 0;
+        for (QAction *a : {actEditClass, actSaveAs, actDelete})
+            a->setEnabled(any);
+    });
+    connect(actEditClass, &QAction::triggered, this, [this] { editClass(currentRow()); });
+    connect(actSaveAs, &QAction::triggered, this, [this] { saveCopy(currentRow()); });
+    connect(actDelete, &QAction::triggered, this, [this] { deleteItem(currentRow()); });
+    connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        actPictureSaveAs->setEnabled(!m_picture.isNull());
+        pictureMenu->popup(ScrollBox1->mapToGlobal(pos));
+    });
+    connect(actPictureSaveAs, &QAction::triggered, this, [this] { saveCopy(m_model->rowOf(m_shownId)); });
+    connect(actFitPicture, &QAction::toggled, this, &AnnexWindow::setFitPicture);
+    AddStandardButtonKeys(this, {RzBitBtn1, rBtnSearch, rBtnExit});
+
+    RzLabel2->setText(m_store.transactionText(m_dedId));
+    resize(900, 640);
+    FitToScreen(this);
+    loadList();
+}
+
+AnnexWindow::~AnnexWindow()
+{
+    closeDown();
+}
+
+QWidget *AnnexWindow::makeDocPanel(DocViewer &v, const QString &name)
+{
+    v.panel = new QWidget;
+    v.panel->setObjectName(name);
+    v.notice = new QLabel(v.panel);
+    v.notice->setObjectName(name + QStringLiteral("Notice"));
+    v.notice->setWordWrap(true);
+    v.notice->hide();
+    v.document = new QPdfDocument(this);
+    v.view = new QPdfView(v.panel);
+    v.view->setObjectName(name + QStringLiteral("Pages"));
+    v.view->setPageMode(QPdfView::PageMode::MultiPage);
+    v.view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    v.view->setDocument(v.document);
+    v.converter = new DocumentConverter(this);
+    const AnnexKind kind = &v == m_docViewer.get() ? AnnexKind::Document : AnnexKind::Spreadsheet;
+    connect(v.converter, &DocumentConverter::finished, this,
+            [this, kind](const QString &pdf) { documentConverted(kind, pdf); });
+    auto *layout = new QVBoxLayout(v.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(v.notice);
+    layout->addWidget(v.view, 1);
+    return v.panel;
+}
+
+AnnexWindow::DocViewer &AnnexWindow::viewerFor(AnnexKind kind) const
+{
+    return kind == AnnexKind::Spreadsheet ? *m_xlsViewer : *m_docViewer;
+}
+
+QPdfView *AnnexWindow::pdfView(AnnexKind kind) const { return viewerFor(kind).view; }
+QLabel *AnnexWindow::pdfNotice(AnnexKind kind) const { return viewerFor(kind).notice; }
+QPdfDocument *AnnexWindow::pdfDocument(AnnexKind kind) const { return viewerFor(kind).document; }
+DocumentConverter *AnnexWindow::converter(AnnexKind kind) const { return viewerFor(kind).converter; }
+
+QString AnnexWindow::privateFolder() const
+{
+    return m_private && m_private->isValid() ? m_private->path() : QString();
+}
+
+int AnnexWindow::currentRow() const
+{
+    const QModelIndex index = ListBox1->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void AnnexWindow::loadList()
+{
+    const qint64 current = currentRow() >= 0 ? m_model->row(currentRow()).id : 0;
+    try {
+        m_model->setRows(m_store.list(m_dedId));
+    } catch (const DbError &) {
+        m_model->setRows({});
+    }
+    const int row = m_model->rowOf(current);
+    if (row >= 0)
+        ListBox1->setCurrentIndex(m_model->index(row));
+}
+
+bool AnnexWindow::addFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.suffix().isEmpty())
+        return false;
+    const QString type = FileTypeName(path);
+    if (type.isEmpty())
+        return false;
+    const auto kind = AnnexKindForSuffix(file.suffix());
+    if (!kind || type == u"未知类型") {
+        ShowNotice(this, QStringLiteral("文件类型本系统暂时不支持！"));
+        return false;
+    }
+    const auto refuse = [this](AnnexCheck check) {
+        switch (check) {
+        case AnnexCheck::Empty:
+            ShowNotice(this, QStringLiteral("文件是空的，不能作为附件！"));
+            break;
+        case AnnexCheck::TooLarge:
+            ShowNotice(this, QStringLiteral("文件太大，附件不能超过%1MB！").arg(MaxAnnexBytes / (1024 * 1024)));
+            break;
+        case AnnexCheck::Mismatch:
+            ShowNotice(this, QStringLiteral("文件内容与扩展名不符！"));
+            break;
+        case AnnexCheck::Ok:
+            break;
+        }
+    };
+    const AnnexCheck size = CheckAnnexSize(file.size());
+    if (size != AnnexCheck::Ok) {
+        refuse(size);
+        return false;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ShowNotice(this, ReadFileFailed);
+        return false;
+    }
+    const QByteArray bytes = in.read(MaxAnnexBytes + 1);
+    if (bytes.size() != file.size()) {
+        // Changed or unreadable since it was chosen.
+        ShowNotice(this, ReadFileFailed);
+        return false;
+    }
+    if (*kind == AnnexKind::Picture) {
+        if (DecodeAnnexPicture(bytes).isNull()) {
+            ShowNotice(this, ReadFileFailed);
+            return false;
+        }
+    } else if (const AnnexCheck check = CheckAnnexContent(file.suffix(), bytes); check != AnnexCheck::Ok) {
+        refuse(check);
+        return false;
+    }
+    qint64 id = 0;
+    try {
+        id = m_store.add(m_dedId, *kind, cmbClaimsMan->currentText().trimmed(), bytes);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("保存出错！"));
+        return false;
+    }
+    loadList();
+    const int row = m_model->rowOf(id);
+    if (row >= 0)
+        ListBox1->scrollTo(m_model->index(row));
+    return true;
+}
+
+void AnnexWindow::showItem(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const AnnexRow r = m_model->row(row);
+    if (r.id == m_shownId)
+        return;
+    m_shownId = r.id;
+    switch (r.kind) {
+    case AnnexKind::Picture:
+        showPicture(r);
+        break;
+    case AnnexKind::Text:
+        showText(r);
+        break;
+    case AnnexKind::Document:
+    case AnnexKind::Spreadsheet:
+        showDocument(r);
+        break;
+    }
+}
+
+void AnnexWindow::showPicture(const AnnexRow &row)
+{
+    viewers->setCurrentWidget(ScrollBox1);
+    QByteArray bytes;
+    try {
+        bytes = m_store.content(row.id);
+    } catch (const DbError &) {
+    }
+    m_picture = bytes.isEmpty() ? QImage() : DecodeAnnexPicture(bytes);
+    if (m_picture.isNull() && !bytes.isEmpty())
+        ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
+    placePicture();
+}
+
+void AnnexWindow::setFitPicture(bool fit)
+{
+    if (actFitPicture->isChecked() != fit)
+        actFitPicture->setChecked(fit); // comes back here through toggled
+    else
+        placePicture();
+}
+
+void AnnexWindow::placePicture()
+{
+    if (m_picture.isNull()) {
+        Image1->clear();
+        Image1->resize(0, 0);
+        return;
+    }
+    QPixmap shown;
+    if (actFitPicture->isChecked()) {
+        const QSize room = ScrollBox1->viewport()->size();
+        shown = QPixmap::fromImage(
+            m_picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        shown = QPixmap::fromImage(m_picture);
+    }
+    Image1->setPixmap(shown);
+    Image1->resize(shown.size());
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+}
+
+bool AnnexWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && actFitPicture->isChecked()
+        && !m_picture.isNull())
+        QTimer::singleShot(0, this, &AnnexWindow::placePicture);
+    return QDialog::eventFilter(watched, event);
+}
+
+void AnnexWindow::showText(const AnnexRow &row)
+{
+    viewers->setCurrentWidget(txtPanel);
+    Memo1->clear();
+    try {
+        const QByteArray bytes = m_store.content(row.id);
+        if (!bytes.isEmpty())
+            Memo1->setPlainText(AnnexText(bytes));
+    } catch (const DbError &) {
+        ShowNotice(this, ReadDocumentFailed, MsgIcon::Critical);
+    }
+}
+
+QString AnnexWindow::writePrivateFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    if (!MakePrivateFolder(folder))
+        return {};
+    const QString path = QDir(folder).filePath(name);
+    if (!CreatePrivateFile(path))
+        return {};
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        out.remove();
+        return {};
+    }
+    return path;
+}
+
+void AnnexWindow::showDocument(const AnnexRow &row)
+{
+    DocViewer &v = viewerFor(row.kind);
+    viewers->setCurrentWidget(v.panel);
+    // The one shown before goes, with its files.
+    v.converter->cancel();
+    v.document->close();
+    if (!v.folder.isEmpty())
+        QDir(v.folder).removeRecursively();
+    v.folder.clear();
+    v.notice->hide();
+
+    QByteArray bytes;
+    try {
+        bytes = m_store.content(row.id);
+    } catch (const DbError &) {
+    }
+    const QString base = privateFolder();
+    if (bytes.isEmpty() || base.isEmpty()) {
+        ShowNotice(this, ReadDocumentFailed, MsgIcon::Critical);
+        return;
+    }
+    v.folder = QDir(base).filePath(QStringLiteral("view-%1").arg(++m_serial));
+    const QString suffix = AnnexFileSuffix(row.kind, bytes);
+    const QString file = writePrivateFile(v.folder, QStringLiteral("attachment.") + suffix, bytes);
+    if (file.isEmpty()) {
+        ShowNotice(this, ReadDocumentFailed, MsgIcon::Critical);
+        return;
+    }
+    if (suffix == u"pdf") {
+        documentConverted(row.kind, file);
+        return;
+    }
+    const QString program = DocumentConverter::program();
+    if (program.isEmpty()) {
+        v.notice->setText(QStringLiteral("没有安装LibreOffice，不能在这里显示文档。"));
+        v.notice->show();
+        if (AskYesNo(this, QStringLiteral("没有安装LibreOffice，不能在这里显示文档。\n要用系统默认的程序打开吗？")))
+            if (!AppShell().openUrl(QUrl::fromLocalFile(file)))
+                ShowNotice(this, QStringLiteral("没有找到能打开此文件的程序！"), MsgIcon::Warning);
+        return;
+    }
+    v.notice->setText(QStringLiteral("正在转换文档，请稍候……"));
+    v.notice->show();
+    v.converter->start(program, file, base);
+}
+
+void AnnexWindow::documentConverted(AnnexKind kind, const QString &pdf)
+{
+    DocViewer &v = viewerFor(kind);
+    if (!pdf.isEmpty() && v.document->load(pdf) == QPdfDocument::Error::None) {
+        v.notice->hide();
+        if (kind == AnnexKind::Spreadsheet && viewers->currentWidget() == v.panel)
+            v.view->setFocus();
+        return;
+    }
+    v.document->close();
+    v.notice->setText(QStringLiteral("文档不能显示。"));
+    v.notice->show();
+    ShowNotice(this, ShowDocumentFailed);
+}
+
+bool AnnexWindow::saveCopy(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const AnnexRow r = m_model->row(row);
+    QByteArray bytes;
+    try {
+        bytes = m_store.content(r.id);
+    } catch (const DbError &) {
+    }
+    const QString suffix = AnnexFileSuffix(r.kind, bytes);
+    const QString path = AskSaveFileName(this, QStringLiteral("文件另存为"), QString(),
+                                         r.name + QLatin1Char('.') + suffix,
+                                         QStringLiteral("%1 (*.%2);;All (*)").arg(suffix.toUpper(), suffix));
+    if (path.isEmpty())
+        return false;
+    QSaveFile out(path);
+    const bool ok = !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && RestrictOpenFile(out)
+        && out.write(bytes) == bytes.size() && out.commit();
+    if (!ok)
+        ShowNotice(this, QStringLiteral("文件另存为失败!"), MsgIcon::Critical);
+    return ok;
+}
+
+bool AnnexWindow::deleteItem(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    if (!AskDelete(this))
+        return false;
+    const qint64 id = m_model->row(row).id;
+    try {
+        if (!m_store.remove(id))
+            throw DbError(QStringLiteral("no such attachment"));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return false;
+    }
+    if (id == m_shownId) {
+        m_shownId = 0;
+        m_picture = QImage();
+        placePicture();
+        Memo1->clear();
+        viewers->setCurrentWidget(ScrollBox1);
+    }
+    loadList();
+    return true;
+}
+
+bool AnnexWindow::editClass(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    QString name;
+    if (!ShowEditAnnexClass(this, m_model->row(row).id, &name))
+        return false;
+    m_model->setName(row, name);
+    return true;
+}
+
+void AnnexWindow::done(int result)
+{
+    closeDown();
+    QDialog::done(result);
+}
+
+void AnnexWindow::closeDown()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    try {
+        m_store.refreshCount(m_dedId);
+    } catch (const DbError &) {
+        // The count was kept with every change; it stays as it was.
+    }
+    for (DocViewer *v : {m_docViewer.get(), m_xlsViewer.get()}) {
+        v->converter->cancel();
+        v->document->close();
+    }
+    m_picture = QImage();
+    m_private.reset();
+}
+
+void ShowDebtAnnex(QWidget *parent, int dedId)
+{
+    AnnexWindow w(parent, dedId);
+    w.exec();
+}

@@ -1,0 +1,223 @@
+#include "ledger/ClientPicker.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/db/RecordSet.h"
+#include "core/platform/MessageBox.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/base/BaseClientStore.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int IdRole = Qt::UserRole + 1;
+const QString All = QStringLiteral("全部");
+} // namespace
+
+ClientPicker::ClientPicker(QComboBox *target, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_target(target)
+{
+    setObjectName(QStringLiteral("frmBaseClientSelect"));
+    setWindowTitle(QStringLiteral("往来人员选择"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    RTVLeft = new QTreeWidget(this);
+    RTVLeft->setObjectName(QStringLiteral("RTVLeft"));
+    RTVLeft->setHeaderHidden(true);
+    m_model = new QStandardItemModel(0, 1, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("姓名")});
+    DBAdvGrid1 = new QTableView(this);
+    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+    DBAdvGrid1->setModel(m_model);
+    DBAdvGrid1->setToolTip(QStringLiteral("双击名称选中"));
+    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBAdvGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBAdvGrid1->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    DBAdvGrid1->verticalHeader()->hide();
+    auto *split = new QSplitter(this);
+    split->addWidget(RTVLeft);
+    split->addWidget(DBAdvGrid1);
+    split->setSizes({120, 250});
+
+    edEnterName = new QLineEdit(this);
+    edEnterName->setObjectName(QStringLiteral("edEnterName"));
+    edEnterName->setToolTip(QStringLiteral("输入姓名汉字或拼音即可快速查找"));
+    rBtnSearch = NewButton(this, QStringLiteral("新增"), QStringLiteral("rBtnSearch"));
+    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("过    滤"), this));
+    bottom->addWidget(edEnterName, 1);
+    bottom->addWidget(rBtnSearch);
+    bottom->addWidget(rBtnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+    resize(370, 300);
+
+    connect(RTVLeft, &QTreeWidget::currentItemChanged, this, [this] {
+        const SqlQuery q = BaseClientQuery::base(selectedRelation());
+        m_baseSql = q.sql;
+        m_baseParams = q.params;
+        m_descending = false;
+        open(BaseClientQuery::sorted(q, QStringLiteral("ClientName"), false));
+    });
+    connect(edEnterName, &QLineEdit::textChanged, this, [this](const QString &t) {
+        open(BaseClientQuery::sorted(BaseClientQuery::filtered(t, selectedRelation()), QStringLiteral("ClientName"),
+                                     m_descending));
+    });
+    connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
+    connect(DBAdvGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClientPicker::sortByColumn);
+    connect(rBtnSearch, &QPushButton::clicked, this, &ClientPicker::rBtnSearchClick);
+    connect(rBtnExit, &QPushButton::clicked, this, &QWidget::close);
+    edEnterName->installEventFilter(this);
+    DBAdvGrid1->installEventFilter(this);
+
+    auto *root = new QTreeWidgetItem(RTVLeft, {All});
+    root->setData(0, IdRole, 0);
+    try {
+        for (const PickItem &i : EnumValueItems(MainDb(), EnumRelation)) {
+            auto *node = new QTreeWidgetItem(root, {i.text});
+            node->setData(0, IdRole, i.id);
+        }
+    } catch (const DbError &) {
+    }
+    root->setExpanded(true);
+    RTVLeft->setCurrentItem(root);
+}
+
+qint64 ClientPicker::selectedRelation() const
+{
+    QTreeWidgetItem *n = RTVLeft->currentItem();
+    if (!n || n->text(0).trimmed() == All)
+        return 0;
+    return n->data(0, IdRole).toLongLong();
+}
+
+void ClientPicker::open(const SqlQuery &q)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    try {
+        RecordSet rs = MainDb().query(q.sql, q.params);
+        for (; !rs.eof(); rs.next()) {
+            auto *item = new QStandardItem(rs.text(QStringLiteral("ClientName")));
+            item->setData(rs.integer(QStringLiteral("BCID")), IdRole);
+            m_model->appendRow(item);
+        }
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("查询出错！"));
+    }
+    if (m_model->rowCount() > 0)
+        DBAdvGrid1->selectRow(0);
+}
+
+QStringList ClientPicker::names() const
+{
+    QStringList n;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        n << m_model->item(r)->text();
+    return n;
+}
+
+void ClientPicker::selectRelation(const QString &text)
+{
+    const auto found = RTVLeft->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty())
+        RTVLeft->setCurrentItem(found.first());
+}
+
+void ClientPicker::sortByColumn(int column)
+{
+    static const QStringList fields = {QStringLiteral("ClientName")};
+    if (column < 0 || column >= fields.size())
+        return;
+    m_descending = !m_descending;
+    open(BaseClientQuery::sorted({m_baseSql, m_baseParams}, fields[column], m_descending));
+    DBAdvGrid1->horizontalHeader()->setSortIndicator(column, m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ClientPicker::chooseCurrent()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    if (!DBAdvGrid1->currentIndex().isValid())
+        DBAdvGrid1->selectRow(0);
+    m_chosen = true;
+    close();
+}
+
+void ClientPicker::rBtnSearchClick()
+{
+    QWidget *owner = m_target ? m_target->window() : nullptr;
+    close();
+    ShowBaseClientSet(owner, true);
+}
+
+void ClientPicker::closeEvent(QCloseEvent *event)
+{
+    if (m_chosen && m_target) {
+        const QModelIndex i = DBAdvGrid1->currentIndex();
+        const QString name = m_model->item(i.isValid() ? i.row() : 0)->text();
+        if (m_target->isEditable())
+            m_target->setEditText(name);
+        else
+            m_target->setCurrentIndex(m_target->findText(name));
+    }
+    QWidget::closeEvent(event);
+}
+
+void ClientPicker::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Clicking elsewhere closes the picker without a choice.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+        close();
+}
+
+bool ClientPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            chooseCurrent();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (watched == edEnterName && key->key() == Qt::Key_Down) {
+            DBAdvGrid1->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+ClientPicker *ShowBaseClientSelect(QComboBox *target, int width)
+{
+    auto *picker = new ClientPicker(target, target ? target->window() : nullptr);
+    picker->resize(PickerWidth(target ? target->width() : 0, width), picker->height());
+    if (target)
+        picker->move(target->mapToGlobal(QPoint(0, target->height())));
+    picker->show();
+    picker->activateWindow();
+    picker->edEnterName->setFocus();
+    return picker;
+}

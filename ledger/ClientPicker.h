@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QTreeWidget;
+class QTableView;
+class QStandardItemModel;
+class QLineEdit;
+class QPushButton;
+class QComboBox;
+struct SqlQuery;
+
+// "往来人员选择": the drop-down picker of people under a combo box.
+class ClientPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ClientPicker(QComboBox *target, QWidget *parent = nullptr);
+
+    QTreeWidget *RTVLeft;
+    QTableView *DBAdvGrid1;
+    QLineEdit *edEnterName;
+    QPushButton *rBtnSearch;
+    QPushButton *rBtnExit;
+
+    QStringList names() const;   // the list as shown
+    bool chosen() const { return m_chosen; }
+    void selectRelation(const QString &text);
+    void chooseCurrent();        // as a double click does
+    void sortByColumn(int column);
+    void rBtnSearchClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open(const SqlQuery &q);
+    qint64 selectedRelation() const;
+
+    QPointer<QComboBox> m_target;
+    QStandardItemModel *m_model;
+    QString m_baseSql;
+    QVariantList m_baseParams;
+    bool m_chosen = false;
+    bool m_descending = false;
+};
+
+// Pops the picker up under the combo box. Width: the given one when it is zero
+// or more, else the box's width but at least 370 pixels.
+ClientPicker *ShowBaseClientSelect(QComboBox *target, int width);
