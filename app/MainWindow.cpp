@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/settings/AppPaths.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "app/HelpWindow.h"
 #include "core/security/Login.h"

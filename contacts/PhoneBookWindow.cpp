@@ -3,7 +3,7 @@
 #include "contacts/PhoneBookEditor.h"
 #include "contacts/PhoneImportDialog.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/widgets/PickLists.h"

@@ -2,7 +2,6 @@
 
 #include "contacts/base/SheetReader.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/FileDialog.h"

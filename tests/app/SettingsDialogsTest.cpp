@@ -3,7 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "core/widgets/WindowHost.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "app/MainCommands.h"
 #include "app/SettingsDialog.h"
 #include "app/InputMethodDialog.h"

@@ -6,7 +6,7 @@
 #include "contacts/PhoneImportDialog.h"
 #include "contacts/base/SheetReader.h"
 #include "core/db/RecordSet.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Printer.h"
 #include "core/search/SearchGrid.h"
