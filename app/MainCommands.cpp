@@ -81,7 +81,7 @@ QVector<MainCommand> makeTable()
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", [](W &) { ShowDebtMana(1); }},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", [](W &) { ShowDebtMana(0); }},
         {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", [](W &w) { BuildFavoritesMenu(w.mnuFavorites); }},
-        {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", [](W &) { ShowFavoritesSet(); }},
+        {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", [](W &) { ShowFavorites(); }},
         {"N95", "N95Click", ToolMenu, "电话簿", "", "", "", [](W &) { ShowPhoneBook(); }},
         {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.N19Click(); }},
         {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.N20Click(); }},

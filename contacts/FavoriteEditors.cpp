@@ -187,13 +187,13 @@ bool FavoriteFolderEditor::save()
     return saveFavorite(this, m_id, m_tree, false, edName->text(), {}, QStringLiteral("文件夹名称不能为空"));
 }
 
-void ShowFavoritesEdit(qint64 id, QTreeWidget *tree)
+void ShowFavoriteEditor(qint64 id, QTreeWidget *tree)
 {
     FavoriteEditor dialog(id, tree, tree ? tree->window() : nullptr);
     dialog.exec();
 }
 
-void ShowFolderEdit(qint64 id, QTreeWidget *tree)
+void ShowFavoriteFolderEditor(qint64 id, QTreeWidget *tree)
 {
     FavoriteFolderEditor dialog(id, tree, tree ? tree->window() : nullptr);
     dialog.exec();

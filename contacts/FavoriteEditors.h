@@ -48,8 +48,8 @@ private:
 };
 
 // Open the editors modally and free them afterwards.
-void ShowFavoritesEdit(qint64 id, QTreeWidget *tree);
-void ShowFolderEdit(qint64 id, QTreeWidget *tree);
+void ShowFavoriteEditor(qint64 id, QTreeWidget *tree);
+void ShowFavoriteFolderEditor(qint64 id, QTreeWidget *tree);
 
 // The tree's node roles: the row's key in Qt::UserRole, its flag (0 folder,
 // 1 link) in FavoriteFlagRole; the icon follows the flag.

@@ -161,7 +161,7 @@ void FavoritesWindow::addLinkClick()
     QTreeWidgetItem *n = TVVIew->currentItem();
     if (n && n->isSelected() && isLink(n))
         return;
-    ShowFavoritesEdit(0, TVVIew);
+    ShowFavoriteEditor(0, TVVIew);
 }
 
 void FavoritesWindow::addFolderClick()
@@ -169,7 +169,7 @@ void FavoritesWindow::addFolderClick()
     QTreeWidgetItem *n = TVVIew->currentItem();
     if (n && n->isSelected() && isLink(n))
         return;
-    ShowFolderEdit(0, TVVIew);
+    ShowFavoriteFolderEditor(0, TVVIew);
 }
 
 void FavoritesWindow::editClick()
@@ -179,9 +179,9 @@ void FavoritesWindow::editClick()
         return;
     const qint64 id = n->data(0, Qt::UserRole).toLongLong();
     if (isLink(n))
-        ShowFavoritesEdit(id, TVVIew);
+        ShowFavoriteEditor(id, TVVIew);
     else
-        ShowFolderEdit(id, TVVIew);
+        ShowFavoriteFolderEditor(id, TVVIew);
 }
 
 void FavoritesWindow::deleteClick()
@@ -219,7 +219,7 @@ void FavoritesWindow::deleteClick()
     }
 }
 
-void ShowFavoritesSet()
+void ShowFavorites()
 {
     ShowTaskWindow(new FavoritesWindow);
 }

@@ -41,4 +41,4 @@ public:
     void loadTree();
 };
 
-void ShowFavoritesSet();
+void ShowFavorites();

@@ -158,7 +158,7 @@ bool PhoneBookEditor::store()
     return true;
 }
 
-void ShowPhoneBookEdit(QWidget *parent, qint64 id, const QString &defaultClass)
+void ShowPhoneBookEditor(QWidget *parent, qint64 id, const QString &defaultClass)
 {
     PhoneBookEditor card(id, defaultClass, parent);
     card.exec();

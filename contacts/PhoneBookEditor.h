@@ -51,4 +51,4 @@ private:
 };
 
 // Opens the card modally for the contact (0 for a new one).
-void ShowPhoneBookEdit(QWidget *parent, qint64 id, const QString &defaultClass);
+void ShowPhoneBookEditor(QWidget *parent, qint64 id, const QString &defaultClass);

@@ -156,7 +156,7 @@ PhoneBookWindow::PhoneBookWindow(QWidget *parent) : QWidget(parent)
     connect(BtnEdit, &QPushButton::clicked, this, &PhoneBookWindow::editContact);
     connect(BtnDel, &QPushButton::clicked, this, &PhoneBookWindow::deleteContact);
     connect(BtnToExcel, &QPushButton::clicked, this, [this] { exportToExcel(); });
-    connect(BtnExcelTo, &QPushButton::clicked, this, [this] { ShowPhoneExcelInData(this); });
+    connect(BtnExcelTo, &QPushButton::clicked, this, [this] { ShowPhoneImport(this); });
     AddStandardButtonKeys(this, QList<QAbstractButton *>(order.cbegin(), order.cend()));
     EnterNavigation::install(this);
 
@@ -290,7 +290,7 @@ void PhoneBookWindow::addContact()
     QString cls;
     if (QTreeWidgetItem *node = RzTreeView1->currentItem(); node && node->parent())
         cls = node->data(0, ClassRole).toString();
-    ShowPhoneBookEdit(this, 0, cls);
+    ShowPhoneBookEditor(this, 0, cls);
     requery(0);
 }
 
@@ -299,7 +299,7 @@ void PhoneBookWindow::editContact()
     if (!hasCurrentRow())
         return;
     const qint64 id = m_model->keyAt(m_grid->currentRow());
-    ShowPhoneBookEdit(this, id, QString());
+    ShowPhoneBookEditor(this, id, QString());
     requery(id);
 }
 

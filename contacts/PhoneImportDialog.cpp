@@ -287,7 +287,7 @@ void PhoneImportDialog::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
-void ShowPhoneExcelInData(QWidget *parent)
+void ShowPhoneImport(QWidget *parent)
 {
     PhoneImportDialog w(parent);
     w.exec();

@@ -60,4 +60,4 @@ private:
     QHash<QString, QComboBox *> m_combos;
 };
 
-void ShowPhoneExcelInData(QWidget *parent);
+void ShowPhoneImport(QWidget *parent);

@@ -343,7 +343,7 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
                      {"MoveTel", "HomeTel", "ComTel", "Fax", "Email", "QQ", "MSN", "WWH", "UC", "BirthDay"});
         card->rBtnExit->click();
     });
-    ShowPhoneBookEdit(w, 0, QString());
+    ShowPhoneBookEditor(w, 0, QString());
     EXPECT_TRUE(*shown);
     DefaultImeName() = before;
     SetAppInputMethod(nullptr);
