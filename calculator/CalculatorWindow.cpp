@@ -21,11 +21,11 @@
 namespace {
 
 const char *const keypadStyle = R"(
-QFrame#m_displayPanel { background: white; border: 1px solid #7f9db9; }
+QFrame#PaneRow1 { background: white; border: 1px solid #7f9db9; }
 QLineEdit { border: none; background: transparent; padding: 0px; }
-QLineEdit#m_expression { color: blue; }
-QLineEdit#m_display { color: palette(window-text); }
-QLabel#m_memoryMark { background: white; border: 1px solid #7f9db9; border-radius: 4px; color: #c02020; }
+QLineEdit#edDisplay1 { color: blue; }
+QLineEdit#edDisplay { color: palette(window-text); }
+QLabel#PenM { background: white; border: 1px solid #7f9db9; border-radius: 4px; color: #c02020; }
 QPushButton {
   border: 1px solid #8aa8d0; border-radius: 5px; padding: 0px; color: #1a3d7c;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.48 #eaf2fd,

@@ -324,9 +324,9 @@ class FavoritesMenuTest : public MdiHostTest
 TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
 {
     FavoritesStore(db()).addLink(0, "天气", "weather.example");
-    emit main->mnuFavorites->aboutToShow();
-    EXPECT_EQ(menuTexts(main->mnuFavorites), (QStringList{"添加收藏夹...", "-", "天气"}));
-    main->mnuFavorites->actions().last()->trigger();
+    emit main->favoritesMenu()->aboutToShow();
+    EXPECT_EQ(menuTexts(main->favoritesMenu()), (QStringList{"添加收藏夹...", "-", "天气"}));
+    main->favoritesMenu()->actions().last()->trigger();
     EXPECT_EQ(shell.opened, QList<QUrl>{QUrl("https://weather.example")});
 
     run("N96");
