@@ -236,8 +236,12 @@ TEST_F(TaskWindowTest, ListWindowKeysWithoutChangingCaptions)
         const char *caption;
         const char *key;
     } buttons[] = {
-        {w->findChild<QPushButton *>(QStringLiteral("btnAdd")), "添加", "Alt+N"},   {w->findChild<QPushButton *>(QStringLiteral("btnEdit")), "修改", "Alt+E"}, {w->findChild<QPushButton *>(QStringLiteral("btnDelete")), "删除", "Alt+D"},
-        {w->findChild<QPushButton *>(QStringLiteral("btnExit")), "退出", "Esc"},    {w->findChild<QPushButton *>(QStringLiteral("btnSave")), "保存", "Ctrl+S"}, {w->findChild<QPushButton *>(QStringLiteral("btnCancel")), "取消", "Alt+U"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnAdd")), "添加", "Alt+N"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnEdit")), "修改", "Alt+E"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnDelete")), "删除", "Alt+D"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnExit")), "退出", "Esc"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnSave")), "保存", "Ctrl+S"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnCancel")), "取消", "Alt+U"},
     };
     for (const auto &b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
