@@ -308,8 +308,9 @@ TEST_F(TaskWindowTest, HelpShowsInAWindowOfTheProgram)
     auto *helpPage = help->findChild<QTextBrowser *>(QStringLiteral("tbHelp"));
     EXPECT_TRUE(helpPage->source().toLocalFile().endsWith(QStringLiteral("help/") + page));
     EXPECT_TRUE(shell.opened.isEmpty());
-    if (QFileInfo::exists(helpPage->source().toLocalFile()))
+    if (QFileInfo::exists(helpPage->source().toLocalFile())) {
         EXPECT_FALSE(helpPage->toPlainText().trimmed().isEmpty());
+    }
     // A link to the web goes to the desktop's browser.
     emit helpPage->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_EQ(shell.opened.size(), 1);
