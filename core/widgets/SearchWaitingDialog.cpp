@@ -57,6 +57,11 @@ void SearchWaitingDialog::paintEvent(QPaintEvent *)
     }
 }
 
+void SearchWaitingDialog::setHint(const QString &text)
+{
+    m_hint->setText(text);
+}
+
 void ShowSearchWaiting(const QString &text)
 {
     CloseSearchWaiting();
@@ -67,7 +72,7 @@ void ShowSearchWaiting(const QString &text)
             main = w;
     auto *dlg = new SearchWaitingDialog(main);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->m_hint->setText(text.trimmed().isEmpty() ? QStringLiteral("正在查询，请稍候...") : text);
+    dlg->setHint(text.trimmed().isEmpty() ? QStringLiteral("正在查询，请稍候...") : text);
     dlg->adjustSize();
     const QRect around = main ? main->frameGeometry() : QRect();
     if (around.isValid())

@@ -11,6 +11,7 @@ class SearchWaitingDialog : public QDialog
     Q_OBJECT
 public:
     explicit SearchWaitingDialog(QWidget *parent = nullptr);
+    void setHint(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -344,7 +344,7 @@ TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
     EXPECT_TRUE(main->Settings.lunarHints);
     EXPECT_FALSE(main->Settings.announceHour);
 
-    DatabaseUpgradeDialog(main.get()).btnUpdateClick();
+    DatabaseUpgradeDialog(main.get()).upgrade();
     EXPECT_EQ(recorder.last(), "升级成功！");
     EXPECT_TRUE(main->pageButton("btnN46")->isHidden());
     main.reset();
