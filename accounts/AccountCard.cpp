@@ -2,7 +2,7 @@
 
 #include "accounts/base/AccountRules.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/widgets/PickLists.h"

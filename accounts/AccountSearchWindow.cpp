@@ -1,7 +1,7 @@
 #include "accounts/AccountSearchWindow.h"
 
 #include "accounts/base/AccountRules.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/MessageBox.h"

@@ -11,9 +11,11 @@ class AboutDialog : public QDialog
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
-    QLabel *lblTitle;
-    QLabel *lblVersion;
-    QPushButton *btnOk;
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_version = nullptr;
+    QPushButton *m_ok = nullptr;
 };
 
 void ShowAbout(QWidget *parent);

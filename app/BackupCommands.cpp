@@ -26,18 +26,18 @@ BackupService Service()
 // Closes every task window, MDI child or top-level; false when one refused.
 bool CloseTaskWindows(MainWindow &main)
 {
-    for (QMdiSubWindow *sub : main.MDIClient->subWindowList())
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         if (!CloseTaskWindow(sub->widget() ? sub->widget() : sub))
             return false;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != &main && w->isVisible() && w->isWindow() && !w->inherits("QMenu") && !CloseTaskWindow(w))
             return false;
-    return main.MDIClient->subWindowList().isEmpty();
+    return main.mdiArea()->subWindowList().isEmpty();
 }
 
 } // namespace
 
-void N13Click(MainWindow &main)
+void BackupDatabase(MainWindow &main)
 {
     const QString offered = BackupService::OfferedBackupName(AppClock().now());
     MakePrivateFolder(BackupService::DefaultBackupFolder());
@@ -52,7 +52,7 @@ void N13Click(MainWindow &main)
     ShowNotice(&main, out.message, out.ok ? MsgIcon::Information : MsgIcon::Warning);
 }
 
-void N14Click(MainWindow &main)
+void RestoreDatabase(MainWindow &main)
 {
     const QString folder = BackupService::BackupFolderOr(main.Settings.backupFolder);
     const QString file = AskOpenFileName(&main, QStringLiteral("数据恢复"), folder,
@@ -89,5 +89,5 @@ void RemindBackupAtExit(MainWindow &main)
         break;
     }
     if (AskYesNo(&main, text, true))
-        N13Click(main);
+        BackupDatabase(main);
 }

@@ -27,43 +27,43 @@ DatabaseUpgradeDialog::DatabaseUpgradeDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmUpdateDate"));
     setWindowTitle(QStringLiteral("升级数据库"));
-    lblProgramVer = NewLabel(this, {}, QStringLiteral("lblProgramVer"));
-    lblDbVer = NewLabel(this, {}, QStringLiteral("lblDbVer"));
-    lblHint = NewLabel(this, {}, QStringLiteral("lblHint"));
-    lblHint->setStyleSheet(QStringLiteral("color: #b22a2a;"));
+    m_programVersion = NewLabel(this, {}, QStringLiteral("lblProgramVer"));
+    m_databaseVersion = NewLabel(this, {}, QStringLiteral("lblDbVer"));
+    m_hint = NewLabel(this, {}, QStringLiteral("lblHint"));
+    m_hint->setStyleSheet(QStringLiteral("color: #b22a2a;"));
     auto *important = NewLabel(this, QStringLiteral("重要说明：升级前必须做数据库备份！"), QStringLiteral("lblImportant"));
     important->setStyleSheet(QStringLiteral("color: #b22a2a; font-weight: bold;"));
-    btnUpdate = NewButton(this, QStringLiteral("升级"), QStringLiteral("btnUpdate"));
-    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    m_upgrade = NewButton(this, QStringLiteral("升级"), QStringLiteral("btnUpdate"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(NewLabel(this, QStringLiteral("说明："), QStringLiteral("Label1")));
     layout->addWidget(NewLabel(this, QStringLiteral("如果数据库版本和程序版本不一致，请执行本操作，进行数据库升"), QStringLiteral("Label2")));
     layout->addWidget(NewLabel(this, QStringLiteral("级。否则会因数据库版本低于程序版本造成系统不能正常使用。"), QStringLiteral("Label3")));
     layout->addSpacing(8);
-    layout->addWidget(lblProgramVer);
-    layout->addWidget(lblDbVer);
+    layout->addWidget(m_programVersion);
+    layout->addWidget(m_databaseVersion);
     layout->addSpacing(8);
     layout->addWidget(important);
-    layout->addWidget(lblHint);
-    layout->addLayout(DialogButtonRow({btnUpdate, btnExit}));
-    connect(btnUpdate, &QPushButton::clicked, this, &DatabaseUpgradeDialog::btnUpdateClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(m_hint);
+    layout->addLayout(DialogButtonRow({m_upgrade, m_exit}));
+    connect(m_upgrade, &QPushButton::clicked, this, &DatabaseUpgradeDialog::upgrade);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     showVersions();
 }
 
 void DatabaseUpgradeDialog::showVersions()
 {
     const QString dbVersion = DatabaseVersionNow();
-    lblProgramVer->setText(QStringLiteral("当前程序版本：") + ProgramVersion);
-    lblDbVer->setText(QStringLiteral("当前数据库版本：") + dbVersion);
+    m_programVersion->setText(QStringLiteral("当前程序版本：") + ProgramVersion);
+    m_databaseVersion->setText(QStringLiteral("当前数据库版本：") + dbVersion);
     const bool same = dbVersion == ProgramVersion;
-    lblHint->setText(same ? QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。")
+    m_hint->setText(same ? QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。")
                           : QStringLiteral("提示：程序版本与数据库版本不一致！请您升级数据库。"));
-    btnUpdate->setEnabled(!same);
+    m_upgrade->setEnabled(!same);
 }
 
-void DatabaseUpgradeDialog::btnUpdateClick()
+void DatabaseUpgradeDialog::upgrade()
 {
     if (!AskYesNo(this, QStringLiteral("确认要升级数据库吗？")))
         return;
@@ -99,7 +99,7 @@ void DatabaseUpgradeDialog::btnUpdateClick()
         ShowNotice(this, QStringLiteral("升级出现异常！") + QLatin1Char('\n') + out.failureText());
 }
 
-void ShowUpdateDate(QWidget *parent)
+void ShowDatabaseUpgrade(QWidget *parent)
 {
     DatabaseUpgradeDialog dlg(parent);
     dlg.exec();

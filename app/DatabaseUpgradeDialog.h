@@ -12,15 +12,16 @@ class DatabaseUpgradeDialog : public QDialog
     Q_OBJECT
 public:
     explicit DatabaseUpgradeDialog(QWidget *parent = nullptr);
-    QLabel *lblProgramVer;
-    QLabel *lblDbVer;
-    QLabel *lblHint;
-    QPushButton *btnUpdate;
-    QPushButton *btnExit;
-    void btnUpdateClick();
+    void upgrade();
 
 private:
     void showVersions();
+
+    QLabel *m_programVersion = nullptr;
+    QLabel *m_databaseVersion = nullptr;
+    QLabel *m_hint = nullptr;
+    QPushButton *m_upgrade = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
-void ShowUpdateDate(QWidget *parent);
+void ShowDatabaseUpgrade(QWidget *parent);

@@ -32,29 +32,29 @@ HelpWindow::HelpWindow(const QString &file, QWidget *parent)
     setWindowTitle(QStringLiteral("帮助"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    edSearch = new QLineEdit(this);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setPlaceholderText(QStringLiteral("搜索帮助"));
-    edSearch->setClearButtonEnabled(true);
-    lstPages = new QListWidget(this);
-    lstPages->setObjectName(QStringLiteral("lstPages"));
-    lstPages->setWordWrap(true);
-    tbHelp = new QTextBrowser(this);
-    tbHelp->setObjectName(QStringLiteral("tbHelp"));
-    tbHelp->setOpenLinks(false);
-    connect(tbHelp, &QTextBrowser::anchorClicked, this, &HelpWindow::linkClicked);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edSearch"));
+    m_search->setPlaceholderText(QStringLiteral("搜索帮助"));
+    m_search->setClearButtonEnabled(true);
+    m_contents = new QListWidget(this);
+    m_contents->setObjectName(QStringLiteral("lstPages"));
+    m_contents->setWordWrap(true);
+    m_page = new QTextBrowser(this);
+    m_page->setObjectName(QStringLiteral("tbHelp"));
+    m_page->setOpenLinks(false);
+    connect(m_page, &QTextBrowser::anchorClicked, this, &HelpWindow::linkClicked);
 
     auto *side = new QWidget(this);
     auto *sideLay = new QVBoxLayout(side);
     sideLay->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(QStringLiteral("搜索(&S)："), side);
-    label->setBuddy(edSearch);
+    label->setBuddy(m_search);
     sideLay->addWidget(label);
-    sideLay->addWidget(edSearch);
-    sideLay->addWidget(lstPages, 1);
+    sideLay->addWidget(m_search);
+    sideLay->addWidget(m_contents, 1);
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(side);
-    split->addWidget(tbHelp);
+    split->addWidget(m_page);
     split->setStretchFactor(1, 1);
     split->setSizes({170, 470});
     auto *layout = new QVBoxLayout(this);
@@ -64,18 +64,18 @@ HelpWindow::HelpWindow(const QString &file, QWidget *parent)
 
     m_pages = ReadHelpPages(m_folder, HelpPages());
     fillContents();
-    connect(edSearch, &QLineEdit::textChanged, this, &HelpWindow::search);
-    connect(edSearch, &QLineEdit::returnPressed, this, [this] {
-        if (lstPages->count() > 0) {
-            lstPages->setCurrentRow(0);
-            showPage(lstPages->item(0)->data(FileRole).toString());
+    connect(m_search, &QLineEdit::textChanged, this, &HelpWindow::search);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_contents->count() > 0) {
+            m_contents->setCurrentRow(0);
+            showPage(m_contents->item(0)->data(FileRole).toString());
         }
     });
-    connect(lstPages, &QListWidget::itemActivated, this,
+    connect(m_contents, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { showPage(item->data(FileRole).toString()); });
-    connect(lstPages, &QListWidget::itemClicked, this,
+    connect(m_contents, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showPage(item->data(FileRole).toString()); });
-    tbHelp->setSource(QUrl::fromLocalFile(file));
+    m_page->setSource(QUrl::fromLocalFile(file));
 
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -84,9 +84,9 @@ HelpWindow::HelpWindow(const QString &file, QWidget *parent)
 
 void HelpWindow::fillContents()
 {
-    lstPages->clear();
+    m_contents->clear();
     for (const HelpPageText &p : m_pages) {
-        auto *item = new QListWidgetItem(p.title, lstPages);
+        auto *item = new QListWidgetItem(p.title, m_contents);
         item->setData(FileRole, p.file);
     }
 }
@@ -97,37 +97,37 @@ void HelpWindow::search(const QString &text)
         fillContents();
         return;
     }
-    lstPages->clear();
+    m_contents->clear();
     for (const HelpHit &hit : SearchHelp(m_pages, text)) {
-        auto *item = new QListWidgetItem(hit.title + QLatin1Char('\n') + hit.excerpt, lstPages);
+        auto *item = new QListWidgetItem(hit.title + QLatin1Char('\n') + hit.excerpt, m_contents);
         item->setData(FileRole, hit.file);
         item->setToolTip(hit.excerpt);
     }
-    if (lstPages->count() == 0)
-        new QListWidgetItem(QStringLiteral("没有找到"), lstPages);
+    if (m_contents->count() == 0)
+        new QListWidgetItem(QStringLiteral("没有找到"), m_contents);
 }
 
 void HelpWindow::showPage(const QString &file)
 {
     if (file.isEmpty())
         return;
-    tbHelp->setSource(QUrl::fromLocalFile(m_folder + QLatin1Char('/') + file));
+    m_page->setSource(QUrl::fromLocalFile(m_folder + QLatin1Char('/') + file));
     // The first place of the searched words is marked.
-    const QString words = edSearch->text().trimmed();
+    const QString words = m_search->text().trimmed();
     if (!words.isEmpty())
-        tbHelp->find(words.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
+        m_page->find(words.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
 }
 
 QString HelpWindow::currentPage() const
 {
-    return QFileInfo(tbHelp->source().toLocalFile()).fileName();
+    return QFileInfo(m_page->source().toLocalFile()).fileName();
 }
 
 void HelpWindow::linkClicked(const QUrl &url)
 {
-    const QUrl target = tbHelp->source().resolved(url);
+    const QUrl target = m_page->source().resolved(url);
     if (target.isLocalFile()) {
-        tbHelp->setSource(target);
+        m_page->setSource(target);
         return;
     }
     if (!AppShell().openUrl(target))

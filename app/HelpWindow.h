@@ -18,10 +18,6 @@ class HelpWindow : public QWidget
 public:
     explicit HelpWindow(const QString &file, QWidget *parent = nullptr);
 
-    QLineEdit *edSearch;
-    QListWidget *lstPages;
-    QTextBrowser *tbHelp;
-
     // Shows a page of the guide's folder ("gifts.html").
     void showPage(const QString &file);
     // The file name of the page shown.
@@ -34,6 +30,10 @@ private:
 
     QString m_folder;
     QList<HelpPageText> m_pages;
+
+    QLineEdit *m_search = nullptr;
+    QListWidget *m_contents = nullptr;
+    QTextBrowser *m_page = nullptr;
 };
 
 // Opens the help at the given page (MDI child or top-level window).

@@ -14,13 +14,17 @@ class InitialiseDialog : public QDialog
 public:
     explicit InitialiseDialog(QWidget *parent = nullptr);
 
-    QLabel *lblNote;
-    QList<QCheckBox *> boxes; // in the order of InitTables()
-    QPushButton *btnInit;
-    QPushButton *btnExit;
+    // The tables' check boxes, in the order of InitTables().
+    const QList<QCheckBox *> &boxes() const { return m_boxes; }
 
-    void btnInitClick();
+    void initialise();
+
+private:
+    QList<QCheckBox *> m_boxes;
+    QLabel *m_note = nullptr;
+    QPushButton *m_initialise = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 // Shows the dialog modally.
-void ShowInitSys(QWidget *parent);
+void ShowInitialise(QWidget *parent);

@@ -2,7 +2,8 @@
 
 #include "core/widgets/BrowseEdit.h"
 #include "core/widgets/DialogParts.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/widgets/PickLists.h"
 #include "app/MainWindow.h"
 #include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"

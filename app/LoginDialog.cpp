@@ -21,41 +21,41 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
     setObjectName(QStringLiteral("frmUserLogin"));
     setWindowTitle(QStringLiteral("Hearthbook(家庭理财)") + ProgramVersion + QStringLiteral("--登录"));
 
-    redName = new QComboBox(this);
-    redName->setObjectName(QStringLiteral("redName"));
-    redName->setEditable(true);
-    redName->setInsertPolicy(QComboBox::NoInsert);
-    redPw = new QLineEdit(this);
-    redPw->setObjectName(QStringLiteral("redPw"));
-    redPw->setEchoMode(QLineEdit::Password);
-    redPw->setMaxLength(20);
-    btnLogin = new QPushButton(QStringLiteral("登录"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    lblHint = new QLabel(QStringLiteral("提示：初始用户名是：admin 密码是空密码，为安全起见，使用后请立即更改密码！"), this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setWordWrap(true);
+    m_name = new QComboBox(this);
+    m_name->setObjectName(QStringLiteral("redName"));
+    m_name->setEditable(true);
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("redPw"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(20);
+    m_login = new QPushButton(QStringLiteral("登录"), this);
+    m_login->setObjectName(QStringLiteral("btnLogin"));
+    m_login->setAutoDefault(false);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setAutoDefault(false);
+    m_hint = new QLabel(QStringLiteral("提示：初始用户名是：admin 密码是空密码，为安全起见，使用后请立即更改密码！"), this);
+    m_hint->setObjectName(QStringLiteral("lblHint"));
+    m_hint->setWordWrap(true);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户名："), this), 0, 0);
-    grid->addWidget(redName, 0, 1);
+    grid->addWidget(m_name, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("密  码："), this), 1, 0);
-    grid->addWidget(redPw, 1, 1);
+    grid->addWidget(m_password, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnLogin);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_login);
+    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(lblHint);
+    layout->addWidget(m_hint);
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
-    connect(btnLogin, &QPushButton::clicked, this, &LoginDialog::btnLoginClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_login, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The hint about the first login holds only while admin still has the
     // empty password.
@@ -64,38 +64,38 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
         RecordSet rs = m_module.ADOConnectionMain.query(QStringLiteral("SELECT UserName, UserPw FROM Operator"));
         for (; !rs.eof(); rs.next()) {
             const QString name = rs.text(QStringLiteral("UserName"));
-            redName->addItem(name);
+            m_name->addItem(name);
             if (name == QStringLiteral("admin"))
                 emptyAdmin = Passwords::Check(QString(), rs.text(QStringLiteral("UserPw")), PasswordKey())
                     != Passwords::Match::No;
         }
     } catch (const DbError &) {
     }
-    lblHint->setVisible(emptyAdmin);
+    m_hint->setVisible(emptyAdmin);
     const QString last = AppSettings().readString(QStringLiteral("Log"), QStringLiteral("LName"));
     if (!last.isEmpty())
-        redName->setCurrentIndex(redName->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    else if (redName->count() > 0)
-        redName->setCurrentIndex(0);
+        m_name->setCurrentIndex(m_name->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    else if (m_name->count() > 0)
+        m_name->setCurrentIndex(0);
 
-    EnterNavigation::install(this)->pressOnEnter(redPw, btnLogin);
+    EnterNavigation::install(this)->pressOnEnter(m_password, m_login);
 }
 
 void LoginDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    redName->setFocus();
+    m_name->setFocus();
 }
 
-void LoginDialog::btnLoginClick()
+void LoginDialog::logIn()
 {
-    const QString name = redName->currentText().trimmed();
+    const QString name = m_name->currentText().trimmed();
     OperatorStore store(m_module.ADOConnectionMain);
-    const auto r = store.login(name, redPw->text());
+    const auto r = store.login(name, m_password->text());
     switch (r.status) {
     case OperatorStore::LoginStatus::EmptyName:
         ShowNotice(this, QStringLiteral("请输入用户名！"));
-        redName->setFocus();
+        m_name->setFocus();
         return;
     case OperatorStore::LoginStatus::NotFound:
     case OperatorStore::LoginStatus::Failed:
@@ -103,7 +103,7 @@ void LoginDialog::btnLoginClick()
         return;
     case OperatorStore::LoginStatus::WrongPassword:
         ShowNotice(this, QStringLiteral("登录失败！密码不正确..."), MsgIcon::Information);
-        redPw->setFocus();
+        m_password->setFocus();
         return;
     case OperatorStore::LoginStatus::Ok:
         break;
@@ -114,7 +114,7 @@ void LoginDialog::btnLoginClick()
     accept();
 }
 
-bool ShowUserLogin(DataModule &module)
+bool ShowLogin(DataModule &module)
 {
     LoginDialog dlg(module);
     dlg.exec();

@@ -15,20 +15,20 @@ class LoginDialog : public QDialog
 public:
     explicit LoginDialog(DataModule &module, QWidget *parent = nullptr);
 
-    QComboBox *redName;
-    QLineEdit *redPw;
-    QPushButton *btnLogin;
-    QPushButton *btnCancel;
-    QLabel *lblHint;
-
-    void btnLoginClick();
+    void logIn();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     DataModule &m_module;
+
+    QComboBox *m_name = nullptr;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_login = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QLabel *m_hint = nullptr;
 };
 
 // Shows the login dialog modally; true when a family member logged in.
-bool ShowUserLogin(DataModule &module);
+bool ShowLogin(DataModule &module);

@@ -59,9 +59,9 @@ QVector<MainCommand> makeTable()
 {
     // action, handler, menu, item, page, button, button objectName, run
     return {
-        {"N21", "N21Click", SysMenu, "密码修改", OtherPage, "密码修改", "btnN21", [](W &w) { ShowEditPw(&w); }},
-        {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", [](W &w) { N13Click(w); }},
-        {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", [](W &w) { N14Click(w); }},
+        {"N21", "N21Click", SysMenu, "密码修改", OtherPage, "密码修改", "btnN21", [](W &w) { ShowPasswordChange(&w); }},
+        {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", [](W &w) { BackupDatabase(w); }},
+        {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", [](W &w) { RestoreDatabase(w); }},
         {"Q1", "Q1Click", SysMenu, "退出(&Q)", OtherPage, "退出系统", "btnQ1", [](W &w) { w.close(); }},
         {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", [](W &) { ShowInMoney(); }},
         {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", [](W &w) { ShowInMoneyCard(&w, 0); }},
@@ -80,30 +80,30 @@ QVector<MainCommand> makeTable()
         {"actCharts", "actChartsClick", AccMenu, "统计图表", AccPage, "统计图表", "btnCharts", [](W &) { ShowCharts(); }},
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", [](W &) { ShowDebtMana(1); }},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", [](W &) { ShowDebtMana(0); }},
-        {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", [](W &w) { BuildFavoritesMenu(w.mnuFavorites); }},
-        {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", [](W &) { ShowFavoritesSet(); }},
+        {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", [](W &w) { BuildFavoritesMenu(w.favoritesMenu()); }},
+        {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", [](W &) { ShowFavorites(); }},
         {"N95", "N95Click", ToolMenu, "电话簿", "", "", "", [](W &) { ShowPhoneBook(); }},
-        {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.N19Click(); }},
-        {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.N20Click(); }},
-        {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", [](W &w) { ShowSetYsyPath(&w); }},
+        {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.openCalculator(); }},
+        {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.openTextEditor(); }},
+        {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", [](W &w) { ShowSystemFolders(&w); }},
         {"N6", "N6Click", BaseMenu, "设置基础数据", OtherPage, "设置基础数据", "btnN6", [](W &w) { ShowSetEnumValues(&w); }},
         {"N74", "N74Click", BaseMenu, "设置系统参数", "", "", "", [](W &w) { ShowSetBaseSys(&w); }},
         {"N90", "N90Click", BaseMenu, "收支类别设置", "", "", "", [](W &w) { ShowInOutClassSet(&w, true); }},
-        {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperatorSet(&w); }},
+        {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperators(&w); }},
         {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", [](W &w) { ShowBaseClientSet(&w, false); }},
         {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", [](W &w) { ShowSetIme(&w); }},
-        {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", [](W &w) { ShowInitSys(&w); }},
+        {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", [](W &w) { ShowInitialise(&w); }},
         {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46",
-         [](W &w) { ShowUpdateDate(&w); }},
-        {"N23", "N23Click", WinMenu, "垂直分布", "", "", "", [](W &w) { w.N23Click(); }},
-        {"N24", "N24Click", WinMenu, "水平排列", "", "", "", [](W &w) { w.N24Click(); }},
-        {"N25", "N25Click", WinMenu, "平铺", "", "", "", [](W &w) { w.N25Click(); }},
-        {"N26", "N26Click", WinMenu, "层叠", "", "", "", [](W &w) { w.N26Click(); }},
-        {"N28", "N28Click", WinMenu, "按图标排列", "", "", "", [](W &w) { w.N28Click(); }},
-        {"N7", "N7Click", HelpMenu, "帮助", "", "", "", [](W &w) { w.N7Click(); }},
+         [](W &w) { ShowDatabaseUpgrade(&w); }},
+        {"N23", "N23Click", WinMenu, "垂直分布", "", "", "", [](W &w) { w.tileSideBySide(); }},
+        {"N24", "N24Click", WinMenu, "水平排列", "", "", "", [](W &w) { w.tileAboveEachOther(); }},
+        {"N25", "N25Click", WinMenu, "平铺", "", "", "", [](W &w) { w.tileAgain(); }},
+        {"N26", "N26Click", WinMenu, "层叠", "", "", "", [](W &w) { w.cascade(); }},
+        {"N28", "N28Click", WinMenu, "按图标排列", "", "", "", [](W &w) { w.arrangeIcons(); }},
+        {"N7", "N7Click", HelpMenu, "帮助", "", "", "", [](W &w) { w.openHelp(); }},
         {"N8", "N8Click", HelpMenu, "关于", "", "", "", [](W &w) { ShowAbout(&w); }},
         {"mpPlayTime", "mpPlayTimeClick", "desktop", "语音报时", DeskPage, "语音报时", "btnPlayTime", [](W &) { SpeakTime(AppClock().now()); }},
-        {"N76", "N76Click", "tray", "显示主窗体", "", "", "", [](W &w) { w.N76Click(); }},
+        {"N76", "N76Click", "tray", "显示主窗体", "", "", "", [](W &w) { w.showFromTray(); }},
         {"N79", "N79Click", "tray", "退出", "", "", "", [](W &w) { w.close(); }},
     };
 }
@@ -146,12 +146,12 @@ const QVector<MainMenu> &MainMenuBar()
 
 const QVector<MainPage> &MainPages()
 {
-    static const QVector<MainPage> pages = {
+    static const QVector<MainPage> m_pages = {
         {"pageDesktop", DeskPage},
         {"pageGifts", GiftPage},
         {"pageAccounts", AccPage},
         {"pageDebts", DebtPage},
         {"pageOther", OtherPage},
     };
-    return pages;
+    return m_pages;
 }

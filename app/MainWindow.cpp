@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/settings/AppPaths.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "app/HelpWindow.h"
 #include "core/security/Login.h"
@@ -90,34 +90,34 @@ MainWindow::MainWindow(QWidget *parent)
     Settings = ReadMainSettings(Ini);
     DefaultImeName() = Settings.imeName;
 
-    MDIClient = new QMdiArea(this);
-    MDIClient->setObjectName(QStringLiteral("MDIClient"));
-    MDIClient->viewport()->installEventFilter(this);
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    m_mdiArea->viewport()->installEventFilter(this);
     InstallHelpKey(this);
-    setCentralWidget(MDIClient);
-    SetMdiArea(MDIClient);
+    setCentralWidget(m_mdiArea);
+    SetMdiArea(m_mdiArea);
 
     buildPager();
     buildMenus();
     buildStatusBar();
     buildTray();
 
-    tmCaption = new QTimer(this);
-    tmCaption->setObjectName(QStringLiteral("tmCaption"));
-    tmCaption->setSingleShot(true);
-    tmCaption->setInterval(80);
-    connect(tmCaption, &QTimer::timeout, this, &MainWindow::captionTimer);
+    m_captionTimer = new QTimer(this);
+    m_captionTimer->setObjectName(QStringLiteral("tmCaption"));
+    m_captionTimer->setSingleShot(true);
+    m_captionTimer->setInterval(80);
+    connect(m_captionTimer, &QTimer::timeout, this, &MainWindow::captionTimer);
 
-    tmLayout = new QTimer(this);
-    tmLayout->setObjectName(QStringLiteral("tmLayout"));
-    tmLayout->setSingleShot(true);
-    tmLayout->setInterval(50);
-    connect(tmLayout, &QTimer::timeout, this, &MainWindow::layoutTimer);
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setObjectName(QStringLiteral("tmLayout"));
+    m_layoutTimer->setSingleShot(true);
+    m_layoutTimer->setInterval(50);
+    connect(m_layoutTimer, &QTimer::timeout, this, &MainWindow::layoutTimer);
 
-    tmClock = new QTimer(this);
-    tmClock->setInterval(1000);
-    connect(tmClock, &QTimer::timeout, this, &MainWindow::clockTick);
-    tmClock->start();
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::clockTick);
+    m_clockTimer->start();
     clockTick();
 }
 
@@ -129,12 +129,12 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildPager()
 {
-    pager = new QWidget(MDIClient->viewport());
-    pager->setObjectName(QStringLiteral("pager"));
-    pager->setAttribute(Qt::WA_StyledBackground);
-    pager->setStyleSheet(QString::fromUtf8(PagerStyle));
+    m_pager = new QWidget(m_mdiArea->viewport());
+    m_pager->setObjectName(QStringLiteral("pager"));
+    m_pager->setAttribute(Qt::WA_StyledBackground);
+    m_pager->setStyleSheet(QString::fromUtf8(PagerStyle));
 
-    auto *tabs = new QWidget(pager);
+    auto *tabs = new QWidget(m_pager);
     tabs->setObjectName(QStringLiteral("pagerTabs"));
     tabs->setAttribute(Qt::WA_StyledBackground);
     tabs->setFixedWidth(112);
@@ -142,20 +142,20 @@ void MainWindow::buildPager()
     tabLay->setContentsMargins(0, 12, 0, 12);
     tabLay->setSpacing(2);
 
-    pages = new QStackedWidget(pager);
-    pages->setObjectName(QStringLiteral("pages"));
+    m_pages = new QStackedWidget(m_pager);
+    m_pages->setObjectName(QStringLiteral("pages"));
 
-    auto *lay = new QHBoxLayout(pager);
+    auto *lay = new QHBoxLayout(m_pager);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(tabs);
-    lay->addWidget(pages, 1);
+    lay->addWidget(m_pages, 1);
 
     auto *group = new QButtonGroup(this);
     for (const MainPage &p : MainPages()) {
-        auto *page = new QWidget(pages);
+        auto *page = new QWidget(m_pages);
         page->setObjectName(p.objectName);
-        pages->addWidget(page);
+        m_pages->addWidget(page);
 
         auto *tab = new QToolButton(tabs);
         tab->setObjectName(QStringLiteral("tab") + p.objectName.mid(4));
@@ -199,7 +199,7 @@ void MainWindow::buildPager()
             m_desktopView = view;
             page->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(page, &QWidget::customContextMenuRequested, this,
-                    [this, page](const QPoint &pos) { pmDesktop->popup(page->mapToGlobal(pos)); });
+                    [this, page](const QPoint &pos) { m_desktopMenu->popup(page->mapToGlobal(pos)); });
             continue;
         }
 
@@ -217,7 +217,7 @@ void MainWindow::buildPager()
         m_panels << panel;
         arrangePanel(panel);
     }
-    pager->lower();
+    m_pager->lower();
 }
 
 void MainWindow::buildMenus()
@@ -242,98 +242,98 @@ void MainWindow::buildMenus()
             if (!c)
                 continue;
             if (item == QLatin1String("N93")) {
-                mnuFavorites = menu->addMenu(c->item);
-                mnuFavorites->setObjectName(QStringLiteral("mnuFavorites"));
-                QAction *sub = mnuFavorites->menuAction();
+                m_favoritesMenu = menu->addMenu(c->item);
+                m_favoritesMenu->setObjectName(QStringLiteral("mnuFavorites"));
+                QAction *sub = m_favoritesMenu->menuAction();
                 sub->setObjectName(c->action);
                 m_actions.insert(c->action, sub);
-                connect(mnuFavorites, &QMenu::aboutToShow, this, [this] { runCommand(QStringLiteral("N93")); });
-                mnuFavorites->addAction(makeAction(*FindMainCommand(QStringLiteral("N96")), mnuFavorites));
-                mnuFavorites->addSeparator();
+                connect(m_favoritesMenu, &QMenu::aboutToShow, this, [this] { runCommand(QStringLiteral("N93")); });
+                m_favoritesMenu->addAction(makeAction(*FindMainCommand(QStringLiteral("N96")), m_favoritesMenu));
+                m_favoritesMenu->addSeparator();
                 continue;
             }
             menu->addAction(makeAction(*c, menu));
         }
         if (m.objectName == QLatin1String("mnuWindow")) {
-            mnuWindow = menu;
+            m_windowMenu = menu;
             connect(menu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
         }
     }
     m_actions.value(QStringLiteral("N7"))->setShortcut(QKeySequence(Qt::Key_F1));
 
-    pmDesktop = new QMenu(this);
-    pmDesktop->setObjectName(QStringLiteral("pmDesktop"));
-    QAction *play = makeAction(*FindMainCommand(QStringLiteral("mpPlayTime")), pmDesktop);
+    m_desktopMenu = new QMenu(this);
+    m_desktopMenu->setObjectName(QStringLiteral("pmDesktop"));
+    QAction *play = makeAction(*FindMainCommand(QStringLiteral("mpPlayTime")), m_desktopMenu);
     play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     play->setShortcutContext(Qt::WindowShortcut);
-    pmDesktop->addAction(play);
+    m_desktopMenu->addAction(play);
     addAction(play);
 
-    pmTray = new QMenu(this);
-    pmTray->setObjectName(QStringLiteral("pmTray"));
-    pmTray->addAction(makeAction(*FindMainCommand(QStringLiteral("N76")), pmTray));
-    pmTray->addAction(makeAction(*FindMainCommand(QStringLiteral("N79")), pmTray));
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("pmTray"));
+    m_trayMenu->addAction(makeAction(*FindMainCommand(QStringLiteral("N76")), m_trayMenu));
+    m_trayMenu->addAction(makeAction(*FindMainCommand(QStringLiteral("N79")), m_trayMenu));
 }
 
 void MainWindow::buildStatusBar()
 {
-    spClock = new QLabel(this);
-    spClock->setObjectName(QStringLiteral("spClock"));
-    spClock->setMinimumWidth(80);
-    spClock->setAlignment(Qt::AlignCenter);
-    spWelcome = new QLabel(QStringLiteral("欢迎使用Hearthbook(家庭理财)") + ProgramVersion, this);
-    spWelcome->setObjectName(QStringLiteral("spWelcome"));
-    spUser = new QLabel(QStringLiteral("当前用户："), this);
-    spUser->setObjectName(QStringLiteral("spUser"));
-    spUser->setMinimumWidth(180);
-    statusBar()->addWidget(spClock);
-    statusBar()->addWidget(spWelcome, 1);
-    statusBar()->addWidget(spUser);
+    m_clock = new QLabel(this);
+    m_clock->setObjectName(QStringLiteral("spClock"));
+    m_clock->setMinimumWidth(80);
+    m_clock->setAlignment(Qt::AlignCenter);
+    m_welcome = new QLabel(QStringLiteral("欢迎使用Hearthbook(家庭理财)") + ProgramVersion, this);
+    m_welcome->setObjectName(QStringLiteral("spWelcome"));
+    m_user = new QLabel(QStringLiteral("当前用户："), this);
+    m_user->setObjectName(QStringLiteral("spUser"));
+    m_user->setMinimumWidth(180);
+    statusBar()->addWidget(m_clock);
+    statusBar()->addWidget(m_welcome, 1);
+    statusBar()->addWidget(m_user);
 }
 
 void MainWindow::buildTray()
 {
-    TextTrayIcon1 = new QSystemTrayIcon(this);
-    TextTrayIcon1->setObjectName(QStringLiteral("TextTrayIcon1"));
-    TextTrayIcon1->setToolTip(QStringLiteral("Hearthbook"));
-    TextTrayIcon1->setContextMenu(pmTray);
-    connect(TextTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setObjectName(QStringLiteral("TextTrayIcon1"));
+    m_trayIcon->setToolTip(QStringLiteral("Hearthbook"));
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
-            pmTray->popup(QCursor::pos());
+            m_trayMenu->popup(QCursor::pos());
     });
     m_trayIndex = m_tray.next(AppClock().today().day());
-    TextTrayIcon1->setIcon(TrayIconImage(m_trayIndex));
+    m_trayIcon->setIcon(TrayIconImage(m_trayIndex));
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        TextTrayIcon1->show();
+        m_trayIcon->show();
 
-    tmTray = new QTimer(this);
-    tmTray->setObjectName(QStringLiteral("tmTray"));
-    tmTray->setInterval(1000);
-    connect(tmTray, &QTimer::timeout, this, &MainWindow::trayTick);
-    tmTray->start();
+    m_trayTimer = new QTimer(this);
+    m_trayTimer->setObjectName(QStringLiteral("tmTray"));
+    m_trayTimer->setInterval(1000);
+    connect(m_trayTimer, &QTimer::timeout, this, &MainWindow::trayTick);
+    m_trayTimer->start();
 }
 
 void MainWindow::trayTick()
 {
     m_trayIndex = m_tray.next(AppClock().today().day());
-    if (TextTrayIcon1->isVisible())
-        TextTrayIcon1->setIcon(TrayIconImage(m_trayIndex));
+    if (m_trayIcon->isVisible())
+        m_trayIcon->setIcon(TrayIconImage(m_trayIndex));
 }
 
 void MainWindow::clockTick()
 {
-    spClock->setText(AppClock().now().toString(QStringLiteral("HH:mm:ss")));
+    m_clock->setText(AppClock().now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QPushButton *MainWindow::pageButton(const QString &objectName) const
 {
-    return pager->findChild<QPushButton *>(objectName);
+    return m_pager->findChild<QPushButton *>(objectName);
 }
 
 void MainWindow::selectPage(const QString &objectName)
 {
-    if (auto *page = pages->findChild<QWidget *>(objectName, Qt::FindDirectChildrenOnly)) {
-        pages->setCurrentWidget(page);
+    if (auto *page = m_pages->findChild<QWidget *>(objectName, Qt::FindDirectChildrenOnly)) {
+        m_pages->setCurrentWidget(page);
         if (QToolButton *tab = m_tabs.value(objectName))
             tab->setChecked(true);
     }
@@ -341,7 +341,7 @@ void MainWindow::selectPage(const QString &objectName)
 
 QString MainWindow::currentPage() const
 {
-    return pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
+    return m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString();
 }
 
 void MainWindow::runCommand(const QString &action)
@@ -357,13 +357,13 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    tmLayout->start();
+    m_layoutTimer->start();
     databaseVersionChanged();
     selectPage(QStringLiteral("pageOther"));
-    spUser->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
+    m_user->setText(QStringLiteral("当前用户：") + CurrentLogin().UserName);
     // Counted from the first showing: on a slow start the caption and the page
     // would otherwise be set before it, and the page above would stay.
-    tmCaption->start();
+    m_captionTimer->start();
     startOrganiser();
 }
 
@@ -406,25 +406,25 @@ void MainWindow::captionTimer()
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    tmLayout->start();
+    m_layoutTimer->start();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MDIClient->viewport() && event->type() == QEvent::Resize && tmLayout)
-        tmLayout->start();
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize && m_layoutTimer)
+        m_layoutTimer->start();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::layoutTimer()
 {
-    const QSize client = MDIClient->viewport()->size();
-    pager->setGeometry(0, 0, qMax(0, client.width() - 4), qMax(0, client.height() - 4));
-    pager->lower();
-    pager->layout()->activate();
+    const QSize client = m_mdiArea->viewport()->size();
+    m_pager->setGeometry(0, 0, qMax(0, client.width() - 4), qMax(0, client.height() - 4));
+    m_pager->lower();
+    m_pager->layout()->activate();
     // Every page takes the whole stack when shown; hidden pages keep an old size
     // until then, so the stack's size is the page size to centre in.
-    const QSize pageSize = pages->contentsRect().size();
+    const QSize pageSize = m_pages->contentsRect().size();
     for (QWidget *panel : m_panels) {
         panel->adjustSize();
         panel->setGeometry(CentredIn(pageSize, panel->size()));
@@ -454,20 +454,20 @@ void MainWindow::arrangePanel(QWidget *panel)
 void MainWindow::fillWindowMenu()
 {
     for (QAction *a : m_windowItems) {
-        mnuWindow->removeAction(a);
+        m_windowMenu->removeAction(a);
         a->deleteLater();
     }
     m_windowItems.clear();
-    const QList<QMdiSubWindow *> children = MDIClient->subWindowList();
+    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
     if (children.isEmpty())
         return;
-    m_windowItems << mnuWindow->addSeparator();
+    m_windowItems << m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow *sub : children) {
-        auto *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        auto *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
         a->setCheckable(true);
-        a->setChecked(sub == MDIClient->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] { MDIClient->setActiveSubWindow(sub); });
+        a->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
         m_windowItems << a;
     }
 }
@@ -475,45 +475,45 @@ void MainWindow::fillWindowMenu()
 void MainWindow::tile(bool sideBySide)
 {
     QList<QMdiSubWindow *> open;
-    for (QMdiSubWindow *sub : MDIClient->subWindowList())
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
         if (!sub->isMinimized() && sub->isVisible())
             open << sub;
-    const QList<QRect> rects = TileRects(MDIClient->viewport()->rect(), int(open.size()), sideBySide);
+    const QList<QRect> rects = TileRects(m_mdiArea->viewport()->rect(), int(open.size()), sideBySide);
     for (int i = 0; i < open.size(); ++i) {
         open[i]->showNormal();
         open[i]->setGeometry(rects[i]);
     }
 }
 
-void MainWindow::N23Click()
+void MainWindow::tileSideBySide()
 {
     m_tileSideBySide = true;
     tile(true);
 }
 
-void MainWindow::N24Click()
+void MainWindow::tileAboveEachOther()
 {
     m_tileSideBySide = false;
     tile(false);
 }
 
-void MainWindow::N25Click()
+void MainWindow::tileAgain()
 {
     tile(m_tileSideBySide);
 }
 
-void MainWindow::N26Click()
+void MainWindow::cascade()
 {
-    MDIClient->cascadeSubWindows();
+    m_mdiArea->cascadeSubWindows();
 }
 
-void MainWindow::N28Click()
+void MainWindow::arrangeIcons()
 {
-    const QRect area = MDIClient->viewport()->rect();
+    const QRect area = m_mdiArea->viewport()->rect();
     int x = 0;
     int y = area.bottom() + 1;
     int rowHeight = 0;
-    for (QMdiSubWindow *sub : MDIClient->subWindowList()) {
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         if (!sub->isMinimized())
             continue;
         const QSize s = sub->size();
@@ -542,27 +542,27 @@ void launch(QWidget *parent, const Launch &l, const QString &what)
 
 } // namespace
 
-void MainWindow::N19Click()
+void MainWindow::openCalculator()
 {
     launch(this, ChooseCalculator(ProgramFolder(), AppShell()), QStringLiteral("计算器"));
 }
 
-void MainWindow::N20Click()
+void MainWindow::openTextEditor()
 {
     launch(this, ChooseTextEditor(AppShell()), QStringLiteral("记事本"));
 }
 
-void MainWindow::N7Click()
+void MainWindow::openHelp()
 {
     // The guide opens at the page of the window in front, else of the page shown.
-    if (QMdiSubWindow *sub = MDIClient->activeSubWindow(); sub && sub->widget()) {
+    if (QMdiSubWindow *sub = m_mdiArea->activeSubWindow(); sub && sub->widget()) {
         ShowHelpFor(sub->widget());
         return;
     }
     ShowHelpWindow(HelpFile(ResourceFolder(), HelpPageForMainPage(currentPage())));
 }
 
-void MainWindow::N76Click()
+void MainWindow::showFromTray()
 {
     showNormal();
     raise();
@@ -573,7 +573,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Minimised, the window goes to the tray, where there is one to come back from.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && TextTrayIcon1->isVisible())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon->isVisible())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
@@ -602,7 +602,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::closeTaskWindows()
 {
-    for (QMdiSubWindow *sub : MDIClient->subWindowList())
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
         if (sub->isVisible() && !sub->close())
             return false;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -615,11 +615,11 @@ void MainWindow::finishClose()
 {
     ShowSearchWaiting(QStringLiteral("正在退出，请稍候..."));
     RefreshSearchWaiting();
-    tmTray->stop();
-    tmClock->stop();
-    tmLayout->stop();
-    tmCaption->stop();
-    TextTrayIcon1->hide();
+    m_trayTimer->stop();
+    m_clockTimer->stop();
+    m_layoutTimer->stop();
+    m_captionTimer->stop();
+    m_trayIcon->hide();
     DesktopList.clear();
     CloseSearchWaiting();
 }

@@ -36,22 +36,9 @@ public:
     // Filled by the desktop page.
     QStringList DesktopList;
 
-    QMdiArea *MDIClient;
-    QWidget *pager;           // behind the MDI children
-    QStackedWidget *pages;
-    QLabel *spClock;
-    QLabel *spWelcome;
-    QLabel *spUser;
-    QSystemTrayIcon *TextTrayIcon1; // null where the desktop has no tray
-    QMenu *pmTray;
-    QMenu *pmDesktop;
-    QMenu *mnuWindow;
-    QMenu *mnuFavorites;
-    QTimer *tmCaption;
-    QTimer *tmLayout;
-    QTimer *tmTray;
-    QTimer *tmClock;
-
+    // The area of the task windows, and the menu 网址收藏夹 the favourites fill.
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QMenu *favoritesMenu() const { return m_favoritesMenu; }
     QAction *action(const QString &objectName) const { return m_actions.value(objectName); }
     QPushButton *pageButton(const QString &objectName) const;
     void selectPage(const QString &objectName);
@@ -59,15 +46,15 @@ public:
     int trayIndex() const { return m_trayIndex; }
 
     // Commands of the window itself.
-    void N19Click(); // calculator
-    void N20Click(); // text editor
-    void N7Click();  // help
-    void N23Click(); // side by side
-    void N24Click(); // one above another
-    void N25Click(); // tile in the last direction
-    void N26Click(); // cascade
-    void N28Click(); // line up minimised windows
-    void N76Click(); // show the main window
+    void openCalculator();
+    void openTextEditor();
+    void openHelp();
+    void tileSideBySide();
+    void tileAboveEachOther();
+    void tileAgain(); // in the last direction
+    void cascade();
+    void arrangeIcons(); // lines up the minimised windows
+    void showFromTray();
     // Shows the upgrade button while the database is of another version.
     void databaseVersionChanged();
 
@@ -109,6 +96,22 @@ private:
     bool m_tileSideBySide = false;
     TrayAnimation m_tray;
     int m_trayIndex = 0;
+
+    QMdiArea *m_mdiArea = nullptr;
+    QWidget *m_pager = nullptr;           // behind the MDI children
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_clock = nullptr;
+    QLabel *m_welcome = nullptr;
+    QLabel *m_user = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr; // null where the desktop has no tray
+    QMenu *m_trayMenu = nullptr;
+    QMenu *m_desktopMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QMenu *m_favoritesMenu = nullptr;
+    QTimer *m_captionTimer = nullptr;
+    QTimer *m_layoutTimer = nullptr;
+    QTimer *m_trayTimer = nullptr;
+    QTimer *m_clockTimer = nullptr;
 };
 
 // The main window while it exists.

@@ -32,55 +32,55 @@ OperatorsDialog::OperatorsDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("家庭人员设置"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_rows = std::make_unique<KeyedRows>(DBGrid1, QStringList{QStringLiteral("人员名称"), QStringLiteral("登录密码")});
-    DBGrid1->setColumnWidth(0, 180);
+    m_list = new QTableView(this);
+    m_list->setObjectName(QStringLiteral("DBGrid1"));
+    m_rows = std::make_unique<KeyedRows>(m_list, QStringList{QStringLiteral("人员名称"), QStringLiteral("登录密码")});
+    m_list->setColumnWidth(0, 180);
 
-    btnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
-    btnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnEdit"));
-    btnDelete = NewButton(this, QStringLiteral("删除"), QStringLiteral("btnDelete"));
-    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    m_add = NewButton(this, QStringLiteral("添加"), QStringLiteral("btnAdd"));
+    m_edit = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnEdit"));
+    m_delete = NewButton(this, QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
-    pnlEdit = new QFrame(this);
-    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
-    pnlEdit->setFrameShape(QFrame::StyledPanel);
-    edName = new QLineEdit(pnlEdit);
-    edName->setObjectName(QStringLiteral("edName"));
-    edPw = NewPasswordBox(pnlEdit, QStringLiteral("edPw"));
-    btnSave = NewButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("btnSave"));
-    btnCancel = NewButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("btnCancel"));
+    m_editPanel = new QFrame(this);
+    m_editPanel->setObjectName(QStringLiteral("pnlEdit"));
+    m_editPanel->setFrameShape(QFrame::StyledPanel);
+    m_name = new QLineEdit(m_editPanel);
+    m_name->setObjectName(QStringLiteral("edName"));
+    m_password = NewPasswordBox(m_editPanel, QStringLiteral("edPw"));
+    m_save = NewButton(m_editPanel, QStringLiteral("保存"), QStringLiteral("btnSave"));
+    m_cancel = NewButton(m_editPanel, QStringLiteral("取消"), QStringLiteral("btnCancel"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("人员名称"), edName);
-    form->addRow(QStringLiteral("登录密码"), edPw);
+    form->addRow(QStringLiteral("人员名称"), m_name);
+    form->addRow(QStringLiteral("登录密码"), m_password);
     auto *panelButtons = new QHBoxLayout;
     panelButtons->addStretch();
-    panelButtons->addWidget(btnSave);
-    panelButtons->addWidget(btnCancel);
-    auto *panelLayout = new QVBoxLayout(pnlEdit);
+    panelButtons->addWidget(m_save);
+    panelButtons->addWidget(m_cancel);
+    auto *panelLayout = new QVBoxLayout(m_editPanel);
     panelLayout->addLayout(form);
     panelLayout->addLayout(panelButtons);
-    pnlEdit->hide();
+    m_editPanel->hide();
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnEdit);
-    buttons->addWidget(btnDelete);
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_edit);
+    buttons->addWidget(m_delete);
     buttons->addStretch();
-    buttons->addWidget(btnExit);
+    buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DBGrid1, 1);
-    layout->addWidget(pnlEdit);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_editPanel);
     layout->addLayout(buttons);
     resize(460, 360);
 
-    connect(btnAdd, &QPushButton::clicked, this, &OperatorsDialog::btnAddClick);
-    connect(btnEdit, &QPushButton::clicked, this, &OperatorsDialog::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &OperatorsDialog::btnDeleteClick);
-    connect(btnSave, &QPushButton::clicked, this, &OperatorsDialog::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &OperatorsDialog::btnCancelClick);
-    connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {btnAdd, btnEdit, btnDelete, btnExit, btnSave, btnCancel});
+    connect(m_add, &QPushButton::clicked, this, &OperatorsDialog::addOperator);
+    connect(m_edit, &QPushButton::clicked, this, &OperatorsDialog::editOperator);
+    connect(m_delete, &QPushButton::clicked, this, &OperatorsDialog::deleteOperator);
+    connect(m_save, &QPushButton::clicked, this, &OperatorsDialog::save);
+    connect(m_cancel, &QPushButton::clicked, this, &OperatorsDialog::cancel);
+    connect(m_exit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_add, m_edit, m_delete, m_exit, m_save, m_cancel});
     EnterNavigation::install(this);
 
     reload();
@@ -115,52 +115,52 @@ bool OperatorsDialog::selectOperator(const QString &name)
 
 void OperatorsDialog::setEditing(bool on)
 {
-    SetBrowseEditState(on, {btnAdd, btnEdit, btnDelete}, DBGrid1, pnlEdit, edName);
+    SetBrowseEditState(on, {m_add, m_edit, m_delete}, m_list, m_editPanel, m_name);
     if (!on)
         m_mode = Mode::Browse;
 }
 
-void OperatorsDialog::btnAddClick()
+void OperatorsDialog::addOperator()
 {
     if (editing())
         return;
     m_mode = Mode::Add;
     m_editId = -1;
-    edName->clear();
-    edPw->clear();
+    m_name->clear();
+    m_password->clear();
     // A new member has no password to keep.
-    edPw->setPlaceholderText(QString());
+    m_password->setPlaceholderText(QString());
     setEditing(true);
 }
 
-void OperatorsDialog::btnEditClick()
+void OperatorsDialog::editOperator()
 {
     if (editing() || currentId() < 0)
         return;
     m_mode = Mode::Edit;
     m_editId = currentId();
-    edName->setText(m_rows->text(m_rows->currentRow(), 0));
+    m_name->setText(m_rows->text(m_rows->currentRow(), 0));
     // The stored password cannot be shown; an empty box keeps it.
-    edPw->clear();
-    edPw->setPlaceholderText(QStringLiteral("不修改请留空"));
+    m_password->clear();
+    m_password->setPlaceholderText(QStringLiteral("不修改请留空"));
     setEditing(true);
 }
 
-void OperatorsDialog::btnSaveClick()
+void OperatorsDialog::save()
 {
     if (!editing())
         return;
     OperatorStore store(MainDb());
     qint64 newId = -1;
-    const auto status = store.save(m_mode == Mode::Add ? -1 : m_editId, edName->text(), edPw->text(), &newId);
+    const auto status = store.save(m_mode == Mode::Add ? -1 : m_editId, m_name->text(), m_password->text(), &newId);
     switch (status) {
     case OperatorStore::SaveStatus::EmptyName:
         ShowNotice(this, QStringLiteral("人员名称不能为空！"));
-        edName->setFocus();
+        m_name->setFocus();
         return;
     case OperatorStore::SaveStatus::Duplicate:
         ShowNotice(this, QStringLiteral("人员名称重复！"));
-        edName->setFocus();
+        m_name->setFocus();
         return;
     case OperatorStore::SaveStatus::Failed:
         ShowNotice(this, QStringLiteral("保存失败！"));
@@ -174,12 +174,12 @@ void OperatorsDialog::btnSaveClick()
     reload(select);
 }
 
-void OperatorsDialog::btnCancelClick()
+void OperatorsDialog::cancel()
 {
     setEditing(false);
 }
 
-void OperatorsDialog::btnDeleteClick()
+void OperatorsDialog::deleteOperator()
 {
     if (editing() || currentId() < 0)
         return;
@@ -205,7 +205,7 @@ void OperatorsDialog::btnDeleteClick()
     m_rows->selectNear(row);
 }
 
-QWidget *ShowOperatorSet(QWidget *parent)
+QWidget *ShowOperators(QWidget *parent)
 {
     return ShowTaskWindow(new OperatorsDialog(parent));
 }

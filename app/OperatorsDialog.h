@@ -17,27 +17,16 @@ class OperatorsDialog : public QWidget
 public:
     explicit OperatorsDialog(QWidget *parent = nullptr);
 
-    QTableView *DBGrid1;
-    QPushButton *btnAdd;
-    QPushButton *btnEdit;
-    QPushButton *btnDelete;
-    QPushButton *btnExit;
-    QFrame *pnlEdit;
-    QLineEdit *edName;
-    QLineEdit *edPw;
-    QPushButton *btnSave;
-    QPushButton *btnCancel;
-
     bool editing() const { return m_mode != Mode::Browse; }
     // ID of the operator in the current grid row; -1 when there is none.
     qint64 currentId() const;
     bool selectOperator(const QString &name);
 
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnSaveClick();
-    void btnCancelClick();
+    void addOperator();
+    void editOperator();
+    void deleteOperator();
+    void save();
+    void cancel();
 
 private:
     enum class Mode { Browse, Add, Edit };
@@ -47,6 +36,17 @@ private:
     std::unique_ptr<KeyedRows> m_rows;
     Mode m_mode = Mode::Browse;
     qint64 m_editId = -1;
+
+    QTableView *m_list = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_exit = nullptr;
+    QFrame *m_editPanel = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
 };
 
-QWidget *ShowOperatorSet(QWidget *parent);
+QWidget *ShowOperators(QWidget *parent);

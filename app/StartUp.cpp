@@ -56,7 +56,7 @@ int RunTallyhouse(QApplication &app)
         return 1;
     }
 
-    if (!ShowUserLogin(module))
+    if (!ShowLogin(module))
         return 0;
 
     QWidget *main = CreateMainWindow();

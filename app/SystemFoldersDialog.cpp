@@ -55,7 +55,7 @@ SystemFoldersDialog::SystemFoldersDialog(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         const FolderRow &row = Rows[i];
         const QString stem = QString::fromLatin1(row.name);
-        Group &g = groups[i];
+        Group &g = m_groups[i];
         g.box = new QGroupBox(this);
         g.box->setObjectName(QStringLiteral("gb") + stem);
         g.check = NewCheckBox(g.box, QString::fromUtf8(row.caption), QStringLiteral("cb") + stem);
@@ -82,12 +82,12 @@ SystemFoldersDialog::SystemFoldersDialog(QWidget *parent)
             g.oldPath->setPlaceholderText(QStringLiteral("本系统没有对应的文件夹"));
         }
     }
-    btnModify = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnModify"));
-    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
-    layout->addLayout(DialogButtonRow({btnModify, btnExit}));
+    m_modify = NewButton(this, QStringLiteral("修改"), QStringLiteral("btnModify"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    layout->addLayout(DialogButtonRow({m_modify, m_exit}));
     setMinimumWidth(520);
-    connect(btnModify, &QPushButton::clicked, this, &SystemFoldersDialog::btnModifyClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_modify, &QPushButton::clicked, this, &SystemFoldersDialog::modify);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     showPaths();
 }
 
@@ -95,12 +95,12 @@ void SystemFoldersDialog::showPaths()
 {
     for (int i = 0; i < 4; ++i)
         if (Rows[i].folder)
-            groups[i].oldPath->setText(AppUserFolders().path(*Rows[i].folder));
+            m_groups[i].oldPath->setText(AppUserFolders().path(*Rows[i].folder));
 }
 
 void SystemFoldersDialog::checkChanged(int group)
 {
-    Group &g = groups[group];
+    Group &g = m_groups[group];
     const bool on = g.check->isChecked();
     g.newPath->setReadOnly(!on);
     g.newPath->setBackgroundRole(on ? QPalette::Base : QPalette::Window);
@@ -111,14 +111,14 @@ void SystemFoldersDialog::browseClick(int group)
 {
     const QString path = AskExistingFolder(this, QString::fromUtf8(Rows[group].title));
     if (!path.isEmpty())
-        groups[group].newPath->setText(path);
+        m_groups[group].newPath->setText(path);
 }
 
-void SystemFoldersDialog::btnModifyClick()
+void SystemFoldersDialog::modify()
 {
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        const Group &g = groups[i];
+        const Group &g = m_groups[i];
         if (!g.check->isChecked() || !g.box->isEnabled())
             continue;
         any = true;
@@ -132,7 +132,7 @@ void SystemFoldersDialog::btnModifyClick()
         return;
     QStringList errors;
     for (int i = 0; i < 4; ++i) {
-        const Group &g = groups[i];
+        const Group &g = m_groups[i];
         if (!g.check->isChecked() || !g.box->isEnabled())
             continue;
         QString error;
@@ -146,7 +146,7 @@ void SystemFoldersDialog::btnModifyClick()
         ShowNotice(this, QStringLiteral("修改失败!") + QLatin1Char('\n') + errors.join(QLatin1Char('\n')), MsgIcon::Warning);
 }
 
-void ShowSetYsyPath(QWidget *parent)
+void ShowSystemFolders(QWidget *parent)
 {
     SystemFoldersDialog dlg(parent);
     dlg.exec();

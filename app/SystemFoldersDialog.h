@@ -25,15 +25,17 @@ public:
         QPushButton *browse;
     };
     // In the order desktop, documents, favourites, send-to.
-    Group groups[4];
-    QPushButton *btnModify;
-    QPushButton *btnExit;
-    void btnModifyClick();
+    const Group &group(int index) const { return m_groups[index]; }
+    void modify();
     void browseClick(int group);
 
 private:
+    Group m_groups[4];
     void checkChanged(int group);
     void showPaths();
+
+    QPushButton *m_modify = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
-void ShowSetYsyPath(QWidget *parent);
+void ShowSystemFolders(QWidget *parent);

@@ -71,39 +71,39 @@ CalculatorWindow::CalculatorWindow(QWidget *parent)
 
     // Menus.
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-    actCopy = edit->addAction(QStringLiteral("复制(&C)"), this, &CalculatorWindow::copyClick);
-    actCopy->setObjectName(QStringLiteral("actCopy"));
-    actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    actPaste = edit->addAction(QStringLiteral("粘贴(&V)"), this, &CalculatorWindow::pasteClick);
-    actPaste->setObjectName(QStringLiteral("actPaste"));
-    actPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    m_copy = edit->addAction(QStringLiteral("复制(&C)"), this, &CalculatorWindow::copyClick);
+    m_copy->setObjectName(QStringLiteral("actCopy"));
+    m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_paste = edit->addAction(QStringLiteral("粘贴(&V)"), this, &CalculatorWindow::pasteClick);
+    m_paste->setObjectName(QStringLiteral("actPaste"));
+    m_paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     edit->addSeparator();
-    actQuit = edit->addAction(QStringLiteral("退出(&Q)"), this, &QWidget::close);
-    actQuit->setObjectName(QStringLiteral("actQuit"));
+    m_quit = edit->addAction(QStringLiteral("退出(&Q)"), this, &QWidget::close);
+    m_quit->setObjectName(QStringLiteral("actQuit"));
     QMenu *view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-    actGroupDigits = view->addAction(QStringLiteral("数字分组(&I)"), this, &CalculatorWindow::groupDigitsClick);
-    actGroupDigits->setObjectName(QStringLiteral("actGroupDigits"));
+    m_groupDigits = view->addAction(QStringLiteral("数字分组(&I)"), this, &CalculatorWindow::groupDigitsClick);
+    m_groupDigits->setObjectName(QStringLiteral("actGroupDigits"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    actAbout = help->addAction(QStringLiteral("关于"), this, &CalculatorWindow::aboutClick);
-    actAbout->setObjectName(QStringLiteral("actAbout"));
+    m_about = help->addAction(QStringLiteral("关于"), this, &CalculatorWindow::aboutClick);
+    m_about->setObjectName(QStringLiteral("actAbout"));
 
     // Client area.
-    client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    QPalette pal = client->palette();
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    QPalette pal = m_client->palette();
     pal.setColor(QPalette::Window, QColor(236, 244, 255));
-    client->setPalette(pal);
-    client->setAutoFillBackground(true);
-    client->setStyleSheet(QString::fromUtf8(keypadStyle));
-    setCentralWidget(client);
+    m_client->setPalette(pal);
+    m_client->setAutoFillBackground(true);
+    m_client->setStyleSheet(QString::fromUtf8(keypadStyle));
+    setCentralWidget(m_client);
 
-    PaneRow1 = new QFrame(client);
-    PaneRow1->setObjectName(QStringLiteral("PaneRow1"));
-    edDisplay1 = new QLineEdit(PaneRow1);
-    edDisplay1->setObjectName(QStringLiteral("edDisplay1"));
-    edDisplay = new QLineEdit(PaneRow1);
-    edDisplay->setObjectName(QStringLiteral("edDisplay"));
-    for (QLineEdit *e : {edDisplay1, edDisplay}) {
+    m_displayPanel = new QFrame(m_client);
+    m_displayPanel->setObjectName(QStringLiteral("PaneRow1"));
+    m_expression = new QLineEdit(m_displayPanel);
+    m_expression->setObjectName(QStringLiteral("edDisplay1"));
+    m_display = new QLineEdit(m_displayPanel);
+    m_display->setObjectName(QStringLiteral("edDisplay"));
+    for (QLineEdit *e : {m_expression, m_display}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setReadOnly(true);
         e->setFrame(false);
@@ -113,57 +113,57 @@ CalculatorWindow::CalculatorWindow(QWidget *parent)
     }
     QFont exprFont = captionFont(9);
     exprFont.setPixelSize(12);
-    edDisplay1->setFont(exprFont);
+    m_expression->setFont(exprFont);
 
-    PenM = new QLabel;
-    PenM->setObjectName(QStringLiteral("PenM"));
-    PenM->setAlignment(Qt::AlignCenter);
+    m_memoryMark = new QLabel;
+    m_memoryMark->setObjectName(QStringLiteral("PenM"));
+    m_memoryMark->setAlignment(Qt::AlignCenter);
 
-    gBtnBack = newKey(CalcKey::Back, "gBtnBack", "clear");
-    gBtnCE = newKey(CalcKey::CE, "gBtnCE", "clear");
-    gBtnC = newKey(CalcKey::C, "gBtnC", "clear");
-    gBtnMC = newKey(CalcKey::MC, "gBtnMC", "mem");
-    gBtn7 = newKey(CalcKey::D7, "gBtn7", "digit");
-    gBtn8 = newKey(CalcKey::D8, "gBtn8", "digit");
-    gBtn9 = newKey(CalcKey::D9, "gBtn9", "digit");
-    gBtnCH = newKey(CalcKey::Div, "gBtnCH", "op");
-    gBtnSqrt = newKey(CalcKey::Sqrt, "gBtnSqrt", "fn");
-    gBtnLN = newKey(CalcKey::Ln, "gBtnLN", "fn");
-    gBtnMR = newKey(CalcKey::MR, "gBtnMR", "mem");
-    gBtn4 = newKey(CalcKey::D4, "gBtn4", "digit");
-    gBtn5 = newKey(CalcKey::D5, "gBtn5", "digit");
-    gBtn6 = newKey(CalcKey::D6, "gBtn6", "digit");
-    gBtnSH = newKey(CalcKey::Mul, "gBtnSH", "op");
-    gBtnSqr = newKey(CalcKey::Sqr, "gBtnSqr", "fn");
-    gBtnSin = newKey(CalcKey::Sin, "gBtnSin", "fn");
-    gBtnMS = newKey(CalcKey::MS, "gBtnMS", "mem");
-    gBtn1 = newKey(CalcKey::D1, "gBtn1", "digit");
-    gBtn2 = newKey(CalcKey::D2, "gBtn2", "digit");
-    gBtn3 = newKey(CalcKey::D3, "gBtn3", "digit");
-    gBtnJH = newKey(CalcKey::Sub, "gBtnJH", "op");
-    gBtnFZ = newKey(CalcKey::Recip, "gBtnFZ", "fn");
-    gBtnCos = newKey(CalcKey::Cos, "gBtnCos", "fn");
-    gBtnM = newKey(CalcKey::MPlus, "gBtnM", "mem");
-    gBtn0 = newKey(CalcKey::D0, "gBtn0", "digit");
-    gBtnd = newKey(CalcKey::Point, "gBtnd", "digit");
-    gBtnZF = newKey(CalcKey::Sign, "gBtnZF", "digit");
-    gBtnJiaH = newKey(CalcKey::Add, "gBtnJiaH", "op");
-    gBtnDY = newKey(CalcKey::Equals, "gBtnDY", "op");
-    gBtnQY = newKey(CalcKey::Percent, "gBtnQY", "op");
+    m_back = newKey(CalcKey::Back, "gBtnBack", "clear");
+    m_clearEntry = newKey(CalcKey::CE, "gBtnCE", "clear");
+    m_clear = newKey(CalcKey::C, "gBtnC", "clear");
+    m_memoryClear = newKey(CalcKey::MC, "gBtnMC", "mem");
+    m_digit7 = newKey(CalcKey::D7, "gBtn7", "digit");
+    m_digit8 = newKey(CalcKey::D8, "gBtn8", "digit");
+    m_digit9 = newKey(CalcKey::D9, "gBtn9", "digit");
+    m_divide = newKey(CalcKey::Div, "gBtnCH", "op");
+    m_sqrt = newKey(CalcKey::Sqrt, "gBtnSqrt", "fn");
+    m_ln = newKey(CalcKey::Ln, "gBtnLN", "fn");
+    m_memoryRecall = newKey(CalcKey::MR, "gBtnMR", "mem");
+    m_digit4 = newKey(CalcKey::D4, "gBtn4", "digit");
+    m_digit5 = newKey(CalcKey::D5, "gBtn5", "digit");
+    m_digit6 = newKey(CalcKey::D6, "gBtn6", "digit");
+    m_multiply = newKey(CalcKey::Mul, "gBtnSH", "op");
+    m_square = newKey(CalcKey::Sqr, "gBtnSqr", "fn");
+    m_sin = newKey(CalcKey::Sin, "gBtnSin", "fn");
+    m_memoryStore = newKey(CalcKey::MS, "gBtnMS", "mem");
+    m_digit1 = newKey(CalcKey::D1, "gBtn1", "digit");
+    m_digit2 = newKey(CalcKey::D2, "gBtn2", "digit");
+    m_digit3 = newKey(CalcKey::D3, "gBtn3", "digit");
+    m_subtract = newKey(CalcKey::Sub, "gBtnJH", "op");
+    m_reciprocal = newKey(CalcKey::Recip, "gBtnFZ", "fn");
+    m_cos = newKey(CalcKey::Cos, "gBtnCos", "fn");
+    m_memoryAdd = newKey(CalcKey::MPlus, "gBtnM", "mem");
+    m_digit0 = newKey(CalcKey::D0, "gBtn0", "digit");
+    m_point = newKey(CalcKey::Point, "gBtnd", "digit");
+    m_sign = newKey(CalcKey::Sign, "gBtnZF", "digit");
+    m_add = newKey(CalcKey::Add, "gBtnJiaH", "op");
+    m_equals = newKey(CalcKey::Equals, "gBtnDY", "op");
+    m_percent = newKey(CalcKey::Percent, "gBtnQY", "op");
 
-    PaneRow2 = newRow("PaneRow2", {PenM, gBtnBack, gBtnCE, gBtnC}, m_rows[0]);
-    PaneRow3 = newRow("PaneRow3", {gBtnMC, gBtn7, gBtn8, gBtn9, gBtnCH, gBtnSqrt, gBtnLN}, m_rows[1]);
-    PaneRow4 = newRow("PaneRow4", {gBtnMR, gBtn4, gBtn5, gBtn6, gBtnSH, gBtnSqr, gBtnSin}, m_rows[2]);
-    PaneRow5 = newRow("PaneRow5", {gBtnMS, gBtn1, gBtn2, gBtn3, gBtnJH, gBtnFZ, gBtnCos}, m_rows[3]);
-    PaneRow6 = newRow("PaneRow6", {gBtnM, gBtn0, gBtnd, gBtnZF, gBtnJiaH, gBtnDY, gBtnQY}, m_rows[4]);
+    m_keyRow1 = newRow("PaneRow2", {m_memoryMark, m_back, m_clearEntry, m_clear}, m_rows[0]);
+    m_keyRow2 = newRow("PaneRow3", {m_memoryClear, m_digit7, m_digit8, m_digit9, m_divide, m_sqrt, m_ln}, m_rows[1]);
+    m_keyRow3 = newRow("PaneRow4", {m_memoryRecall, m_digit4, m_digit5, m_digit6, m_multiply, m_square, m_sin}, m_rows[2]);
+    m_keyRow4 = newRow("PaneRow5", {m_memoryStore, m_digit1, m_digit2, m_digit3, m_subtract, m_reciprocal, m_cos}, m_rows[3]);
+    m_keyRow5 = newRow("PaneRow6", {m_memoryAdd, m_digit0, m_point, m_sign, m_add, m_equals, m_percent}, m_rows[4]);
 
     // Below this size the captions no longer fit their keys readably.
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(446, 395);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    ShowState();
-    FormResize();
+    showState();
+    placeWidgets();
 }
 
 QPushButton *CalculatorWindow::newKey(CalcKey k, const char *name, const char *kind)
@@ -181,7 +181,7 @@ QPushButton *CalculatorWindow::newKey(CalcKey k, const char *name, const char *k
 
 QWidget *CalculatorWindow::newRow(const char *name, QList<QWidget *> items, QList<RowItem> &row)
 {
-    auto *pane = new QWidget(client);
+    auto *pane = new QWidget(m_client);
     pane->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < items.size(); ++i) {
         QWidget *item = items[i];
@@ -209,14 +209,14 @@ QPushButton *CalculatorWindow::key(CalcKey k) const
 void CalculatorWindow::pressKey(CalcKey k)
 {
     engine.press(k);
-    ShowState();
+    showState();
 }
 
-void CalculatorWindow::ShowState()
+void CalculatorWindow::showState()
 {
-    edDisplay->setText(engine.display());
-    edDisplay1->setText(engine.expression());
-    PenM->setText(engine.memoryMark());
+    m_display->setText(engine.display());
+    m_expression->setText(engine.expression());
+    m_memoryMark->setText(engine.memoryMark());
 }
 
 QFont CalculatorWindow::captionFont(int pointSize) const
@@ -229,7 +229,7 @@ QFont CalculatorWindow::captionFont(int pointSize) const
     return f;
 }
 
-int CalculatorWindow::FitFontSize(const QString &text, int maxWidth, int maxHeight) const
+int CalculatorWindow::fitFontSize(const QString &text, int maxWidth, int maxHeight) const
 {
     int size = 4;
     for (int s = 5; s <= 1000; ++s) {
@@ -241,19 +241,19 @@ int CalculatorWindow::FitFontSize(const QString &text, int maxWidth, int maxHeig
     return size;
 }
 
-void CalculatorWindow::FormResize()
+void CalculatorWindow::placeWidgets()
 {
     const int r = rowUnit();
     const int c = columnUnit();
     const int panelW = width() - 20;
     const int panelH = r + 25;
 
-    PaneRow1->setGeometry(10, 10, clampSize(panelW), clampSize(panelH));
+    m_displayPanel->setGeometry(10, 10, clampSize(panelW), clampSize(panelH));
     const int exprH = panelH / 3;
-    edDisplay1->setGeometry(0, 0, clampSize(panelW), clampSize(exprH));
-    edDisplay->setGeometry(0, exprH - 4, clampSize(panelW), clampSize(panelH - exprH));
+    m_expression->setGeometry(0, 0, clampSize(panelW), clampSize(exprH));
+    m_display->setGeometry(0, exprH - 4, clampSize(panelW), clampSize(panelH - exprH));
 
-    QWidget *rows[5] = {PaneRow2, PaneRow3, PaneRow4, PaneRow5, PaneRow6};
+    QWidget *rows[5] = {m_keyRow1, m_keyRow2, m_keyRow3, m_keyRow4, m_keyRow5};
     int y = 10 + panelH + 10;
     for (int i = 0; i < 5; ++i) {
         rows[i]->setGeometry(10, y, clampSize(panelW), clampSize(r));
@@ -278,34 +278,34 @@ void CalculatorWindow::FormResize()
     }
 
     auto fit = [this](const QString &sample, QWidget *measured) {
-        return FitFontSize(sample, qRound(measured->width() * 0.8), measured->height());
+        return fitFontSize(sample, qRound(measured->width() * 0.8), measured->height());
     };
     auto apply = [this](int size, std::initializer_list<QWidget *> widgets) {
         for (QWidget *w : widgets)
             w->setFont(captionFont(size));
     };
-    apply(fit(QStringLiteral("0123456789"), edDisplay), {edDisplay});
-    apply(fit(QStringLiteral("M"), PenM), {PenM});
-    apply(qMax(9, fit(QStringLiteral("Backspaceqq"), gBtnBack)), {gBtnBack});
-    apply(fit(QStringLiteral("MCRDER"), gBtnCE), {gBtnCE, gBtnC});
-    apply(fit(QStringLiteral("MCR"), gBtnMC), {gBtnMC, gBtnMR, gBtnMS, gBtnM});
-    apply(fit(QStringLiteral("7"), gBtn7),
-          {gBtn0, gBtn1, gBtn2, gBtn3, gBtn4, gBtn5, gBtn6, gBtn7, gBtn8, gBtn9, gBtnd});
-    apply(fit(QStringLiteral("/"), gBtnCH), {gBtnCH, gBtnSH, gBtnJH, gBtnJiaH, gBtnDY, gBtnQY});
-    apply(fit(QStringLiteral("Sqrt"), gBtnSqrt), {gBtnSqrt, gBtnLN, gBtnSqr, gBtnSin, gBtnFZ, gBtnCos});
-    apply(fit(QStringLiteral("+/-"), gBtn9), {gBtnZF});
+    apply(fit(QStringLiteral("0123456789"), m_display), {m_display});
+    apply(fit(QStringLiteral("M"), m_memoryMark), {m_memoryMark});
+    apply(qMax(9, fit(QStringLiteral("Backspaceqq"), m_back)), {m_back});
+    apply(fit(QStringLiteral("MCRDER"), m_clearEntry), {m_clearEntry, m_clear});
+    apply(fit(QStringLiteral("MCR"), m_memoryClear), {m_memoryClear, m_memoryRecall, m_memoryStore, m_memoryAdd});
+    apply(fit(QStringLiteral("7"), m_digit7),
+          {m_digit0, m_digit1, m_digit2, m_digit3, m_digit4, m_digit5, m_digit6, m_digit7, m_digit8, m_digit9, m_point});
+    apply(fit(QStringLiteral("/"), m_divide), {m_divide, m_multiply, m_subtract, m_add, m_equals, m_percent});
+    apply(fit(QStringLiteral("Sqrt"), m_sqrt), {m_sqrt, m_ln, m_square, m_sin, m_reciprocal, m_cos});
+    apply(fit(QStringLiteral("+/-"), m_digit9), {m_sign});
 }
 
 void CalculatorWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    placeWidgets();
 }
 
 void CalculatorWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormResize();
+    placeWidgets();
     setFocus();
 }
 
@@ -346,13 +346,13 @@ void CalculatorWindow::pasteClick()
     if (!data || !data->hasText())
         return;
     engine.paste(data->text());
-    ShowState();
+    showState();
 }
 
 void CalculatorWindow::groupDigitsClick()
 {
     engine.groupDigits();
-    ShowState();
+    showState();
 }
 
 void CalculatorWindow::aboutClick()

@@ -25,24 +25,6 @@ public:
     static constexpr int MinimumWidth = 360;
     static constexpr int MinimumHeight = 300;
 
-    QWidget *client;
-    QFrame *PaneRow1;
-    QLineEdit *edDisplay1;
-    QLineEdit *edDisplay;
-    QWidget *PaneRow2, *PaneRow3, *PaneRow4, *PaneRow5, *PaneRow6;
-    QLabel *PenM;
-    QPushButton *gBtnBack, *gBtnCE, *gBtnC;
-    QPushButton *gBtnMC, *gBtn7, *gBtn8, *gBtn9, *gBtnCH, *gBtnSqrt, *gBtnLN;
-    QPushButton *gBtnMR, *gBtn4, *gBtn5, *gBtn6, *gBtnSH, *gBtnSqr, *gBtnSin;
-    QPushButton *gBtnMS, *gBtn1, *gBtn2, *gBtn3, *gBtnJH, *gBtnFZ, *gBtnCos;
-    QPushButton *gBtnM, *gBtn0, *gBtnd, *gBtnZF, *gBtnJiaH, *gBtnDY, *gBtnQY;
-
-    QAction *actCopy;
-    QAction *actPaste;
-    QAction *actQuit;
-    QAction *actGroupDigits;
-    QAction *actAbout;
-
     // The key of a caption.
     QPushButton *key(CalcKey k) const;
     // Presses a key and shows the new state.
@@ -50,9 +32,9 @@ public:
 
     // The largest font size from 5 to 1000 at which text fits into
     // maxWidth x maxHeight pixels in the caption font; 4 when even 5 does not.
-    int FitFontSize(const QString &text, int maxWidth, int maxHeight) const;
+    int fitFontSize(const QString &text, int maxWidth, int maxHeight) const;
     // Places and sizes everything for the window's present size.
-    void FormResize();
+    void placeWidgets();
     // The row and column units of the present size.
     int rowUnit() const { return (height() - 155) / 6; }
     int columnUnit() const { return (width() - 98) / 7; }
@@ -77,7 +59,25 @@ private:
     };
     QPushButton *newKey(CalcKey k, const char *name, const char *kind);
     QWidget *newRow(const char *name, QList<QWidget *> items, QList<RowItem> &row);
-    void ShowState();
+    void showState();
+
+    QWidget *m_client = nullptr;
+    QFrame *m_displayPanel = nullptr;
+    QLineEdit *m_expression = nullptr;
+    QLineEdit *m_display = nullptr;
+    QWidget *m_keyRow1 = nullptr, *m_keyRow2 = nullptr, *m_keyRow3 = nullptr, *m_keyRow4 = nullptr, *m_keyRow5 = nullptr;
+    QLabel *m_memoryMark = nullptr;
+    QPushButton *m_back = nullptr, *m_clearEntry = nullptr, *m_clear = nullptr;
+    QPushButton *m_memoryClear = nullptr, *m_digit7 = nullptr, *m_digit8 = nullptr, *m_digit9 = nullptr, *m_divide = nullptr, *m_sqrt = nullptr, *m_ln = nullptr;
+    QPushButton *m_memoryRecall = nullptr, *m_digit4 = nullptr, *m_digit5 = nullptr, *m_digit6 = nullptr, *m_multiply = nullptr, *m_square = nullptr, *m_sin = nullptr;
+    QPushButton *m_memoryStore = nullptr, *m_digit1 = nullptr, *m_digit2 = nullptr, *m_digit3 = nullptr, *m_subtract = nullptr, *m_reciprocal = nullptr, *m_cos = nullptr;
+    QPushButton *m_memoryAdd = nullptr, *m_digit0 = nullptr, *m_point = nullptr, *m_sign = nullptr, *m_add = nullptr, *m_equals = nullptr, *m_percent = nullptr;
+
+    QAction *m_copy = nullptr;
+    QAction *m_paste = nullptr;
+    QAction *m_quit = nullptr;
+    QAction *m_groupDigits = nullptr;
+    QAction *m_about = nullptr;
 
     QList<RowItem> m_rows[5];
     QList<QPair<CalcKey, QPushButton *>> m_keys;

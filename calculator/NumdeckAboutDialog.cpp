@@ -71,36 +71,36 @@ NumdeckAboutDialog::NumdeckAboutDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("关于"));
     setFixedSize(438, 160);
 
-    framePicture = new QFrame(this);
-    framePicture->setObjectName(QStringLiteral("framePicture"));
-    framePicture->setFrameShape(QFrame::Panel);
-    framePicture->setFrameShadow(QFrame::Sunken);
-    framePicture->setLineWidth(2);
-    framePicture->setGeometry(12, 12, 136, 136);
-    imgPicture = new QLabel(framePicture);
-    imgPicture->setObjectName(QStringLiteral("imgPicture"));
-    imgPicture->setPixmap(NumdeckPicture(128));
-    imgPicture->setGeometry(4, 4, 128, 128);
+    m_pictureFrame = new QFrame(this);
+    m_pictureFrame->setObjectName(QStringLiteral("framePicture"));
+    m_pictureFrame->setFrameShape(QFrame::Panel);
+    m_pictureFrame->setFrameShadow(QFrame::Sunken);
+    m_pictureFrame->setLineWidth(2);
+    m_pictureFrame->setGeometry(12, 12, 136, 136);
+    m_picture = new QLabel(m_pictureFrame);
+    m_picture->setObjectName(QStringLiteral("imgPicture"));
+    m_picture->setPixmap(NumdeckPicture(128));
+    m_picture->setGeometry(4, 4, 128, 128);
 
-    lblName = new ReflectionLabel(QStringLiteral("   Orvelle"), this);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    lblName->setGeometry(160, 10, 266, 66);
+    m_name = new ReflectionLabel(QStringLiteral("   Orvelle"), this);
+    m_name->setObjectName(QStringLiteral("lblName"));
+    m_name->setGeometry(160, 10, 266, 66);
 
-    lineSeparator = new QFrame(this);
-    lineSeparator->setObjectName(QStringLiteral("lineSeparator"));
-    lineSeparator->setFrameShape(QFrame::HLine);
-    lineSeparator->setFrameShadow(QFrame::Sunken);
-    lineSeparator->setGeometry(164, 80, 262, 4);
+    m_separator = new QFrame(this);
+    m_separator->setObjectName(QStringLiteral("lineSeparator"));
+    m_separator->setFrameShape(QFrame::HLine);
+    m_separator->setFrameShadow(QFrame::Sunken);
+    m_separator->setGeometry(164, 80, 262, 4);
 
-    lblVersion = new QLabel(QStringLiteral("V2.10"), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(164, 92, 262, 20);
+    m_version = new QLabel(QStringLiteral("V2.10"), this);
+    m_version->setObjectName(QStringLiteral("lblVersion"));
+    m_version->setGeometry(164, 92, 262, 20);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(346, 122, 80, 26);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setGeometry(346, 122, 80, 26);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void NumdeckAboutDialog::showEvent(QShowEvent *event)

@@ -27,15 +27,17 @@ class NumdeckAboutDialog : public QDialog
     Q_OBJECT
 public:
     explicit NumdeckAboutDialog(QWidget *parent = nullptr);
-    QFrame *framePicture;
-    QLabel *imgPicture;
-    ReflectionLabel *lblName;
-    QFrame *lineSeparator;
-    QLabel *lblVersion;
-    QPushButton *btnOK;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QFrame *m_pictureFrame = nullptr;
+    QLabel *m_picture = nullptr;
+    ReflectionLabel *m_name = nullptr;
+    QFrame *m_separator = nullptr;
+    QLabel *m_version = nullptr;
+    QPushButton *m_ok = nullptr;
 };
 
 // Opens the about box modally over parent and frees it when it closes.

@@ -105,50 +105,50 @@ FavoriteEditor::FavoriteEditor(qint64 id, QTreeWidget *tree, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmFavoritesEdit"));
     setWindowTitle(QStringLiteral("添加收藏夹"));
-    edName = newField(this, QStringLiteral("edName"));
-    edHTTP = newField(this, QStringLiteral("edHTTP"));
-    rBtnAdd = NewButton(this, QStringLiteral("保存新增"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_name = newField(this, QStringLiteral("edName"));
+    m_address = newField(this, QStringLiteral("edHTTP"));
+    m_saveNew = NewButton(this, QStringLiteral("保存新增"), QStringLiteral("rBtnAdd"));
+    m_save = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("名    称"), edName);
-    form->addRow(QStringLiteral("网    址"), edHTTP);
+    form->addRow(QStringLiteral("名    称"), m_name);
+    form->addRow(QStringLiteral("网    址"), m_address);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(DialogButtonRow({rBtnAdd, rBtnEdit, rBtnExit}));
+    layout->addLayout(DialogButtonRow({m_saveNew, m_save, m_exit}));
     resize(420, 130);
     EnterNavigation::install(this);
 
     if (m_id > 0) {
         setWindowTitle(QStringLiteral("修改收藏夹"));
-        rBtnAdd->hide();
+        m_saveNew->hide();
         if (QTreeWidgetItem *n = m_tree ? m_tree->currentItem() : nullptr)
-            edName->setText(n->text(0));
+            m_name->setText(n->text(0));
         try {
-            edHTTP->setText(FavoritesStore(MainDb()).address(m_id));
+            m_address->setText(FavoritesStore(MainDb()).address(m_id));
         } catch (const DbError &) {
             ShowNotice(this, QStringLiteral("数据读取失败！"));
         }
     }
 
-    connect(rBtnAdd, &QPushButton::clicked, this, [this] {
+    connect(m_saveNew, &QPushButton::clicked, this, [this] {
         if (!save())
             return;
-        edName->clear();
-        edHTTP->clear();
-        edName->setFocus();
+        m_name->clear();
+        m_address->clear();
+        m_name->setFocus();
     });
-    connect(rBtnEdit, &QPushButton::clicked, this, [this] {
+    connect(m_save, &QPushButton::clicked, this, [this] {
         if (save())
             accept();
     });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool FavoriteEditor::save()
 {
-    return saveFavorite(this, m_id, m_tree, true, edName->text(), edHTTP->text(), QStringLiteral("名称不能为空"));
+    return saveFavorite(this, m_id, m_tree, true, m_name->text(), m_address->text(), QStringLiteral("名称不能为空"));
 }
 
 FavoriteFolderEditor::FavoriteFolderEditor(qint64 id, QTreeWidget *tree, QWidget *parent)
@@ -158,42 +158,42 @@ FavoriteFolderEditor::FavoriteFolderEditor(qint64 id, QTreeWidget *tree, QWidget
 {
     setObjectName(QStringLiteral("frmFolderEdit"));
     setWindowTitle(QStringLiteral("添加文件夹"));
-    edName = newField(this, QStringLiteral("edName"));
-    rBtnEdit = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_name = newField(this, QStringLiteral("edName"));
+    m_save = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("文件夹名称"), edName);
+    form->addRow(QStringLiteral("文件夹名称"), m_name);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(DialogButtonRow({rBtnEdit, rBtnExit}));
+    layout->addLayout(DialogButtonRow({m_save, m_exit}));
     resize(360, 100);
     EnterNavigation::install(this);
 
     if (m_id > 0) {
         setWindowTitle(QStringLiteral("修改文件夹"));
         if (QTreeWidgetItem *n = m_tree ? m_tree->currentItem() : nullptr)
-            edName->setText(n->text(0));
+            m_name->setText(n->text(0));
     }
-    connect(rBtnEdit, &QPushButton::clicked, this, [this] {
+    connect(m_save, &QPushButton::clicked, this, [this] {
         if (save())
             accept();
     });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool FavoriteFolderEditor::save()
 {
-    return saveFavorite(this, m_id, m_tree, false, edName->text(), {}, QStringLiteral("文件夹名称不能为空"));
+    return saveFavorite(this, m_id, m_tree, false, m_name->text(), {}, QStringLiteral("文件夹名称不能为空"));
 }
 
-void ShowFavoritesEdit(qint64 id, QTreeWidget *tree)
+void ShowFavoriteEditor(qint64 id, QTreeWidget *tree)
 {
     FavoriteEditor dialog(id, tree, tree ? tree->window() : nullptr);
     dialog.exec();
 }
 
-void ShowFolderEdit(qint64 id, QTreeWidget *tree)
+void ShowFavoriteFolderEditor(qint64 id, QTreeWidget *tree)
 {
     FavoriteFolderEditor dialog(id, tree, tree ? tree->window() : nullptr);
     dialog.exec();

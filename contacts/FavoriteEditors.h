@@ -16,17 +16,17 @@ class FavoriteEditor : public QDialog
 public:
     FavoriteEditor(qint64 id, QTreeWidget *tree, QWidget *parent = nullptr);
 
-    QLineEdit *edName;
-    QLineEdit *edHTTP;
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnExit;
-
     bool save();
 
 private:
     qint64 m_id;
     QTreeWidget *m_tree;
+
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_address = nullptr;
+    QPushButton *m_saveNew = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 // "添加文件夹" / "修改文件夹": a folder's name, the same way.
@@ -36,20 +36,20 @@ class FavoriteFolderEditor : public QDialog
 public:
     FavoriteFolderEditor(qint64 id, QTreeWidget *tree, QWidget *parent = nullptr);
 
-    QLineEdit *edName;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnExit;
-
     bool save();
 
 private:
     qint64 m_id;
     QTreeWidget *m_tree;
+
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 // Open the editors modally and free them afterwards.
-void ShowFavoritesEdit(qint64 id, QTreeWidget *tree);
-void ShowFolderEdit(qint64 id, QTreeWidget *tree);
+void ShowFavoriteEditor(qint64 id, QTreeWidget *tree);
+void ShowFavoriteFolderEditor(qint64 id, QTreeWidget *tree);
 
 // The tree's node roles: the row's key in Qt::UserRole, its flag (0 folder,
 // 1 link) in FavoriteFlagRole; the icon follows the flag.

@@ -98,59 +98,59 @@ FavoritesWindow::FavoritesWindow(QWidget *parent)
     setObjectName(QStringLiteral("frmFavoritesSet"));
     setWindowTitle(QStringLiteral("收藏夹设置"));
 
-    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
-    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_add = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    m_edit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    m_delete = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
-    pmAdd = new QMenu(this);
-    pmAdd->setObjectName(QStringLiteral("pmAdd"));
-    pmAdd->addAction(QStringLiteral("添加收藏"), this, &FavoritesWindow::addLinkClick);
-    pmAdd->addAction(QStringLiteral("添加文件夹"), this, &FavoritesWindow::addFolderClick);
-    rBtnAdd->setMenu(pmAdd);
+    m_addMenu = new QMenu(this);
+    m_addMenu->setObjectName(QStringLiteral("pmAdd"));
+    m_addMenu->addAction(QStringLiteral("添加收藏"), this, &FavoritesWindow::addLinkClick);
+    m_addMenu->addAction(QStringLiteral("添加文件夹"), this, &FavoritesWindow::addFolderClick);
+    m_add->setMenu(m_addMenu);
 
-    TVVIew = new QTreeWidget(this);
-    TVVIew->setObjectName(QStringLiteral("TVVIew"));
-    TVVIew->setHeaderHidden(true);
-    TVVIew->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TVVIew->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TVVIew"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    pmTree = new QMenu(this);
-    pmTree->setObjectName(QStringLiteral("pmTree"));
-    pmTree->addAction(QStringLiteral("添加收藏"), this, &FavoritesWindow::addLinkClick);
-    pmTree->addAction(QStringLiteral("添加文件夹"), this, &FavoritesWindow::addFolderClick);
-    pmTree->addAction(QStringLiteral("修改"), this, &FavoritesWindow::editClick);
-    pmTree->addAction(QStringLiteral("删除"), this, &FavoritesWindow::deleteClick);
-    pmTree->addSeparator();
-    pmTree->addAction(QStringLiteral("展开"), TVVIew, &QTreeView::expandAll);
-    pmTree->addAction(QStringLiteral("收缩"), TVVIew, &QTreeView::collapseAll);
-    pmTree->addSeparator();
-    pmTree->addAction(QStringLiteral("退出"), this, [this] { CloseTaskWindow(this); });
-    connect(TVVIew, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (QTreeWidgetItem *n = TVVIew->itemAt(p))
-            TVVIew->setCurrentItem(n);
-        pmTree->popup(TVVIew->viewport()->mapToGlobal(p));
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->setObjectName(QStringLiteral("pmTree"));
+    m_treeMenu->addAction(QStringLiteral("添加收藏"), this, &FavoritesWindow::addLinkClick);
+    m_treeMenu->addAction(QStringLiteral("添加文件夹"), this, &FavoritesWindow::addFolderClick);
+    m_treeMenu->addAction(QStringLiteral("修改"), this, &FavoritesWindow::editClick);
+    m_treeMenu->addAction(QStringLiteral("删除"), this, &FavoritesWindow::deleteClick);
+    m_treeMenu->addSeparator();
+    m_treeMenu->addAction(QStringLiteral("展开"), m_tree, &QTreeView::expandAll);
+    m_treeMenu->addAction(QStringLiteral("收缩"), m_tree, &QTreeView::collapseAll);
+    m_treeMenu->addSeparator();
+    m_treeMenu->addAction(QStringLiteral("退出"), this, [this] { CloseTaskWindow(this); });
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QTreeWidgetItem *n = m_tree->itemAt(p))
+            m_tree->setCurrentItem(n);
+        m_treeMenu->popup(m_tree->viewport()->mapToGlobal(p));
     });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ButtonRow({rBtnAdd, rBtnEdit, rBtnDel, rBtnExit}));
-    layout->addWidget(TVVIew, 1);
+    layout->addLayout(ButtonRow({m_add, m_edit, m_delete, m_exit}));
+    layout->addWidget(m_tree, 1);
     resize(420, 480);
 
-    connect(rBtnEdit, &QPushButton::clicked, this, &FavoritesWindow::editClick);
-    connect(rBtnDel, &QPushButton::clicked, this, &FavoritesWindow::deleteClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
-    AddLeaveKeys(TVVIew);
+    connect(m_edit, &QPushButton::clicked, this, &FavoritesWindow::editClick);
+    connect(m_delete, &QPushButton::clicked, this, &FavoritesWindow::deleteClick);
+    connect(m_exit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_add, m_edit, m_delete, m_exit});
+    AddLeaveKeys(m_tree);
 
     loadTree();
 }
 
 void FavoritesWindow::loadTree()
 {
-    TVVIew->clear();
+    m_tree->clear();
     try {
-        fillTree(TVVIew, nullptr, FavoritesStore(MainDb()).tree());
+        fillTree(m_tree, nullptr, FavoritesStore(MainDb()).tree());
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("数据读取失败！"));
     }
@@ -158,35 +158,35 @@ void FavoritesWindow::loadTree()
 
 void FavoritesWindow::addLinkClick()
 {
-    QTreeWidgetItem *n = TVVIew->currentItem();
+    QTreeWidgetItem *n = m_tree->currentItem();
     if (n && n->isSelected() && isLink(n))
         return;
-    ShowFavoritesEdit(0, TVVIew);
+    ShowFavoriteEditor(0, m_tree);
 }
 
 void FavoritesWindow::addFolderClick()
 {
-    QTreeWidgetItem *n = TVVIew->currentItem();
+    QTreeWidgetItem *n = m_tree->currentItem();
     if (n && n->isSelected() && isLink(n))
         return;
-    ShowFolderEdit(0, TVVIew);
+    ShowFavoriteFolderEditor(0, m_tree);
 }
 
 void FavoritesWindow::editClick()
 {
-    QTreeWidgetItem *n = TVVIew->currentItem();
+    QTreeWidgetItem *n = m_tree->currentItem();
     if (!n)
         return;
     const qint64 id = n->data(0, Qt::UserRole).toLongLong();
     if (isLink(n))
-        ShowFavoritesEdit(id, TVVIew);
+        ShowFavoriteEditor(id, m_tree);
     else
-        ShowFolderEdit(id, TVVIew);
+        ShowFavoriteFolderEditor(id, m_tree);
 }
 
 void FavoritesWindow::deleteClick()
 {
-    QTreeWidgetItem *n = TVVIew->currentItem();
+    QTreeWidgetItem *n = m_tree->currentItem();
     if (!n)
         return;
     // Refused before any question, also when another window put something
@@ -202,11 +202,11 @@ void FavoritesWindow::deleteClick()
         // The selection goes back to the folder the item was in, never on to
         // the next item, which a second 删除 would otherwise take.
         QTreeWidgetItem *parent = n->parent();
-        TVVIew->setCurrentItem(nullptr);
+        m_tree->setCurrentItem(nullptr);
         delete n;
-        TVVIew->clearSelection();
+        m_tree->clearSelection();
         if (parent)
-            TVVIew->setCurrentItem(parent);
+            m_tree->setCurrentItem(parent);
         return;
     }
     case FavoritesStore::Result::HasChildren:
@@ -219,7 +219,7 @@ void FavoritesWindow::deleteClick()
     }
 }
 
-void ShowFavoritesSet()
+void ShowFavorites()
 {
     ShowTaskWindow(new FavoritesWindow);
 }

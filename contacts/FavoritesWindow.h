@@ -26,19 +26,20 @@ class FavoritesWindow : public QWidget
 public:
     explicit FavoritesWindow(QWidget *parent = nullptr);
 
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnDel;
-    QPushButton *rBtnExit;
-    QTreeWidget *TVVIew;
-    QMenu *pmAdd;   // under 添加
-    QMenu *pmTree;  // the tree's pop-up menu
-
     void addLinkClick();
     void addFolderClick();
     void editClick();
     void deleteClick();
     void loadTree();
+
+private:
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_exit = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QMenu *m_addMenu = nullptr;   // under 添加
+    QMenu *m_treeMenu = nullptr;  // the tree's pop-up menu
 };
 
-void ShowFavoritesSet();
+void ShowFavorites();

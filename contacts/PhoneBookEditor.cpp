@@ -1,7 +1,7 @@
 #include "contacts/PhoneBookEditor.h"
 
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/DialogParts.h"
 #include "core/widgets/EnterNavigation.h"
@@ -21,10 +21,10 @@ PhoneBookEditor::PhoneBookEditor(qint64 id, const QString &defaultClass, QWidget
 {
     setObjectName(QStringLiteral("frmPhoneBookEdit"));
     setWindowTitle(QStringLiteral("添加电话簿"));
-    cmbClientStye = new QComboBox(this);
-    cmbClientStye->setObjectName(QStringLiteral("cmbClientStye"));
-    SLMan = new QComboBox(this);
-    SLMan->setObjectName(QStringLiteral("SLMan"));
+    m_class = new QComboBox(this);
+    m_class->setObjectName(QStringLiteral("cmbClientStye"));
+    m_owner = new QComboBox(this);
+    m_owner->setObjectName(QStringLiteral("SLMan"));
 
     // Field, label, preferred input method on entering it.
     struct Field
@@ -35,19 +35,19 @@ PhoneBookEditor::PhoneBookEditor(qint64 id, const QString &defaultClass, QWidget
         bool ime;
     };
     const Field fields[] = {
-        {&UName, "UName", u"姓    名", true},       {&MoveTel, "MoveTel", u"手机号码", false},
-        {&HomeTel, "HomeTel", u"家庭电话", false},   {&ComTel, "ComTel", u"公司电话", false},
-        {&Fax, "Fax", u"传真号码", false},           {&Email, "Email", u"电子邮件", false},
-        {&ComName, "ComName", u"公司名称", true},    {&ComAdd, "ComAdd", u"公司地址", true},
-        {&QQ, "QQ", u"QQ 号", false},                {&MSN, "MSN", u"MSN 号", false},
-        {&WWH, "WWH", u"淘宝旺旺", false},           {&UC, "UC", u"新浪UC号", false},
-        {&BirthDay, "BirthDay", u"生    日", false}, {&Note, "Note", u"说    明", true},
+        {&m_name, "UName", u"姓    名", true},       {&m_mobile, "MoveTel", u"手机号码", false},
+        {&m_homeTel, "HomeTel", u"家庭电话", false},   {&m_workTel, "ComTel", u"公司电话", false},
+        {&m_fax, "Fax", u"传真号码", false},           {&m_email, "Email", u"电子邮件", false},
+        {&m_company, "ComName", u"公司名称", true},    {&m_companyAddress, "ComAdd", u"公司地址", true},
+        {&m_qq, "QQ", u"QQ 号", false},                {&m_msn, "MSN", u"MSN 号", false},
+        {&m_wangwang, "WWH", u"淘宝旺旺", false},           {&m_uc, "UC", u"新浪UC号", false},
+        {&m_birthday, "BirthDay", u"生    日", false}, {&m_note, "Note", u"说    明", true},
     };
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("分    类"), this), 0, 0);
-    grid->addWidget(cmbClientStye, 0, 1);
+    grid->addWidget(m_class, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("所 有 人"), this), 0, 2);
-    grid->addWidget(SLMan, 0, 3);
+    grid->addWidget(m_owner, 0, 3);
     int at = 2;
     for (const Field &f : fields) {
         auto *e = new QLineEdit(this);
@@ -71,44 +71,44 @@ PhoneBookEditor::PhoneBookEditor(qint64 id, const QString &defaultClass, QWidget
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    rBtnSaveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
-    BtnSaveClose = NewButton(this, QStringLiteral("保存"), QStringLiteral("BtnSaveClose"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_saveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
+    m_save = NewButton(this, QStringLiteral("保存"), QStringLiteral("BtnSaveClose"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(DialogButtonRow({rBtnSaveNew, BtnSaveClose, rBtnExit}));
+    layout->addLayout(DialogButtonRow({m_saveNew, m_save, m_exit}));
 
-    connect(BtnSaveClose, &QPushButton::clicked, this, [this] {
+    connect(m_save, &QPushButton::clicked, this, [this] {
         if (store())
             accept();
     });
-    connect(rBtnSaveNew, &QPushButton::clicked, this, [this] {
+    connect(m_saveNew, &QPushButton::clicked, this, [this] {
         if (!store())
             return;
         clearFields();
-        SelectComboItem(cmbClientStye, m_defaultClass);
+        SelectComboItem(m_class, m_defaultClass);
         m_id = 0;
-        UName->setFocus();
+        m_name->setFocus();
     });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     EnterNavigation::install(this);
 
     try {
         Database &db = MainDb();
-        FillCombo(cmbClientStye, EnumValueItems(db, EnumRelation));
-        FillCombo(SLMan, OperatorItems(db));
+        FillCombo(m_class, EnumValueItems(db, EnumRelation));
+        FillCombo(m_owner, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
     clearFields();
     if (m_id < 1) {
-        SelectComboItem(cmbClientStye, m_defaultClass);
+        SelectComboItem(m_class, m_defaultClass);
     } else {
-        rBtnSaveNew->hide();
+        m_saveNew->hide();
         try {
             if (const auto c = LoadPhoneContact(MainDb(), m_id)) {
-                SelectComboItem(cmbClientStye, c->value(QStringLiteral("Class")));
-                SelectComboItem(SLMan, c->value(QStringLiteral("SYR")));
+                SelectComboItem(m_class, c->value(QStringLiteral("Class")));
+                SelectComboItem(m_owner, c->value(QStringLiteral("SYR")));
                 for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
                     it.value()->setText(c->value(it.key()));
             }
@@ -121,8 +121,8 @@ PhoneBookEditor::PhoneBookEditor(qint64 id, const QString &defaultClass, QWidget
 
 void PhoneBookEditor::clearFields()
 {
-    cmbClientStye->setCurrentIndex(-1);
-    SLMan->setCurrentIndex(-1);
+    m_class->setCurrentIndex(-1);
+    m_owner->setCurrentIndex(-1);
     for (QLineEdit *e : std::as_const(m_edits))
         e->clear();
 }
@@ -130,8 +130,8 @@ void PhoneBookEditor::clearFields()
 PhoneContact PhoneBookEditor::contact() const
 {
     PhoneContact c;
-    c.insert(QStringLiteral("Class"), cmbClientStye->currentText());
-    c.insert(QStringLiteral("SYR"), SLMan->currentText());
+    c.insert(QStringLiteral("Class"), m_class->currentText());
+    c.insert(QStringLiteral("SYR"), m_owner->currentText());
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         c.insert(it.key(), it.value()->text());
     return c;
@@ -142,9 +142,9 @@ bool PhoneBookEditor::store()
     const PhoneContact c = contact();
     if (const auto problem = CheckPhoneContact(c)) {
         ShowNotice(this, problem->message);
-        QWidget *focus = problem->field == QLatin1String("Class") ? static_cast<QWidget *>(cmbClientStye)
-                         : problem->field == QLatin1String("SYR") ? static_cast<QWidget *>(SLMan)
-                                                                  : UName;
+        QWidget *focus = problem->field == QLatin1String("Class") ? static_cast<QWidget *>(m_class)
+                         : problem->field == QLatin1String("SYR") ? static_cast<QWidget *>(m_owner)
+                                                                  : m_name;
         focus->setFocus();
         return false;
     }
@@ -158,7 +158,7 @@ bool PhoneBookEditor::store()
     return true;
 }
 
-void ShowPhoneBookEdit(QWidget *parent, qint64 id, const QString &defaultClass)
+void ShowPhoneBookEditor(QWidget *parent, qint64 id, const QString &defaultClass)
 {
     PhoneBookEditor card(id, defaultClass, parent);
     card.exec();

@@ -17,26 +17,6 @@ public:
     // id 0 adds a contact, preselecting the class given (when it is a class).
     PhoneBookEditor(qint64 id, const QString &defaultClass, QWidget *parent = nullptr);
 
-    QComboBox *cmbClientStye;
-    QComboBox *SLMan;
-    QLineEdit *UName;
-    QLineEdit *MoveTel;
-    QLineEdit *HomeTel;
-    QLineEdit *ComTel;
-    QLineEdit *Fax;
-    QLineEdit *Email;
-    QLineEdit *ComName;
-    QLineEdit *ComAdd;
-    QLineEdit *QQ;
-    QLineEdit *MSN;
-    QLineEdit *WWH;
-    QLineEdit *UC;
-    QLineEdit *BirthDay;
-    QLineEdit *Note;
-    QPushButton *BtnSaveClose;
-    QPushButton *rBtnSaveNew;
-    QPushButton *rBtnExit;
-
     // Stores the card; false (the user told) when a check or the database refused.
     bool store();
     qint64 contactId() const { return m_id; }
@@ -48,7 +28,27 @@ private:
     qint64 m_id;
     QString m_defaultClass;
     QHash<QString, QLineEdit *> m_edits; // by TelNote column
+
+    QComboBox *m_class = nullptr;
+    QComboBox *m_owner = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_mobile = nullptr;
+    QLineEdit *m_homeTel = nullptr;
+    QLineEdit *m_workTel = nullptr;
+    QLineEdit *m_fax = nullptr;
+    QLineEdit *m_email = nullptr;
+    QLineEdit *m_company = nullptr;
+    QLineEdit *m_companyAddress = nullptr;
+    QLineEdit *m_qq = nullptr;
+    QLineEdit *m_msn = nullptr;
+    QLineEdit *m_wangwang = nullptr;
+    QLineEdit *m_uc = nullptr;
+    QLineEdit *m_birthday = nullptr;
+    QLineEdit *m_note = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_saveNew = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 // Opens the card modally for the contact (0 for a new one).
-void ShowPhoneBookEdit(QWidget *parent, qint64 id, const QString &defaultClass);
+void ShowPhoneBookEditor(QWidget *parent, qint64 id, const QString &defaultClass);

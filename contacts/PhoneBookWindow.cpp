@@ -3,7 +3,7 @@
 #include "contacts/PhoneBookEditor.h"
 #include "contacts/PhoneImportDialog.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/widgets/PickLists.h"
@@ -47,82 +47,82 @@ PhoneBookWindow::PhoneBookWindow(QWidget *parent) : QWidget(parent)
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    edName = named(new QLineEdit(this), "edName");
-    cmbClientStye = named(new QComboBox(this), "cmbClientStye");
-    SLMan = named(new QComboBox(this), "SLMan");
-    cmbTel = named(new QComboBox(this), "cmbTel");
-    cmbTel->addItems(PhoneTelKinds());
-    edTel = named(new QLineEdit(this), "edTel");
-    cmbQQ = named(new QComboBox(this), "cmbQQ");
-    cmbQQ->addItems(PhoneMessengerKinds());
-    edqQ = named(new QLineEdit(this), "edqQ");
-    ComName = named(new QLineEdit(this), "ComName");
-    ComAdd = named(new QLineEdit(this), "ComAdd");
-    Email = named(new QLineEdit(this), "Email");
-    edNote = named(new QLineEdit(this), "edNote");
-    RbJQ = named(new QRadioButton(QStringLiteral("精确查询"), this), "RbJQ");
-    RBBlur = named(new QRadioButton(QStringLiteral("模糊查询"), this), "RBBlur");
-    RBBlur->setChecked(true);
-    for (QLineEdit *e : {edName, edNote, ComName, ComAdd})
+    m_name = named(new QLineEdit(this), "edName");
+    m_class = named(new QComboBox(this), "cmbClientStye");
+    m_owner = named(new QComboBox(this), "SLMan");
+    m_telKind = named(new QComboBox(this), "cmbTel");
+    m_telKind->addItems(PhoneTelKinds());
+    m_tel = named(new QLineEdit(this), "edTel");
+    m_messengerKind = named(new QComboBox(this), "cmbQQ");
+    m_messengerKind->addItems(PhoneMessengerKinds());
+    m_messenger = named(new QLineEdit(this), "edqQ");
+    m_company = named(new QLineEdit(this), "ComName");
+    m_companyAddress = named(new QLineEdit(this), "ComAdd");
+    m_email = named(new QLineEdit(this), "Email");
+    m_note = named(new QLineEdit(this), "edNote");
+    m_exact = named(new QRadioButton(QStringLiteral("精确查询"), this), "RbJQ");
+    m_fuzzy = named(new QRadioButton(QStringLiteral("模糊查询"), this), "RBBlur");
+    m_fuzzy->setChecked(true);
+    for (QLineEdit *e : {m_name, m_note, m_company, m_companyAddress})
         SetImeOnEnter(e, true);
-    for (QLineEdit *e : {edTel, edqQ, Email})
+    for (QLineEdit *e : {m_tel, m_messenger, m_email})
         SetImeOnEnter(e, false);
 
-    rBtnSearch = NewButton(this, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    BtnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("BtnPrint"));
-    BtnPrint->setEnabled(false);
-    BtnAdd = NewButton(this, QStringLiteral("新增"), QStringLiteral("BtnAdd"));
-    BtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
-    BtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnDel"));
-    BtnToExcel = NewButton(this, QStringLiteral("导出Excel"), QStringLiteral("BtnToExcel"));
-    BtnExcelTo = NewButton(this, QStringLiteral("Excel导入"), QStringLiteral("BtnExcelTo"));
+    m_search = NewButton(this, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_print = NewButton(this, QStringLiteral("打印"), QStringLiteral("BtnPrint"));
+    m_print->setEnabled(false);
+    m_add = NewButton(this, QStringLiteral("新增"), QStringLiteral("BtnAdd"));
+    m_edit = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
+    m_delete = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnDel"));
+    m_export = NewButton(this, QStringLiteral("导出Excel"), QStringLiteral("BtnToExcel"));
+    m_import = NewButton(this, QStringLiteral("Excel导入"), QStringLiteral("BtnExcelTo"));
 
     auto *criteria = new QGridLayout;
     auto put = [&](int row, int column, const QString &text, QWidget *field) {
         criteria->addWidget(new QLabel(text, this), row, column * 2);
         criteria->addWidget(field, row, column * 2 + 1);
     };
-    put(0, 0, QStringLiteral("姓    名"), edName);
-    put(0, 1, QStringLiteral("分    类"), cmbClientStye);
-    put(0, 2, QStringLiteral("所 有 人"), SLMan);
-    criteria->addWidget(cmbTel, 1, 0);
-    criteria->addWidget(edTel, 1, 1);
-    criteria->addWidget(cmbQQ, 1, 2);
-    criteria->addWidget(edqQ, 1, 3);
-    put(1, 2, QStringLiteral("电子邮件"), Email);
-    put(2, 0, QStringLiteral("公司名称"), ComName);
-    put(2, 1, QStringLiteral("公司地址"), ComAdd);
-    put(2, 2, QStringLiteral("说    明"), edNote);
+    put(0, 0, QStringLiteral("姓    名"), m_name);
+    put(0, 1, QStringLiteral("分    类"), m_class);
+    put(0, 2, QStringLiteral("所 有 人"), m_owner);
+    criteria->addWidget(m_telKind, 1, 0);
+    criteria->addWidget(m_tel, 1, 1);
+    criteria->addWidget(m_messengerKind, 1, 2);
+    criteria->addWidget(m_messenger, 1, 3);
+    put(1, 2, QStringLiteral("电子邮件"), m_email);
+    put(2, 0, QStringLiteral("公司名称"), m_company);
+    put(2, 1, QStringLiteral("公司地址"), m_companyAddress);
+    put(2, 2, QStringLiteral("说    明"), m_note);
     auto *mode = new QHBoxLayout;
-    mode->addWidget(RbJQ);
-    mode->addWidget(RBBlur);
+    mode->addWidget(m_exact);
+    mode->addWidget(m_fuzzy);
     mode->addStretch();
     criteria->addLayout(mode, 3, 0, 1, 6);
     for (int c : {1, 3, 5})
         criteria->setColumnStretch(c, 1);
 
     auto *buttons = new QHBoxLayout;
-    const QList<QPushButton *> order{rBtnSearch, BtnAdd, BtnEdit, BtnDel, BtnPrint, BtnToExcel, BtnExcelTo, rBtnExit};
+    const QList<QPushButton *> order{m_search, m_add, m_edit, m_delete, m_print, m_export, m_import, m_exit};
     for (QPushButton *b : order)
         buttons->addWidget(b);
     buttons->addStretch();
-    for (QLineEdit *e : {edName, edTel, edqQ, ComName, ComAdd, Email, edNote})
+    for (QLineEdit *e : {m_name, m_tel, m_messenger, m_company, m_companyAddress, m_email, m_note})
         e->setMinimumWidth(110);
 
-    RzTreeView1 = named(new QTreeWidget(this), "RzTreeView1");
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree = named(new QTreeWidget(this), "RzTreeView1");
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new SearchResultModel(PhoneBookColumns(), QStringLiteral("ID"), this);
     m_grid = new SearchGrid(m_model, this);
     m_grid->footer()->hide();
-    DBAdvGrid1 = m_grid->view();
+    m_list = m_grid->view();
     // Several contacts may be chosen (Ctrl or Shift with a click) and deleted together.
-    DBAdvGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    AddLeaveKeys(DBAdvGrid1);
-    AddLeaveKeys(RzTreeView1);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AddLeaveKeys(m_list);
+    AddLeaveKeys(m_tree);
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->addWidget(RzTreeView1);
+    m_splitter->addWidget(m_tree);
     m_splitter->addWidget(m_grid);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({130, 620});
@@ -132,42 +132,42 @@ PhoneBookWindow::PhoneBookWindow(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttons);
     layout->addWidget(m_splitter, 1);
 
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    AddMenuItem(PopupMenu1, QStringLiteral("新增"), "N1", this, [this] { addContact(); });
-    AddMenuItem(PopupMenu1, QStringLiteral("修改"), "N2", this, [this] { editContact(); });
-    AddMenuItem(PopupMenu1, QStringLiteral("删除"), "N3", this, [this] { deleteContact(); });
-    PopupMenu1->addSeparator();
-    AddMenuItem(PopupMenu1, QStringLiteral("导出到Excel"), "N5", this, [this] { exportToExcel(); });
-    m_grid->setPopupMenu(PopupMenu1);
-    connect(DBAdvGrid1, &QTableView::doubleClicked, this, &PhoneBookWindow::editContact);
+    m_listMenu = named(new QMenu(this), "PopupMenu1");
+    AddMenuItem(m_listMenu, QStringLiteral("新增"), "N1", this, [this] { addContact(); });
+    AddMenuItem(m_listMenu, QStringLiteral("修改"), "N2", this, [this] { editContact(); });
+    AddMenuItem(m_listMenu, QStringLiteral("删除"), "N3", this, [this] { deleteContact(); });
+    m_listMenu->addSeparator();
+    AddMenuItem(m_listMenu, QStringLiteral("导出到Excel"), "N5", this, [this] { exportToExcel(); });
+    m_grid->setPopupMenu(m_listMenu);
+    connect(m_list, &QTableView::doubleClicked, this, &PhoneBookWindow::editContact);
     connect(m_grid, &SearchGrid::headerClicked, this, &PhoneBookWindow::sortByColumn);
-    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { selectNode(node); });
     // A click on the node already chosen fills the list again, after a search
     // replaced it.
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
         if (node && node != m_listNode)
             selectNode(node);
     });
-    connect(rBtnSearch, &QPushButton::clicked, this, [this] { rBtnSearchClick(); });
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    connect(BtnPrint, &QPushButton::clicked, this, &PhoneBookWindow::printGrid);
-    connect(BtnAdd, &QPushButton::clicked, this, &PhoneBookWindow::addContact);
-    connect(BtnEdit, &QPushButton::clicked, this, &PhoneBookWindow::editContact);
-    connect(BtnDel, &QPushButton::clicked, this, &PhoneBookWindow::deleteContact);
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { exportToExcel(); });
-    connect(BtnExcelTo, &QPushButton::clicked, this, [this] { ShowPhoneExcelInData(this); });
+    connect(m_search, &QPushButton::clicked, this, [this] { search(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(m_print, &QPushButton::clicked, this, &PhoneBookWindow::printGrid);
+    connect(m_add, &QPushButton::clicked, this, &PhoneBookWindow::addContact);
+    connect(m_edit, &QPushButton::clicked, this, &PhoneBookWindow::editContact);
+    connect(m_delete, &QPushButton::clicked, this, &PhoneBookWindow::deleteContact);
+    connect(m_export, &QPushButton::clicked, this, [this] { exportToExcel(); });
+    connect(m_import, &QPushButton::clicked, this, [this] { ShowPhoneImport(this); });
     AddStandardButtonKeys(this, QList<QAbstractButton *>(order.cbegin(), order.cend()));
     EnterNavigation::install(this);
 
     try {
         Database &db = MainDb();
-        FillComboWithBlank(cmbClientStye, EnumValueItems(db, EnumRelation));
-        FillComboWithBlank(SLMan, OperatorItems(db));
+        FillComboWithBlank(m_class, EnumValueItems(db, EnumRelation));
+        FillComboWithBlank(m_owner, OperatorItems(db));
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    edName->setFocus();
+    m_name->setFocus();
     resize(780, 540);
 }
 
@@ -182,9 +182,9 @@ void PhoneBookWindow::showEvent(QShowEvent *event)
 
 void PhoneBookWindow::buildTree()
 {
-    RzTreeView1->clear();
+    m_tree->clear();
     m_listNode = nullptr;
-    auto *root = new QTreeWidgetItem(RzTreeView1, QStringList{AllNode});
+    auto *root = new QTreeWidgetItem(m_tree, QStringList{AllNode});
     root->setData(0, ClassRole, QVariant());
     try {
         for (const QString &cls : PhoneClassNodes(MainDb())) {
@@ -196,25 +196,25 @@ void PhoneBookWindow::buildTree()
     }
     root->setExpanded(true);
     // Building the tree selects nothing: the list stays closed until asked.
-    RzTreeView1->setCurrentItem(nullptr);
-    RzTreeView1->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
 }
 
 PhoneCriteria PhoneBookWindow::criteria() const
 {
     PhoneCriteria c;
-    c.name = edName->text();
-    c.className = cmbClientStye->currentText();
-    c.owner = SLMan->currentText();
-    c.telKind = cmbTel->currentIndex();
-    c.tel = edTel->text();
-    c.messengerKind = cmbQQ->currentIndex();
-    c.messenger = edqQ->text();
-    c.comName = ComName->text();
-    c.comAdd = ComAdd->text();
-    c.email = Email->text();
-    c.note = edNote->text();
-    c.exact = RbJQ->isChecked();
+    c.name = m_name->text();
+    c.className = m_class->currentText();
+    c.owner = m_owner->currentText();
+    c.telKind = m_telKind->currentIndex();
+    c.tel = m_tel->text();
+    c.messengerKind = m_messengerKind->currentIndex();
+    c.messenger = m_messenger->text();
+    c.comName = m_company->text();
+    c.comAdd = m_companyAddress->text();
+    c.email = m_email->text();
+    c.note = m_note->text();
+    c.exact = m_exact->isChecked();
     return c;
 }
 
@@ -231,18 +231,18 @@ bool PhoneBookWindow::runStatement(const SearchStatement &statement, qint64 sele
             CloseSearchWaiting();
         m_statement.reset();
         m_grid->clear();
-        BtnPrint->setEnabled(false);
+        m_print->setEnabled(false);
         ShowNotice(this, QStringLiteral("查询出错！"));
         return false;
     }
     if (wait)
         CloseSearchWaiting();
-    BtnPrint->setEnabled(m_model->rowCount() > 0);
+    m_print->setEnabled(m_model->rowCount() > 0);
     setWindowTitle(PhoneBookCaption(m_model->rowCount()));
     return true;
 }
 
-bool PhoneBookWindow::rBtnSearchClick()
+bool PhoneBookWindow::search()
 {
     m_statement = PhoneSearchStatement(criteria());
     m_listNode = nullptr;
@@ -288,9 +288,9 @@ void PhoneBookWindow::addContact()
     if (!listOpen())
         return;
     QString cls;
-    if (QTreeWidgetItem *node = RzTreeView1->currentItem(); node && node->parent())
+    if (QTreeWidgetItem *node = m_tree->currentItem(); node && node->parent())
         cls = node->data(0, ClassRole).toString();
-    ShowPhoneBookEdit(this, 0, cls);
+    ShowPhoneBookEditor(this, 0, cls);
     requery(0);
 }
 
@@ -299,14 +299,14 @@ void PhoneBookWindow::editContact()
     if (!hasCurrentRow())
         return;
     const qint64 id = m_model->keyAt(m_grid->currentRow());
-    ShowPhoneBookEdit(this, id, QString());
+    ShowPhoneBookEditor(this, id, QString());
     requery(id);
 }
 
 QList<int> PhoneBookWindow::chosenRows() const
 {
     QList<int> rows;
-    if (const QItemSelectionModel *selection = DBAdvGrid1->selectionModel())
+    if (const QItemSelectionModel *selection = m_list->selectionModel())
         for (const QModelIndex &i : selection->selectedRows())
             rows << i.row();
     if (rows.isEmpty() && hasCurrentRow())
@@ -344,7 +344,7 @@ void PhoneBookWindow::deleteContact()
 
 QString PhoneBookWindow::exportToExcel()
 {
-    return ExportGridToExcel(QStringLiteral("电话簿"), DBAdvGrid1, QStringLiteral("电话簿"));
+    return ExportGridToExcel(QStringLiteral("电话簿"), m_list, QStringLiteral("电话簿"));
 }
 
 void PhoneBookWindow::printGrid()

@@ -25,36 +25,11 @@ class PhoneBookWindow : public QWidget
 public:
     explicit PhoneBookWindow(QWidget *parent = nullptr);
 
-    QLineEdit *edName;
-    QComboBox *cmbClientStye;
-    QComboBox *SLMan;
-    QComboBox *cmbTel;
-    QLineEdit *edTel;
-    QComboBox *cmbQQ;
-    QLineEdit *edqQ;
-    QLineEdit *ComName;
-    QLineEdit *ComAdd;
-    QLineEdit *Email;
-    QLineEdit *edNote;
-    QRadioButton *RbJQ;
-    QRadioButton *RBBlur;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
-    QPushButton *BtnPrint;
-    QPushButton *BtnAdd;
-    QPushButton *BtnEdit;
-    QPushButton *BtnDel;
-    QPushButton *BtnToExcel;
-    QPushButton *BtnExcelTo;
-    QTreeWidget *RzTreeView1;
-    QTableView *DBAdvGrid1;
-    QMenu *PopupMenu1;
-
     SearchResultModel *model() const { return m_model; }
     // The list is open: a tree node or a search filled it.
     bool listOpen() const { return m_statement.has_value(); }
 
-    bool rBtnSearchClick();
+    bool search();
     void selectNode(QTreeWidgetItem *node);
     void addContact();
     void editContact();
@@ -84,6 +59,31 @@ private:
     QTreeWidgetItem *m_listNode = nullptr; // the node whose contacts the list shows, if any
     HeaderSort m_sort;
     bool m_treeBuilt = false;
+
+    QLineEdit *m_name = nullptr;
+    QComboBox *m_class = nullptr;
+    QComboBox *m_owner = nullptr;
+    QComboBox *m_telKind = nullptr;
+    QLineEdit *m_tel = nullptr;
+    QComboBox *m_messengerKind = nullptr;
+    QLineEdit *m_messenger = nullptr;
+    QLineEdit *m_company = nullptr;
+    QLineEdit *m_companyAddress = nullptr;
+    QLineEdit *m_email = nullptr;
+    QLineEdit *m_note = nullptr;
+    QRadioButton *m_exact = nullptr;
+    QRadioButton *m_fuzzy = nullptr;
+    QPushButton *m_search = nullptr;
+    QPushButton *m_exit = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_import = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QTableView *m_list = nullptr;
+    QMenu *m_listMenu = nullptr;
 };
 
 // Opens the phone book: a new window each call.

@@ -2,7 +2,6 @@
 
 #include "contacts/base/SheetReader.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/FileDialog.h"
@@ -48,35 +47,35 @@ PhoneImportDialog::PhoneImportDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPhoneExcelInData"));
     setWindowTitle(QStringLiteral("从Excel导入数据"));
 
-    EDSource = new QLineEdit(this);
-    EDSource->setObjectName(QStringLiteral("EDSource"));
-    BtnSource = NewButton(this, QStringLiteral("..."), QStringLiteral("BtnSource"));
-    BtnSource->setMaximumWidth(32);
-    CMBTableName = new QComboBox(this);
-    CMBTableName->setObjectName(QStringLiteral("CMBTableName"));
-    EDBegin = rowField(this, QStringLiteral("EDBegin"), QStringLiteral("2"));
-    EDEnd = rowField(this, QStringLiteral("EDEnd"), QString());
-    RzLabel1 = new QLabel(QStringLiteral("说明：\n1、请使用EXCEL2000的表作为数据来源\n2、EXCEL不要设访问密码"), this);
-    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setValue(0);
-    BtnSaveClose = NewButton(this, QStringLiteral("导入"), QStringLiteral("BtnSaveClose"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_source = new QLineEdit(this);
+    m_source->setObjectName(QStringLiteral("EDSource"));
+    m_browse = NewButton(this, QStringLiteral("..."), QStringLiteral("BtnSource"));
+    m_browse->setMaximumWidth(32);
+    m_sheet = new QComboBox(this);
+    m_sheet->setObjectName(QStringLiteral("CMBTableName"));
+    m_firstRow = rowField(this, QStringLiteral("EDBegin"), QStringLiteral("2"));
+    m_lastRow = rowField(this, QStringLiteral("EDEnd"), QString());
+    m_note = new QLabel(QStringLiteral("说明：\n1、请使用EXCEL2000的表作为数据来源\n2、EXCEL不要设访问密码"), this);
+    m_note->setObjectName(QStringLiteral("RzLabel1"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_import = NewButton(this, QStringLiteral("导入"), QStringLiteral("BtnSaveClose"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *source = new QGridLayout;
     source->addWidget(new QLabel(QStringLiteral("文 件 路 径"), this), 0, 0);
     auto *path = new QHBoxLayout;
-    path->addWidget(EDSource, 1);
-    path->addWidget(BtnSource);
+    path->addWidget(m_source, 1);
+    path->addWidget(m_browse);
     source->addLayout(path, 0, 1, 1, 3);
     source->addWidget(new QLabel(QStringLiteral("工 作 表 名"), this), 1, 0);
-    source->addWidget(CMBTableName, 1, 1, 1, 3);
+    source->addWidget(m_sheet, 1, 1, 1, 3);
     source->addWidget(new QLabel(QStringLiteral("导入起始行"), this), 2, 0);
-    source->addWidget(EDBegin, 2, 1);
+    source->addWidget(m_firstRow, 2, 1);
     source->addWidget(new QLabel(QStringLiteral("导入终止行"), this), 2, 2);
-    source->addWidget(EDEnd, 2, 3);
+    source->addWidget(m_lastRow, 2, 3);
     source->setColumnStretch(1, 1);
     source->setColumnStretch(3, 1);
 
@@ -102,38 +101,38 @@ PhoneImportDialog::PhoneImportDialog(QWidget *parent) : QDialog(parent)
     fields->setColumnStretch(3, 1);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(ProgressBar1, 1);
-    buttons->addWidget(BtnSaveClose);
-    buttons->addWidget(rBtnExit);
+    buttons->addWidget(m_progress, 1);
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(source);
-    layout->addWidget(RzLabel1);
+    layout->addWidget(m_note);
     layout->addWidget(new QLabel(QStringLiteral("设置导入数据的对应,蓝色为必选项"), this));
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    connect(BtnSource, &QPushButton::clicked, this, [this] {
+    connect(m_browse, &QPushButton::clicked, this, [this] {
         m_book.reset();
         m_sheetChosen = false;
         const QString file = AskOpenFileName(
             this, windowTitle(), QString(),
             QStringLiteral("EXCEL文件 (*.xls *.xlt *.xlsx *.csv *.XLS *.XLT *.XLSX *.CSV);;所有文件 (*)"));
-        EDSource->setText(file);
-        EDSource->setFocus();
+        m_source->setText(file);
+        m_source->setFocus();
     });
     // A new path typed in is a new workbook.
-    connect(EDSource, &QLineEdit::textEdited, this, [this] {
+    connect(m_source, &QLineEdit::textEdited, this, [this] {
         m_book.reset();
         m_sheetChosen = false;
     });
-    EDSource->installEventFilter(this);
-    connect(EDSource, &QLineEdit::returnPressed, this, [this] {
-        if (!opened() && !EDSource->text().trimmed().isEmpty() && openBook())
-            CMBTableName->setFocus();
+    m_source->installEventFilter(this);
+    connect(m_source, &QLineEdit::returnPressed, this, [this] {
+        if (!opened() && !m_source->text().trimmed().isEmpty() && openBook())
+            m_sheet->setFocus();
     });
-    connect(CMBTableName, qOverload<int>(&QComboBox::activated), this, &PhoneImportDialog::chooseSheet);
-    connect(BtnSaveClose, &QPushButton::clicked, this, &PhoneImportDialog::BtnSaveCloseClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &PhoneImportDialog::reject);
+    connect(m_sheet, qOverload<int>(&QComboBox::activated), this, &PhoneImportDialog::chooseSheet);
+    connect(m_import, &QPushButton::clicked, this, &PhoneImportDialog::importRows);
+    connect(m_exit, &QPushButton::clicked, this, &PhoneImportDialog::reject);
 
     try {
         FillCombo(m_combos.value(QStringLiteral("Class")), EnumValueItems(MainDb(), EnumRelation));
@@ -149,8 +148,8 @@ PhoneImportDialog::~PhoneImportDialog() = default;
 
 bool PhoneImportDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EDSource && event->type() == QEvent::FocusOut && !opened()
-        && !EDSource->text().trimmed().isEmpty())
+    if (watched == m_source && event->type() == QEvent::FocusOut && !opened()
+        && !m_source->text().trimmed().isEmpty())
         openBook();
     return QDialog::eventFilter(watched, event);
 }
@@ -159,16 +158,16 @@ bool PhoneImportDialog::openBook()
 {
     m_book.reset();
     m_sheetChosen = false;
-    CMBTableName->clear();
+    m_sheet->clear();
     QString error;
-    std::unique_ptr<SheetBook> book = OpenSheetBook(EDSource->text().trimmed(), &error);
+    std::unique_ptr<SheetBook> book = OpenSheetBook(m_source->text().trimmed(), &error);
     if (!book) {
         info(this, error, MsgIcon::Warning);
         return false;
     }
     m_book = std::move(book);
-    CMBTableName->addItems(m_book->sheetNames());
-    CMBTableName->setCurrentIndex(-1);
+    m_sheet->addItems(m_book->sheetNames());
+    m_sheet->setCurrentIndex(-1);
     m_combos.value(QStringLiteral("UName"))->clear();
     return true;
 }
@@ -184,7 +183,7 @@ void PhoneImportDialog::chooseSheet(int index)
         return;
     }
     m_sheetChosen = true;
-    EDEnd->setText(QString::number(m_book->rowCount()));
+    m_lastRow->setText(QString::number(m_book->rowCount()));
     // The column lists follow the sheet: each column by its letters and the
     // heading in its first row ("A 姓名"); a choice the new sheet still has stays.
     QStringList letters, texts;
@@ -209,8 +208,8 @@ PhoneImportChoices PhoneImportDialog::choices() const
     PhoneImportChoices c;
     c.bookOpen = opened();
     c.sheetChosen = m_sheetChosen;
-    c.fromText = EDBegin->text();
-    c.toText = EDEnd->text();
+    c.fromText = m_firstRow->text();
+    c.toText = m_lastRow->text();
     c.lastRow = m_book && m_sheetChosen ? m_book->rowCount() : -1;
     for (const PhoneImportField &f : PhoneImportFields()) {
         c.ticked.insert(f.column, m_boxes.value(f.column)->isChecked());
@@ -226,7 +225,7 @@ void PhoneImportDialog::setRunning(bool on)
 {
     m_running = on;
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (w != ProgressBar1 && !w->isWindow())
+        if (w != m_progress && !w->isWindow())
             w->setEnabled(!on);
     if (!on) {
         for (const PhoneImportField &f : PhoneImportFields())
@@ -234,7 +233,7 @@ void PhoneImportDialog::setRunning(bool on)
     }
 }
 
-void PhoneImportDialog::BtnSaveCloseClick()
+void PhoneImportDialog::importRows()
 {
     if (m_running)
         return;
@@ -248,8 +247,8 @@ void PhoneImportDialog::BtnSaveCloseClick()
             w->setFocus();
         return;
     }
-    ProgressBar1->setRange(0, qMax(1, plan->to - plan->from + 1));
-    ProgressBar1->setValue(0);
+    m_progress->setRange(0, qMax(1, plan->to - plan->from + 1));
+    m_progress->setValue(0);
     setRunning(true);
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
@@ -259,7 +258,7 @@ void PhoneImportDialog::BtnSaveCloseClick()
         counts = RunPhoneImport(MainDb(), *m_book, *plan, [&](int done) {
             // The window stays alive while the rows go in.
             if (sinceRepaint.elapsed() >= 40 || done == plan->to - plan->from + 1) {
-                ProgressBar1->setValue(done);
+                m_progress->setValue(done);
                 QApplication::processEvents();
                 sinceRepaint.restart();
             }
@@ -288,7 +287,7 @@ void PhoneImportDialog::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
-void ShowPhoneExcelInData(QWidget *parent)
+void ShowPhoneImport(QWidget *parent)
 {
     PhoneImportDialog w(parent);
     w.exec();

@@ -22,16 +22,6 @@ public:
     explicit PhoneImportDialog(QWidget *parent = nullptr);
     ~PhoneImportDialog() override;
 
-    QLineEdit *EDSource;
-    QPushButton *BtnSource;
-    QComboBox *CMBTableName;
-    QLineEdit *EDBegin;
-    QLineEdit *EDEnd;
-    QLabel *RzLabel1;
-    QProgressBar *ProgressBar1;
-    QPushButton *BtnSaveClose;
-    QPushButton *rBtnExit;
-
     // A field's check box and drop-down by its TelNote column.
     QCheckBox *box(const QString &column) const { return m_boxes.value(column); }
     QComboBox *combo(const QString &column) const { return m_combos.value(column); }
@@ -41,7 +31,7 @@ public:
     // Opens the workbook at the path field's text; false (the user told) when it cannot be read.
     bool openBook();
     void chooseSheet(int index);
-    void BtnSaveCloseClick();
+    void importRows();
 
     void reject() override;
 
@@ -58,6 +48,16 @@ private:
     bool m_running = false;
     QHash<QString, QCheckBox *> m_boxes;
     QHash<QString, QComboBox *> m_combos;
+
+    QLineEdit *m_source = nullptr;
+    QPushButton *m_browse = nullptr;
+    QComboBox *m_sheet = nullptr;
+    QLineEdit *m_firstRow = nullptr;
+    QLineEdit *m_lastRow = nullptr;
+    QLabel *m_note = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_import = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
-void ShowPhoneExcelInData(QWidget *parent);
+void ShowPhoneImport(QWidget *parent);

@@ -1,7 +1,7 @@
 #include "debts/DebtInputDialog.h"
 
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/base/Clock.h"

@@ -1,6 +1,6 @@
 #include "debts/DebtPlanPanel.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ledger/GiftCard.h"
 
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/security/Login.h"

@@ -1,6 +1,6 @@
 #include "ledger/GiftSearchWindow.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/MessageBox.h"

@@ -1,5 +1,5 @@
 #include "organiser/AlarmWindow.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/ProgramSounds.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/ProgramIcons.h"
 #include "core/calendar/ChineseCalendar.h"

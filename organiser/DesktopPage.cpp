@@ -1,6 +1,5 @@
 #include "organiser/DesktopPage.h"
 
-#include "core/widgets/CommonRoutines.h"
 #include "core/security/Login.h"
 #include "core/widgets/PasswordDialogs.h"
 #include "core/db/Database.h"

@@ -1,6 +1,6 @@
 #include "organiser/MonthCalendar.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/text/Gbk.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/platform/base/Clock.h"
 #include "organiser/AlarmWindow.h"

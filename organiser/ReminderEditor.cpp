@@ -1,6 +1,7 @@
 #include "organiser/ReminderEditor.h"
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/ProgramSounds.h"
+#include "core/text/Gbk.h"
 #include "core/db/DataModule.h"
 #include "core/security/Login.h"
 #include "core/widgets/ProgramIcons.h"

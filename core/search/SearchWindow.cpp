@@ -1,7 +1,6 @@
 #include "core/search/SearchWindow.h"
 
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/widgets/SearchWaitingDialog.h"

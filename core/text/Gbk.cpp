@@ -91,3 +91,22 @@ bool FitGbkLimit(QString &text, int &pos, int limit)
     pos = int(head.size());
     return true;
 }
+
+QString LeftBytes(const QString &text, int n)
+{
+    if (GbkLength(text) <= n)
+        return text;
+    QString out;
+    int bytes = 0;
+    for (int i = 0; i < text.size();) {
+        const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        const int chBytes = GbkLength(ch);
+        if (bytes + chBytes > n)
+            break;
+        out += ch;
+        bytes += chBytes;
+        i += len;
+    }
+    return out;
+}

@@ -9,6 +9,10 @@ QByteArray ToGbk(const QString &text);
 QString FromGbk(const QByteArray &bytes);
 int GbkLength(const QString &text);
 
+// Cuts the text to at most n bytes in the Chinese code page without splitting a
+// character; a text of n bytes or fewer comes back unchanged.
+QString LeftBytes(const QString &text, int n);
+
 // Keeps a field within a column of limit bytes while the user types: text is
 // the field's text after an insertion that ends at pos. When it is too long,
 // characters before pos are dropped from pos backwards (so the text typed or

@@ -1,7 +1,8 @@
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/NumberPad.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/platform/ProgramSounds.h"
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #include "core/widgets/EntryGrid.h"
 #include "core/widgets/WindowKeys.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"

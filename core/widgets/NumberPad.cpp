@@ -28,12 +28,12 @@ NumberPad::NumberPad(QLineEdit *field)
         m_digits[d] = make(QString::number(d), QStringLiteral("btn%1").arg(d));
         connect(m_digits[d], &QPushButton::clicked, this, [this, d] { sendKey(QChar('0' + d)); });
     }
-    btnDot = make(QStringLiteral("."), QStringLiteral("btnDot"));
-    btnClear = make(QStringLiteral("清除"), QStringLiteral("btnClear"));
-    btnClose = make(QStringLiteral("关闭"), QStringLiteral("btnClose"));
-    connect(btnDot, &QPushButton::clicked, this, [this] { sendKey(QLatin1Char('.')); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { sendKey(QChar(8)); });
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    m_point = make(QStringLiteral("."), QStringLiteral("btnDot"));
+    m_clear = make(QStringLiteral("清除"), QStringLiteral("btnClear"));
+    m_close = make(QStringLiteral("关闭"), QStringLiteral("btnClose"));
+    connect(m_point, &QPushButton::clicked, this, [this] { sendKey(QLatin1Char('.')); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { sendKey(QChar(8)); });
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(3, 3, 3, 3);
@@ -43,17 +43,17 @@ NumberPad::NumberPad(QLineEdit *field)
         for (int c = 0; c < 3; ++c)
             grid->addWidget(m_digits[rows[r][c]], r, c);
     grid->addWidget(m_digits[0], 3, 0, 1, 2);
-    grid->addWidget(btnDot, 3, 2);
-    grid->addWidget(btnClear, 0, 3, 2, 1);
-    grid->addWidget(btnClose, 2, 3, 2, 1);
+    grid->addWidget(m_point, 3, 2);
+    grid->addWidget(m_clear, 0, 3, 2, 1);
+    grid->addWidget(m_close, 2, 3, 2, 1);
     setStyleSheet(QStringLiteral("#frmNumberInput { border: 1px solid #808080; background: palette(window); }"));
 }
 
 void NumberPad::showEvent(QShowEvent *event)
 {
     // Two-line captions once shown.
-    btnClear->setText(QStringLiteral("清\n除"));
-    btnClose->setText(QStringLiteral("关\n闭"));
+    m_clear->setText(QStringLiteral("清\n除"));
+    m_close->setText(QStringLiteral("关\n闭"));
     QWidget::showEvent(event);
 }
 

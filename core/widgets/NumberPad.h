@@ -16,9 +16,6 @@ public:
     explicit NumberPad(QLineEdit *field);
 
     QPushButton *digitButton(int digit) const { return m_digits[digit]; }
-    QPushButton *btnDot;
-    QPushButton *btnClear;
-    QPushButton *btnClose;
 
     QLineEdit *field() const { return m_field; }
     // Sends one character ('0'..'9', '.') or Backspace (QChar(8)) to the field.
@@ -33,6 +30,10 @@ private:
     QPointer<QLineEdit> m_field;
     QPushButton *m_digits[10];
     bool m_wasActive = false;
+
+    QPushButton *m_point = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_close = nullptr;
 };
 
 // Opens a new pad for the field with its top-left corner at the field's

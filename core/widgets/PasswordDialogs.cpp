@@ -26,34 +26,34 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditPw"));
     setWindowTitle(QStringLiteral("修改密码"));
-    edOldPw = NewPasswordBox(this, QStringLiteral("edOldPw"));
-    edNewPw = NewPasswordBox(this, QStringLiteral("edNewPw"));
-    edNewPw2 = NewPasswordBox(this, QStringLiteral("edNewPw2"));
-    btnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
-    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    m_oldPassword = NewPasswordBox(this, QStringLiteral("edOldPw"));
+    m_newPassword = NewPasswordBox(this, QStringLiteral("edNewPw"));
+    m_repeatPassword = NewPasswordBox(this, QStringLiteral("edNewPw2"));
+    m_save = NewButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
+    m_exit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("原 密 码"), edOldPw);
-    form->addRow(QStringLiteral("新 密 码"), edNewPw);
-    form->addRow(QStringLiteral("重复密码"), edNewPw2);
+    form->addRow(QStringLiteral("原 密 码"), m_oldPassword);
+    form->addRow(QStringLiteral("新 密 码"), m_newPassword);
+    form->addRow(QStringLiteral("重复密码"), m_repeatPassword);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
     setMinimumWidth(300);
-    connect(btnSave, &QPushButton::clicked, this, &PasswordChangeDialog::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &PasswordChangeDialog::save);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     EnterNavigation::install(this);
 }
 
-void PasswordChangeDialog::btnSaveClick()
+void PasswordChangeDialog::save()
 {
     QString stored;
     OperatorStore store(MainDb());
-    const auto status = store.changePassword(CurrentLogin().ID.toLongLong(), edOldPw->text(), edNewPw->text(),
-                                             edNewPw2->text(), &stored);
+    const auto status = store.changePassword(CurrentLogin().ID.toLongLong(), m_oldPassword->text(), m_newPassword->text(),
+                                             m_repeatPassword->text(), &stored);
     switch (status) {
     case OperatorStore::ChangeStatus::NoRow:
     case OperatorStore::ChangeStatus::Failed:
@@ -79,30 +79,30 @@ PasswordCheckDialog::PasswordCheckDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLookPW"));
     setWindowTitle(QStringLiteral("输入密码"));
-    edPw = NewPasswordBox(this, QStringLiteral("edPw"));
-    btnOk = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
-    btnCancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("btnCancel"));
+    m_password = NewPasswordBox(this, QStringLiteral("edPw"));
+    m_ok = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
+    m_cancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("btnCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入当前用户的密码。"), this));
-    layout->addWidget(edPw);
+    layout->addWidget(m_password);
     layout->addLayout(buttons);
     setMinimumWidth(280);
-    connect(btnOk, &QPushButton::clicked, this, &PasswordCheckDialog::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
+    connect(m_ok, &QPushButton::clicked, this, &PasswordCheckDialog::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_result = false;
         reject();
     });
-    EnterNavigation::install(this)->pressOnEnter(edPw, btnOk);
+    EnterNavigation::install(this)->pressOnEnter(m_password, m_ok);
 }
 
-void PasswordCheckDialog::btnOkClick()
+void PasswordCheckDialog::confirm()
 {
     OperatorStore store(MainDb());
-    if (store.checkLock(edPw->text(), CurrentLogin().UserPw)) {
+    if (store.checkLock(m_password->text(), CurrentLogin().UserPw)) {
         m_result = true;
         accept();
         return;
@@ -110,7 +110,7 @@ void PasswordCheckDialog::btnOkClick()
     ShowNotice(this, QStringLiteral("密码不正确！"));
 }
 
-void ShowEditPw(QWidget *parent)
+void ShowPasswordChange(QWidget *parent)
 {
     PasswordChangeDialog dlg(parent);
     dlg.exec();

@@ -11,12 +11,14 @@ class PasswordChangeDialog : public QDialog
     Q_OBJECT
 public:
     explicit PasswordChangeDialog(QWidget *parent = nullptr);
-    QLineEdit *edOldPw;
-    QLineEdit *edNewPw;
-    QLineEdit *edNewPw2;
-    QPushButton *btnSave;
-    QPushButton *btnExit;
-    void btnSaveClick();
+    void save();
+
+private:
+    QLineEdit *m_oldPassword = nullptr;
+    QLineEdit *m_newPassword = nullptr;
+    QLineEdit *m_repeatPassword = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 // "输入密码": asks the logged-in member's password before a locked note shows.
@@ -25,17 +27,18 @@ class PasswordCheckDialog : public QDialog
     Q_OBJECT
 public:
     explicit PasswordCheckDialog(QWidget *parent = nullptr);
-    QLineEdit *edPw;
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
     bool result() const { return m_result; }
-    void btnOkClick();
+    void confirm();
 
 private:
     bool m_result = false;
+
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };
 
-void ShowEditPw(QWidget *parent);
+void ShowPasswordChange(QWidget *parent);
 bool ShowLookPW(QWidget *parent);
 
 // A password box as every dialog has it: at most 20 characters, shown as "*".

@@ -16,6 +16,21 @@ QList<PickItem> read(Database &db, const QString &sql, const QVariantList &param
 
 } // namespace
 
+void SelectComboItem(QComboBox *combo, const QString &text)
+{
+    if (!combo)
+        return;
+    int index = -1;
+    if (!text.isEmpty()) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i) == text) {
+                index = i;
+                break;
+            }
+    }
+    combo->setCurrentIndex(index);
+}
+
 QList<PickItem> EnumValueItems(Database &db, int number)
 {
     return read(db, QStringLiteral("SELECT ValueID, ValuesName FROM EnumValues WHERE ItemID = ? "

@@ -34,6 +34,10 @@ void FillCombo(QComboBox *combo, const QList<PickItem> &items);
 // The same under a blank first entry, which leaves a search criterion open.
 void FillComboWithBlank(QComboBox *combo, const QList<PickItem> &items);
 
+// Selects the first item whose text equals text exactly (case-sensitive);
+// nothing (index -1) for an empty text or when no item matches.
+void SelectComboItem(QComboBox *combo, const QString &text);
+
 // Draws a pick list's entries indented by their depth (PickDepthRole).
 class PickIndentDelegate : public QStyledItemDelegate
 {

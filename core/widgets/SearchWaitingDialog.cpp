@@ -22,11 +22,11 @@ SearchWaitingDialog::SearchWaitingDialog(QWidget *parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("frmSearchWaiting"));
     setWindowTitle(QStringLiteral("稍候"));
-    lblHint = new QLabel(this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblHint"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(56, 18, 24, 18);
-    lay->addWidget(lblHint);
+    lay->addWidget(m_hint);
     setMinimumSize(280, 64);
     m_spin = new QTimer(this);
     m_spin->setInterval(100);
@@ -57,6 +57,11 @@ void SearchWaitingDialog::paintEvent(QPaintEvent *)
     }
 }
 
+void SearchWaitingDialog::setHint(const QString &text)
+{
+    m_hint->setText(text);
+}
+
 void ShowSearchWaiting(const QString &text)
 {
     CloseSearchWaiting();
@@ -67,7 +72,7 @@ void ShowSearchWaiting(const QString &text)
             main = w;
     auto *dlg = new SearchWaitingDialog(main);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->lblHint->setText(text.trimmed().isEmpty() ? QStringLiteral("正在查询，请稍候...") : text);
+    dlg->setHint(text.trimmed().isEmpty() ? QStringLiteral("正在查询，请稍候...") : text);
     dlg->adjustSize();
     const QRect around = main ? main->frameGeometry() : QRect();
     if (around.isValid())

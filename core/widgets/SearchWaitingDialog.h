@@ -11,7 +11,7 @@ class SearchWaitingDialog : public QDialog
     Q_OBJECT
 public:
     explicit SearchWaitingDialog(QWidget *parent = nullptr);
-    QLabel *lblHint;
+    void setHint(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -19,6 +19,8 @@ protected:
 private:
     QTimer *m_spin;
     int m_phase = 0;
+
+    QLabel *m_hint = nullptr;
 };
 
 // Shows the wait window with the text ("正在查询，请稍候..." for an empty one),

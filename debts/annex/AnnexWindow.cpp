@@ -1,7 +1,6 @@
 #include "debts/annex/AnnexWindow.h"
 
 #include "core/widgets/BrowseEdit.h"
-#include "core/widgets/CommonRoutines.h"
 #include "core/widgets/DialogParts.h"
 #include "core/db/DataModule.h"
 #include "core/settings/PrivateFiles.h"

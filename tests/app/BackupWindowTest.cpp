@@ -200,22 +200,23 @@ TEST_F(BackupWindowTest, InitialisationDialogEmptiesTheTickedTables)
     InitialiseDialog dialog(main);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("初始化系统"));
     QStringList texts;
-    for (QCheckBox *b : dialog.boxes) {
+    for (QCheckBox *b : dialog.boxes()) {
         texts << b->text();
         EXPECT_FALSE(b->isChecked());
     }
     EXPECT_EQ(texts, (QStringList{"清收礼数据", "清送礼数据", "清收入数据", "清支出数据", "清我的日记本", "清待办事项",
                                   "清便签记事", "清约会提醒"}));
-    EXPECT_TRUE(dialog.lblNote->text().startsWith(QStringLiteral("说明：")));
+    EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("lblNote"))->text().startsWith(QStringLiteral("说明：")));
     ASSERT_NE(dialog.findChild<QPushButton *>(QStringLiteral("btnInit")), nullptr);
 
-    dialog.boxes[0]->setChecked(true);
+    dialog.boxes()[0]->setChecked(true);
     recorder.answers = {MsgResult::No};
-    dialog.btnInit->click();
+    auto *initialise = dialog.findChild<QPushButton *>(QStringLiteral("btnInit"));
+    initialise->click();
     EXPECT_EQ(gifts(), 1) << "No at the question empties nothing";
 
     recorder.clear();
-    dialog.btnInit->click();
+    initialise->click();
     EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("确认要初始化吗？"), QStringLiteral("初始化成功！")}));
     EXPECT_EQ(gifts(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM OutMoney")).toInt(), 1);
@@ -236,7 +237,7 @@ TEST_F(InitSysScreenshot, SaveDialog)
     if (folder.isEmpty())
         GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
     InitialiseDialog dialog;
-    dialog.boxes[0]->setChecked(true);
+    dialog.boxes()[0]->setChecked(true);
     dialog.show();
     QTest::qWait(100);
     EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(QStringLiteral("hb-initsys.png"))));

@@ -55,7 +55,7 @@ protected:
     {
         main->show();
         // The layout (50 ms) and caption (80 ms) timers, however busy the machine.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->tmCaption->isActive() && !main->tmLayout->isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->findChild<QTimer *>(QStringLiteral("tmCaption"))->isActive() && !main->findChild<QTimer *>(QStringLiteral("tmLayout"))->isActive(); }, 5000));
         QTest::qWait(10);
     }
 
@@ -91,8 +91,8 @@ TEST_F(MainWindowTest, MenuBarInOrderAndEveryCommandBound)
         EXPECT_EQ(menus[i]->text(), expected[i].first);
         EXPECT_EQ(menuItems(menus[i]->menu()), expected[i].second) << expected[i].first.toStdString();
     }
-    EXPECT_EQ(menuItems(main->mnuFavorites), (QStringList{"添加收藏夹...", "-"}));
-    EXPECT_EQ(menuItems(main->pmTray), (QStringList{"显示主窗体", "退出"}));
+    EXPECT_EQ(menuItems(main->favoritesMenu()), (QStringList{"添加收藏夹...", "-"}));
+    EXPECT_EQ(menuItems(main->findChild<QMenu *>(QStringLiteral("pmTray"))), (QStringList{"显示主窗体", "退出"}));
     EXPECT_EQ(main->action("N7")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(main->action("mpPlayTime")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
 
@@ -113,13 +113,14 @@ TEST_F(MainWindowTest, MenuBarInOrderAndEveryCommandBound)
 TEST_F(MainWindowTest, PagesAndTheirButtons)
 {
     QStringList titles;
-    for (int i = 0; i < main->pages->count(); ++i)
-        titles << main->pages->widget(i)->objectName();
+    auto *pagesWidget = main->findChild<QStackedWidget *>(QStringLiteral("pages"));
+    for (int i = 0; i < pagesWidget->count(); ++i)
+        titles << pagesWidget->widget(i)->objectName();
     EXPECT_EQ(titles, (QStringList{"pageDesktop", "pageGifts", "pageAccounts", "pageDebts", "pageOther"}));
 
     auto buttonsOf = [&](const char *page) {
         QStringList t;
-        for (QPushButton *b : main->pages->findChild<QWidget *>(page)->findChildren<QPushButton *>())
+        for (QPushButton *b : pagesWidget->findChild<QWidget *>(page)->findChildren<QPushButton *>())
             t << b->text();
         return t;
     };
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, CommandsWithoutWindowsDoNothing)
     for (const MainCommand &c : MainCommandTable())
         if (!c.run)
             main->action(c.action)->trigger();
-    EXPECT_TRUE(main->MDIClient->subWindowList().isEmpty());
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(shell.started.isEmpty());
 }
@@ -144,8 +145,8 @@ TEST_F(MainWindowTest, CommandsWithoutWindowsDoNothing)
 TEST_F(MainWindowTest, ShowingSetsUserAndUpgradeRule)
 {
     showAndSettle();
-    EXPECT_EQ(main->spUser->text(), QStringLiteral("当前用户：admin"));
-    EXPECT_EQ(main->spWelcome->text(), QStringLiteral("欢迎使用Hearthbook(家庭理财)V7.1"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("spUser"))->text(), QStringLiteral("当前用户：admin"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("spWelcome"))->text(), QStringLiteral("欢迎使用Hearthbook(家庭理财)V7.1"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Hearthbook(家庭理财)V7.1"));
     EXPECT_TRUE(main->pageButton("btnN46")->isHidden());
     EXPECT_EQ(main->currentPage(), QStringLiteral("pageDesktop"));
@@ -165,11 +166,11 @@ TEST_F(MainWindowTest, PagerFillsTheClientAndButtonsStayCentred)
     showAndSettle();
     main->resize(1100, 760);
     QTest::qWait(120);
-    const QSize client = main->MDIClient->viewport()->size();
-    EXPECT_EQ(main->pager->geometry(), QRect(0, 0, client.width() - 4, client.height() - 4));
+    const QSize client = main->mdiArea()->viewport()->size();
+    EXPECT_EQ(main->findChild<QWidget *>(QStringLiteral("pager"))->geometry(), QRect(0, 0, client.width() - 4, client.height() - 4));
     main->selectPage("pageOther");
     QTest::qWait(10);
-    QWidget *page = main->pages->findChild<QWidget *>("pageOther");
+    QWidget *page = main->findChild<QStackedWidget *>(QStringLiteral("pages"))->findChild<QWidget *>("pageOther");
     QWidget *panel = page->findChild<QWidget *>("pnlOther");
     EXPECT_EQ(panel->geometry(), CentredIn(page->size(), panel->size()));
     EXPECT_GT(panel->x(), 0);
@@ -180,24 +181,26 @@ TEST_F(MainWindowTest, TaskWindowsAreMdiChildrenOnWideScreens)
     showAndSettle();
     main->action("N49")->trigger();
     main->action("N49")->trigger();
-    ASSERT_EQ(main->MDIClient->subWindowList().size(), 2);
-    for (QMdiSubWindow *s : main->MDIClient->subWindowList())
+    auto *mdiArea = main->mdiArea();
+    ASSERT_EQ(mdiArea->subWindowList().size(), 2);
+    for (QMdiSubWindow *s : mdiArea->subWindowList())
         EXPECT_NE(qobject_cast<OperatorsDialog *>(s->widget()), nullptr);
 
     // The pager stays behind the children.
-    EXPECT_EQ(main->MDIClient->viewport()->children().first(), main->pager);
+    EXPECT_EQ(mdiArea->viewport()->children().first(), main->findChild<QWidget *>(QStringLiteral("pager")));
 
     // The window menu ends with the list of open children.
-    emit main->mnuWindow->aboutToShow();
-    const QStringList items = menuItems(main->mnuWindow);
+    auto *windowMenu = main->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    emit windowMenu->aboutToShow();
+    const QStringList items = menuItems(windowMenu);
     ASSERT_EQ(items.size(), 9);
     EXPECT_EQ(items[6], QStringLiteral("-"));
     EXPECT_TRUE(items[7].endsWith(QStringLiteral("家庭人员设置")));
-    emit main->mnuWindow->aboutToShow(); // rebuilt, not appended
-    EXPECT_EQ(menuItems(main->mnuWindow).size(), 9);
+    emit windowMenu->aboutToShow(); // rebuilt, not appended
+    EXPECT_EQ(menuItems(windowMenu).size(), 9);
 
     main->action("N23")->trigger(); // side by side
-    const auto subs = main->MDIClient->subWindowList();
+    const auto subs = mdiArea->subWindowList();
     EXPECT_EQ(subs[0]->y(), subs[1]->y());
     EXPECT_NE(subs[0]->x(), subs[1]->x());
     main->action("N24")->trigger(); // one above another
@@ -215,7 +218,7 @@ TEST_F(MainWindowTest, NarrowScreenOpensTopLevelWindows)
     main->action("N49")->trigger();
     main->pageButton("btnN21"); // present; the password dialog is modal and not opened here
     main->action("N49")->trigger();
-    EXPECT_TRUE(main->MDIClient->subWindowList().isEmpty());
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     int topLevel = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<OperatorsDialog *>(w) && w->isVisible() && w->isWindow())
@@ -265,9 +268,9 @@ TEST(WaitWindow, ShowRefreshClose)
 {
     ShowSearchWaiting(QStringLiteral("  "));
     ASSERT_NE(SearchWaitingWindow(), nullptr);
-    EXPECT_EQ(SearchWaitingWindow()->lblHint->text(), QStringLiteral("正在查询，请稍候..."));
+    EXPECT_EQ(SearchWaitingWindow()->findChild<QLabel *>(QStringLiteral("lblHint"))->text(), QStringLiteral("正在查询，请稍候..."));
     ShowSearchWaiting(QStringLiteral("正在执行查询，请稍候..."));
-    EXPECT_EQ(SearchWaitingWindow()->lblHint->text(), QStringLiteral("正在执行查询，请稍候..."));
+    EXPECT_EQ(SearchWaitingWindow()->findChild<QLabel *>(QStringLiteral("lblHint"))->text(), QStringLiteral("正在执行查询，请稍候..."));
     RefreshSearchWaiting();
     CloseSearchWaiting();
     EXPECT_EQ(SearchWaitingWindow(), nullptr);

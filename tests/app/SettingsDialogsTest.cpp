@@ -3,7 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "core/widgets/WindowHost.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "app/MainCommands.h"
 #include "app/SettingsDialog.h"
 #include "app/InputMethodDialog.h"
@@ -166,24 +166,24 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
 
     SystemFoldersDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), "设置系统路径");
-    auto &desk = dlg.groups[0];
-    auto &docs = dlg.groups[1];
+    auto &desk = dlg.group(0);
+    auto &docs = dlg.group(1);
     EXPECT_EQ(desk.oldPath->text(), "/home/user/Desktop");
     EXPECT_EQ(docs.oldPath->text(), "/home/user/Documents");
     // Favourites and send-to have no folder here.
-    EXPECT_FALSE(dlg.groups[2].box->isEnabled());
-    EXPECT_FALSE(dlg.groups[3].box->isEnabled());
+    EXPECT_FALSE(dlg.group(2).box->isEnabled());
+    EXPECT_FALSE(dlg.group(3).box->isEnabled());
     EXPECT_TRUE(desk.newPath->isReadOnly());
     desk.check->setChecked(true);
     EXPECT_FALSE(desk.newPath->isReadOnly());
 
     // Nothing checked does nothing; an empty new path stops at its group.
     desk.check->setChecked(false);
-    dlg.btnModifyClick();
+    dlg.modify();
     EXPECT_TRUE(recorder.messages.isEmpty());
     docs.check->setChecked(true);
     docs.newPath->setText("   ");
-    dlg.btnModifyClick();
+    dlg.modify();
     EXPECT_EQ(recorder.last(), "请输入或选择我的文档的新路径...");
     EXPECT_EQ(folders.changes, 0);
 
@@ -196,7 +196,7 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
     dlg.browseClick(1); // cancelled: the text stays
     EXPECT_EQ(docs.newPath->text(), "/data/docs");
 
-    dlg.btnModifyClick();
+    dlg.modify();
     EXPECT_EQ(recorder.last(), "修改成功!重新登录桌面后生效...");
     // The texts speak of the user's folders, not of Windows drives or restarting the computer.
     const QString note = dlg.findChild<QLabel *>("lblNote")->text();
@@ -209,7 +209,7 @@ TEST_F(SettingsDialogsTest, UserFoldersDialog)
     EXPECT_EQ(dlg.result(), 0); // stays open
 
     folders.fail = true;
-    dlg.btnModifyClick();
+    dlg.modify();
     EXPECT_TRUE(recorder.last().startsWith("修改失败!"));
 
     SetAppUserFolders(nullptr);
@@ -236,8 +236,8 @@ TEST_F(SettingsDialogsTest, AboutBox)
 {
     AboutDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), "关于");
-    EXPECT_EQ(dlg.lblTitle->text(), "Hearthbook(家庭理财)");
-    EXPECT_EQ(dlg.lblVersion->text(), ProgramVersion);
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblTitle"))->text(), "Hearthbook(家庭理财)");
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), ProgramVersion);
     EXPECT_TRUE(dlg.findChild<QLabel *>("lblThanks")->text() == "感谢使用！");
     // Enter closes it, wherever the focus is.
     dlg.show();
@@ -259,9 +259,9 @@ TEST_F(SettingsDialogsTest, UpgradeDialogOnCurrentFile)
 {
     DatabaseUpgradeDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), "升级数据库");
-    EXPECT_EQ(dlg.lblHint->text(), "提示：程序版本与数据库版本一致！您不必升级数据库。");
-    EXPECT_FALSE(dlg.btnUpdate->isEnabled());
-    EXPECT_EQ(dlg.lblProgramVer->text(), "当前程序版本：V7.1");
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblHint"))->text(), "提示：程序版本与数据库版本一致！您不必升级数据库。");
+    EXPECT_FALSE(dlg.findChild<QPushButton *>(QStringLiteral("btnUpdate"))->isEnabled());
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblProgramVer"))->text(), "当前程序版本：V7.1");
 }
 
 TEST_F(SettingsDialogsTest, UpgradeDialogUpgradesAnOldFile)
@@ -272,25 +272,27 @@ TEST_F(SettingsDialogsTest, UpgradeDialogUpgradesAnOldFile)
     module->Connect(old, DatabaseKey());
 
     DatabaseUpgradeDialog dlg;
-    EXPECT_EQ(dlg.lblDbVer->text(), "当前数据库版本：V2.11");
-    EXPECT_EQ(dlg.lblHint->text(), "提示：程序版本与数据库版本不一致！请您升级数据库。");
-    ASSERT_TRUE(dlg.btnUpdate->isEnabled());
+    auto *databaseVersion = dlg.findChild<QLabel *>(QStringLiteral("lblDbVer"));
+    EXPECT_EQ(databaseVersion->text(), "当前数据库版本：V2.11");
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblHint"))->text(), "提示：程序版本与数据库版本不一致！请您升级数据库。");
+    auto *upgradeWidget = dlg.findChild<QPushButton *>(QStringLiteral("btnUpdate"));
+    ASSERT_TRUE(upgradeWidget->isEnabled());
 
     // "No" to either question changes nothing.
     for (const QList<MsgResult> &answers : {QList<MsgResult>{MsgResult::No},
                                             QList<MsgResult>{MsgResult::Yes, MsgResult::No}}) {
         recorder.answers = answers;
-        dlg.btnUpdateClick();
+        dlg.upgrade();
         EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), "V2.11");
     }
     recorder.clear();
-    dlg.btnUpdateClick();
+    dlg.upgrade();
     EXPECT_EQ(recorder.texts(), (QStringList{"确认要升级数据库吗？", "是否已做数据库备份？", "升级成功！"}));
     EXPECT_TRUE(MissingSchemaItems(db()).isEmpty());
     // The dialog shows the new version and stops offering the upgrade.
     EXPECT_EQ(module->DatabaseVersion, ProgramVersion);
-    EXPECT_EQ(dlg.lblDbVer->text(), "当前数据库版本：V7.1");
-    EXPECT_FALSE(dlg.btnUpdate->isEnabled());
+    EXPECT_EQ(databaseVersion->text(), "当前数据库版本：V7.1");
+    EXPECT_FALSE(upgradeWidget->isEnabled());
     EXPECT_EQ(QDir(dir->path()).entryList({"old-before-upgrade-*"}, QDir::Files).size(), 1);
 }
 
@@ -312,9 +314,9 @@ TEST_F(SettingsDialogsTest, UpgradeDialogReportsFailedSteps)
         nullptr);
 
     DatabaseUpgradeDialog dlg;
-    dlg.btnUpdateClick();
+    dlg.upgrade();
     EXPECT_EQ(recorder.last(), "升级出现异常！\n删除收入类别失败！删除支出类别失败！");
-    EXPECT_TRUE(dlg.btnUpdate->isEnabled());
+    EXPECT_TRUE(dlg.findChild<QPushButton *>(QStringLiteral("btnUpdate"))->isEnabled());
     EXPECT_EQ(module->DatabaseVersion, "V2.11");
 }
 
@@ -342,7 +344,7 @@ TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
     EXPECT_TRUE(main->Settings.lunarHints);
     EXPECT_FALSE(main->Settings.announceHour);
 
-    DatabaseUpgradeDialog(main.get()).btnUpdateClick();
+    DatabaseUpgradeDialog(main.get()).upgrade();
     EXPECT_EQ(recorder.last(), "升级成功！");
     EXPECT_TRUE(main->pageButton("btnN46")->isHidden());
     main.reset();

@@ -110,9 +110,9 @@ TEST_F(TaskWindowTest, EveryWayOfClosingEndsWithNoFrameAndTheProgramRunning)
         QPointer<OperatorsDialog> w = operatorsOf(sub);
         QPointer<QMdiSubWindow> frame = sub;
         // A member being added when the window closes is dropped, unasked.
-        w->btnAdd->click();
-        w->edName->setText(QStringLiteral("外婆"));
-        CloseBy(route, sub, w->btnExit);
+        w->findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
+        w->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QStringLiteral("外婆"));
+        CloseBy(route, sub, w->findChild<QPushButton *>(QStringLiteral("btnExit")));
 
         EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
         EXPECT_TRUE(frame.isNull()) << RouteName(route);
@@ -120,8 +120,9 @@ TEST_F(TaskWindowTest, EveryWayOfClosingEndsWithNoFrameAndTheProgramRunning)
         EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
         EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Operator")).toInt(), 1) << RouteName(route);
-        emit main->mnuWindow->aboutToShow();
-        EXPECT_EQ(main->mnuWindow->actions().size(), 6) << RouteName(route); // no child left in the list
+        auto *windowMenu = main->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+        emit windowMenu->aboutToShow();
+        EXPECT_EQ(windowMenu->actions().size(), 6) << RouteName(route); // no child left in the list
     }
 }
 
@@ -132,7 +133,7 @@ TEST_F(TaskWindowTest, CtrlF4ClosesOnlyTheActiveChild)
     ASSERT_EQ(subs().size(), 2);
     QPointer<QMdiSubWindow> first = subs()[0];
     QPointer<QMdiSubWindow> second = subs()[1];
-    main->MDIClient->setActiveSubWindow(second);
+    main->mdiArea()->setActiveSubWindow(second);
     CloseBy(CloseRoute::CtrlF4, second, nullptr);
     EXPECT_TRUE(second.isNull());
     EXPECT_FALSE(first.isNull());
@@ -140,7 +141,7 @@ TEST_F(TaskWindowTest, CtrlF4ClosesOnlyTheActiveChild)
 
 TEST_F(TaskWindowTest, NewChildrenOpenWhollyInsideTheAreaCascaded)
 {
-    const QRect area(QPoint(0, 0), main->MDIClient->viewport()->size());
+    const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
     run("N49");
     run("N49");
     // A window that asks for more room than there is gets the area.
@@ -185,7 +186,8 @@ TEST_F(TaskWindowTest, MainWindowFitsASmallScreen)
     EXPECT_LE(outer.width(), screen.width());
     EXPECT_LE(outer.height(), screen.height());
     EXPECT_LE(main->minimumSizeHint().width(), screen.width());
-    EXPECT_TRUE(inside(main->rect(), QRect(main->spUser->mapTo(main, QPoint(0, 0)), main->spUser->size())));
+    auto *user = main->findChild<QLabel *>(QStringLiteral("spUser"));
+    EXPECT_TRUE(inside(main->rect(), QRect(user->mapTo(main, QPoint(0, 0)), user->size())));
     main->selectPage(QStringLiteral("pageDesktop"));
     QTest::qWait(80);
     QWidget *play = main->pageButton(QStringLiteral("btnPlayTime"));
@@ -234,8 +236,12 @@ TEST_F(TaskWindowTest, ListWindowKeysWithoutChangingCaptions)
         const char *caption;
         const char *key;
     } buttons[] = {
-        {w->btnAdd, "添加", "Alt+N"},   {w->btnEdit, "修改", "Alt+E"}, {w->btnDelete, "删除", "Alt+D"},
-        {w->btnExit, "退出", "Esc"},    {w->btnSave, "保存", "Ctrl+S"}, {w->btnCancel, "取消", "Alt+U"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnAdd")), "添加", "Alt+N"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnEdit")), "修改", "Alt+E"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnDelete")), "删除", "Alt+D"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnExit")), "退出", "Esc"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnSave")), "保存", "Ctrl+S"},
+        {w->findChild<QPushButton *>(QStringLiteral("btnCancel")), "取消", "Alt+U"},
     };
     for (const auto &b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
@@ -243,26 +249,29 @@ TEST_F(TaskWindowTest, ListWindowKeysWithoutChangingCaptions)
     }
 
     // Ctrl+Tab and Ctrl+Shift+Tab leave the list for the window's buttons; Shift+Tab comes back.
-    w->DBGrid1->setFocus();
-    QTest::keyClick(w->DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    auto *listWidget = w->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    listWidget->setFocus();
+    QTest::keyClick(listWidget, Qt::Key_Tab, Qt::ControlModifier);
     QWidget *next = QApplication::focusWidget();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next, w->btnAdd);
+    EXPECT_EQ(next, w->findChild<QPushButton *>(QStringLiteral("btnAdd")));
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGrid1);
-    QTest::keyClick(w->DBGrid1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), listWidget);
+    QTest::keyClick(listWidget, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QWidget *previous = QApplication::focusWidget();
-    EXPECT_NE(previous, w->DBGrid1);
+    EXPECT_NE(previous, listWidget);
     EXPECT_TRUE(w->isAncestorOf(previous));
 
     // Alt+N adds, Ctrl+S stores, Esc closes.
-    QTest::keyClick(w->DBGrid1, Qt::Key_N, Qt::AltModifier);
-    ASSERT_TRUE(w->pnlEdit->isVisible());
-    w->edName->setText(QStringLiteral("外婆"));
-    QTest::keyClick(w->edName, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(w->pnlEdit->isVisible());
+    QTest::keyClick(listWidget, Qt::Key_N, Qt::AltModifier);
+    auto *editPanel = w->findChild<QFrame *>(QStringLiteral("pnlEdit"));
+    ASSERT_TRUE(editPanel->isVisible());
+    auto *name = w->findChild<QLineEdit *>(QStringLiteral("edName"));
+    name->setText(QStringLiteral("外婆"));
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editPanel->isVisible());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Operator WHERE UserName = '外婆'")).toInt(), 1);
-    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+    QTest::keyClick(listWidget, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(subs().isEmpty());
@@ -296,13 +305,14 @@ TEST_F(TaskWindowTest, HelpShowsInAWindowOfTheProgram)
     // window's current page, or at its index.
     const QString page = help->currentPage();
     ASSERT_FALSE(page.isEmpty());
-    EXPECT_TRUE(help->tbHelp->source().toLocalFile().endsWith(QStringLiteral("help/") + page));
+    auto *helpPage = help->findChild<QTextBrowser *>(QStringLiteral("tbHelp"));
+    EXPECT_TRUE(helpPage->source().toLocalFile().endsWith(QStringLiteral("help/") + page));
     EXPECT_TRUE(shell.opened.isEmpty());
-    if (QFileInfo::exists(help->tbHelp->source().toLocalFile())) {
-        EXPECT_FALSE(help->tbHelp->toPlainText().trimmed().isEmpty());
+    if (QFileInfo::exists(helpPage->source().toLocalFile())) {
+        EXPECT_FALSE(helpPage->toPlainText().trimmed().isEmpty());
     }
     // A link to the web goes to the desktop's browser.
-    emit help->tbHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    emit helpPage->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened.first(), QUrl(QStringLiteral("https://example.org/")));
 }

@@ -84,12 +84,13 @@ TEST_F(WindowsAndKeysTest, AWindowOpenedWhileAnotherIsMaximisedOpensMaximisedOnT
     ASSERT_EQ(subs().size(), 2);
     QMdiSubWindow *second = subs()[1];
     EXPECT_TRUE(second->isMaximized());
-    EXPECT_EQ(main->MDIClient->activeSubWindow(), second);
-    EXPECT_EQ(second->geometry(), main->MDIClient->viewport()->rect());
+    auto *mdiArea = main->mdiArea();
+    EXPECT_EQ(mdiArea->activeSubWindow(), second);
+    EXPECT_EQ(second->geometry(), mdiArea->viewport()->rect());
     // On top: a click in the middle of the area lands in the new window, not
     // in the one behind it or the desktop page under both.
-    const QPoint middle = main->MDIClient->viewport()->rect().center();
-    QWidget *hit = main->MDIClient->viewport()->childAt(middle);
+    const QPoint middle = mdiArea->viewport()->rect().center();
+    QWidget *hit = mdiArea->viewport()->childAt(middle);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(second->isAncestorOf(hit)) << hit->metaObject()->className();
     EXPECT_TRUE(second->widget()->isAncestorOf(QApplication::focusWidget()));
@@ -129,8 +130,9 @@ TEST_F(WindowsAndKeysTest, AfterAMessageTheWindowThatOpenedItHasTheKeysAgain)
 {
     run("N49");
     auto *w = qobject_cast<OperatorsDialog *>(subs().first()->widget());
-    w->btnAdd->click();
-    ASSERT_TRUE(w->edName->hasFocus());
+    w->findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
+    auto *name = w->findChild<QLineEdit *>(QStringLiteral("edName"));
+    ASSERT_TRUE(name->hasFocus());
     QWidget stray; // whatever the window manager activates when the box goes
     stray.setWindowTitle(QStringLiteral("别的窗口"));
     SetMessageBoxHandler(nullptr);
@@ -145,18 +147,19 @@ TEST_F(WindowsAndKeysTest, AfterAMessageTheWindowThatOpenedItHasTheKeysAgain)
     SetMessageBoxHandler(&recorder);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), main.data());
-    EXPECT_EQ(QApplication::focusWidget(), w->edName);
+    EXPECT_EQ(QApplication::focusWidget(), name);
     // Alt+N and the other keys of the window answer straight away.
-    w->btnCancel->click();
-    QTest::keyClick(w->DBGrid1, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(w->pnlEdit->isVisible());
+    w->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    QTest::keyClick(w->findChild<QTableView *>(QStringLiteral("DBGrid1")), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(w->findChild<QFrame *>(QStringLiteral("pnlEdit"))->isVisible());
 
     // A dialog that asked gets the focus back as well.
     AboutDialog about(main);
     about.show();
     about.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
-    about.btnOk->setFocus();
+    auto *ok = about.findChild<QPushButton *>(QStringLiteral("btnOk"));
+    ok->setFocus();
     SetMessageBoxHandler(nullptr);
     QTimer::singleShot(50, [&stray] {
         QWidget *box = QApplication::activeModalWidget();
@@ -168,7 +171,7 @@ TEST_F(WindowsAndKeysTest, AfterAMessageTheWindowThatOpenedItHasTheKeysAgain)
     SetMessageBoxHandler(&recorder);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &about);
-    EXPECT_EQ(QApplication::focusWidget(), about.btnOk);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
 }
 
 TEST_F(WindowsAndKeysTest, EveryFocusableControlShowsItsFocusHoweverItCame)
@@ -285,9 +288,9 @@ TEST_F(WindowsAndKeysTest, DeletingAsksFirstWithNoAsTheDefault)
     db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('外婆', '')"));
     run("N49");
     auto *w = qobject_cast<OperatorsDialog *>(subs().first()->widget());
-    w->DBGrid1->selectRow(1);
+    w->findChild<QTableView *>(QStringLiteral("DBGrid1"))->selectRow(1);
     recorder.answers = {MsgResult::No};
-    w->btnDelete->click();
+    w->findChild<QPushButton *>(QStringLiteral("btnDelete"))->click();
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
@@ -314,7 +317,7 @@ TEST_F(WindowsAndKeysTest, ActionsThatFailOutsideTheProgramSaySo)
     run("N7");
     auto *help = qobject_cast<HelpWindow *>(subs().last()->widget());
     ASSERT_NE(help, nullptr);
-    emit help->tbHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    emit help->findChild<QTextBrowser *>(QStringLiteral("tbHelp"))->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_EQ(nothing.opened.size(), 1);
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("没有找到浏览器，不能打开：\nhttps://example.org/")});
     SetAppShell(&shell);

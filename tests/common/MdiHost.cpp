@@ -48,7 +48,7 @@ void MdiHostTest::run(const char *action)
 
 QList<QMdiSubWindow *> MdiHostTest::subs() const
 {
-    return main->MDIClient->subWindowList();
+    return main->mdiArea()->subWindowList();
 }
 
 const char *RouteName(CloseRoute route)

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/settings/AppPaths.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/security/Login.h"
 #include "core/settings/Settings.h"
 #include "core/db/Schema.h"

@@ -33,14 +33,15 @@ TEST_F(DbTest, FavoritesScreenshot)
     };
 
     FavoritesWindow set;
-    set.TVVIew->expandAll();
-    set.TVVIew->setCurrentItem(set.TVVIew->topLevelItem(0));
+    auto *tree = set.findChild<QTreeWidget *>(QStringLiteral("TVVIew"));
+    tree->expandAll();
+    tree->setCurrentItem(tree->topLevelItem(0));
     save(set, "favorites-set.png");
-    FavoriteEditor link(0, set.TVVIew);
-    link.edName->setText("新浪");
-    link.edHTTP->setText("www.sina.com.cn");
+    FavoriteEditor link(0, tree);
+    link.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("新浪");
+    link.findChild<QLineEdit *>(QStringLiteral("edHTTP"))->setText("www.sina.com.cn");
     save(link, "favorites-edit.png");
-    FavoriteFolderEditor folder(0, set.TVVIew);
+    FavoriteFolderEditor folder(0, tree);
     save(folder, "folder-edit.png");
 
     QMenu menu;

@@ -35,7 +35,8 @@ TEST_F(DbTest, PhoneBookScreenshots)
     };
     PhoneBookWindow book;
     book.show();
-    book.RzTreeView1->setCurrentItem(book.RzTreeView1->topLevelItem(0));
+    auto *tree = book.findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"));
+    tree->setCurrentItem(tree->topLevelItem(0));
     shoot(book, book.size(), QStringLiteral("phonebook.png"));
     shoot(book, QSize(780, 520), QStringLiteral("phonebook-800x600.png"));
 
@@ -45,9 +46,9 @@ TEST_F(DbTest, PhoneBookScreenshots)
 
     PhoneImportDialog import;
     import.show();
-    import.EDSource->setText(QStringLiteral(HB_TEST_AREA_DIR "/data/contacts.xls"));
+    import.findChild<QLineEdit *>(QStringLiteral("EDSource"))->setText(QStringLiteral(HB_TEST_AREA_DIR "/data/contacts.xls"));
     import.openBook();
-    import.CMBTableName->setCurrentIndex(0);
+    import.findChild<QComboBox *>(QStringLiteral("CMBTableName"))->setCurrentIndex(0);
     import.chooseSheet(0);
     for (const char *column : {"UName", "MoveTel", "QQ"}) {
         import.box(QString::fromLatin1(column))->setChecked(true);

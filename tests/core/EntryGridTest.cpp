@@ -1,4 +1,4 @@
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/Money.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/MessageBox.h"

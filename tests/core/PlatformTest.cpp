@@ -53,6 +53,19 @@ TEST(Platform, DefaultSoundPlayerIsSilentWithoutADevice)
     AppSound().stop();
 }
 
+TEST(Platform, FileTypeNameDescribesAFile)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("note.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hello\n");
+    f.close();
+
+    EXPECT_FALSE(FileTypeName(text).isEmpty());
+    EXPECT_NE(FileTypeName(text), QStringLiteral("未知类型"));
+}
+
 TEST(MainRules, SettingsFromQornIni)
 {
     QTemporaryDir dir;

@@ -47,7 +47,7 @@ protected:
         if (w) {
             main->activateWindow();
             (void)QTest::qWaitForWindowActive(main);
-            main->MDIClient->setActiveSubWindow(subs().last());
+            main->mdiArea()->setActiveSubWindow(subs().last());
             w->DBAdvGrid1->setFocus();
             w->DBAdvGrid1->goToCell(w->pendingRow(), 0);
         }

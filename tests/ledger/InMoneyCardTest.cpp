@@ -205,16 +205,16 @@ TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
     EXPECT_TRUE(pad->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(pad->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(pad->pos(), card.edMoney1->mapToGlobal(QPoint(0, card.edMoney1->height())));
-    EXPECT_EQ(pad->btnClear->text(), QStringLiteral("清\n除"));
-    EXPECT_EQ(pad->btnClose->text(), QStringLiteral("关\n闭"));
+    EXPECT_EQ(pad->findChild<QPushButton *>(QStringLiteral("btnClear"))->text(), QStringLiteral("清\n除"));
+    EXPECT_EQ(pad->findChild<QPushButton *>(QStringLiteral("btnClose"))->text(), QStringLiteral("关\n闭"));
 
     pad->digitButton(1)->click();
     pad->digitButton(2)->click();
-    pad->btnDot->click();
+    pad->findChild<QPushButton *>(QStringLiteral("btnDot"))->click();
     QTest::keyClick(pad, Qt::Key_E);        // "e" stands for 5
     QTest::keyClick(pad, Qt::Key_QuoteLeft); // "`" stands for 0
     QTest::keyClick(pad, Qt::Key_X);         // nothing
-    pad->btnClear->click();
+    pad->findChild<QPushButton *>(QStringLiteral("btnClear"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(card.edMoney1->text(), QStringLiteral("12.5"));
     QStringList spoken;

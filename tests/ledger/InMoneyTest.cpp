@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/SoundPlayer.h"

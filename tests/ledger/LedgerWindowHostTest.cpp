@@ -268,9 +268,9 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
         SCOPED_TRACE(c.action);
         run(c.action);
         ASSERT_FALSE(subs().isEmpty());
-        QWidget *window = main->MDIClient->activeSubWindow()->widget();
+        QWidget *window = main->mdiArea()->activeSubWindow()->widget();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
-        auto *help = qobject_cast<HelpWindow *>(main->MDIClient->activeSubWindow()->widget());
+        auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
         ASSERT_TRUE(help);
         EXPECT_EQ(help->currentPage(), QString::fromLatin1(c.page));
         for (QMdiSubWindow *s : subs())
@@ -281,14 +281,14 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
     // With no window open, the guide opens at the page of the main window's page.
     main->selectPage(QStringLiteral("pageAccounts"));
     run("N7");
-    auto *help = qobject_cast<HelpWindow *>(main->MDIClient->activeSubWindow()->widget());
+    auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->currentPage(), QStringLiteral("accounts.html"));
     // The search box lists the pages that hold the words.
-    help->edSearch->setText(QStringLiteral("回礼"));
-    ASSERT_GT(help->lstPages->count(), 0);
-    EXPECT_TRUE(help->lstPages->item(0)->text().startsWith(QStringLiteral("礼尚往来对账与回礼")))
-        << help->lstPages->item(0)->text().toStdString();
-    QTest::keyClick(help->edSearch, Qt::Key_Return);
+    help->findChild<QLineEdit *>(QStringLiteral("edSearch"))->setText(QStringLiteral("回礼"));
+    ASSERT_GT(help->findChild<QListWidget *>(QStringLiteral("lstPages"))->count(), 0);
+    EXPECT_TRUE(help->findChild<QListWidget *>(QStringLiteral("lstPages"))->item(0)->text().startsWith(QStringLiteral("礼尚往来对账与回礼")))
+        << help->findChild<QListWidget *>(QStringLiteral("lstPages"))->item(0)->text().toStdString();
+    QTest::keyClick(help->findChild<QLineEdit *>(QStringLiteral("edSearch")), Qt::Key_Return);
     EXPECT_EQ(help->currentPage(), QStringLiteral("balance.html"));
 }

@@ -223,7 +223,7 @@ TEST_F(DesktopPageTest, LockedNoteAsksForThePasswordOnDoubleClickAndPreview)
     answers.steps << [](QWidget *w) {
         auto *pw = qobject_cast<PasswordCheckDialog *>(w);
         ASSERT_TRUE(pw);
-        pw->btnCancel->click();
+        pw->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     };
     notes->editSelected();
     EXPECT_EQ(answers.seen, QStringList{QStringLiteral("PasswordCheckDialog")});
@@ -234,7 +234,7 @@ TEST_F(DesktopPageTest, LockedNoteAsksForThePasswordOnDoubleClickAndPreview)
     answers.steps << [](QWidget *w) {
         auto *pw = qobject_cast<PasswordCheckDialog *>(w);
         ASSERT_TRUE(pw);
-        pw->btnOk->click(); // the empty password of admin
+        pw->findChild<QPushButton *>(QStringLiteral("btnOk"))->click(); // the empty password of admin
     };
     notes->previewSelected();
     EXPECT_EQ(notes->preview()->toPlainText(), QStringLiteral("secret"));

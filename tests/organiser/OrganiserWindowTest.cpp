@@ -270,7 +270,7 @@ TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOth
 TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
 {
     run("N7");
-    auto *help = qobject_cast<HelpWindow *>(main->MDIClient->activeSubWindow()->widget());
+    auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->currentPage(), QStringLiteral("organiser.html"));
     help->close();

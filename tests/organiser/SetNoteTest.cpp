@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/widgets/CommonRoutines.h"
 #include "core/platform/base/Clock.h"
 #include "organiser/base/AgendaStore.h"
 #include "organiser/base/AlarmScheduler.h"
