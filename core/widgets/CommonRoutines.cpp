@@ -1,6 +1,7 @@
 #include "core/widgets/CommonRoutines.h"
 
 #include "core/settings/AppPaths.h"
+#include "core/settings/Settings.h"
 #include "core/text/Gbk.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Power.h"
@@ -14,12 +15,6 @@
 #include <QFontMetrics>
 #include <QMimeDatabase>
 #include <QSysInfo>
-
-QString &DefaultImeName()
-{
-    static QString name;
-    return name;
-}
 
 void SelectComboItem(QComboBox *combo, const QString &text)
 {
@@ -65,7 +60,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn) {
             if (m_preferred)
-                ActivateIme(DefaultImeName());
+                ActivateIme(AppConfig().text(Settings::InputMethodName));
             else
                 SwitchImeOff(m_field);
         }

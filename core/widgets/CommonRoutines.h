@@ -8,10 +8,6 @@ class QComboBox;
 class QFont;
 class QWidget;
 
-// The input method that name fields switch to (qorn.ini [Imm] ImmName); empty
-// means none.
-QString &DefaultImeName();
-
 // Selects the first item whose text equals text exactly (case-sensitive);
 // nothing (index -1) for an empty text or when no item matches.
 void SelectComboItem(QComboBox *combo, const QString &text);
