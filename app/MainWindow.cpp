@@ -13,6 +13,7 @@
 #include "organiser/DesktopPage.h"
 #include "core/widgets/ProgramIcons.h"
 #include "core/widgets/WindowHost.h"
+#include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
@@ -371,7 +372,12 @@ void MainWindow::startOrganiser()
     // The organiser's calendar and panels fill the desktop page.
     auto *lay = new QVBoxLayout(m_desktopView);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView));
+    try {
+        lay->addWidget(new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView));
+    } catch (const DbError &) {
+        // A book without the organiser's tables (one not yet upgraded) shows an
+        // empty desktop page; the other pages work.
+    }
 }
 
 void MainWindow::databaseVersionChanged()
