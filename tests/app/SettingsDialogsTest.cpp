@@ -10,7 +10,6 @@
 #include "app/SystemFoldersDialog.h"
 #include "core/settings/Settings.h"
 #include "app/DatabaseUpgradeDialog.h"
-#include "organiser/MonthCalendar.h"
 #include "core/db/Schema.h"
 #include "core/platform/Autostart.h"
 #include "core/platform/InputMethod.h"
@@ -353,9 +352,10 @@ TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
         dlg.cbRLHint->setChecked(true);
         dlg.btnOkClick();
     }
-    // The desktop calendar's hints follow at once (the announcements: RunningSettingsTest).
-    EXPECT_TRUE(main->findChild<MonthCalendar *>()->RLHint());
+    // What the running program follows (the calendar and the announcements
+    // themselves: RunningSettingsTest; this old book has no desktop calendar).
     EXPECT_TRUE(AppConfig().isOn(Settings::AnnounceQuarter));
+    EXPECT_TRUE(AppConfig().isOn(Settings::LunarHints));
     EXPECT_FALSE(AppConfig().isOn(Settings::AnnounceHour));
 
     DatabaseUpgradeDialog(main.get()).btnUpdateClick();
