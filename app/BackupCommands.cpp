@@ -4,6 +4,7 @@
 #include "core/db/DataModule.h"
 #include "app/MainWindow.h"
 #include "core/settings/PrivateFiles.h"
+#include "core/settings/Settings.h"
 #include "core/widgets/WindowHost.h"
 #include "core/db/Schema.h"
 #include "core/platform/base/Clock.h"
@@ -41,20 +42,18 @@ void BackupDatabase(MainWindow &main)
 {
     const QString offered = BackupService::OfferedBackupName(AppClock().now());
     MakePrivateFolder(BackupService::DefaultBackupFolder());
-    const QString folder = BackupService::BackupFolderOr(main.Settings.backupFolder);
+    const QString folder = BackupService::BackupFolderOr(AppConfig().text(Settings::BackupFolder));
     const QString file = AskSaveFileName(&main, QStringLiteral("数据备份"), folder, offered,
                                          QString::fromLatin1(BackupFileFilter));
     if (file.trimmed().isEmpty())
         return;
-    const BackupOutcome out = Service().backup(file, &main.Ini);
-    if (out.ok)
-        main.Settings.backupFolder = QFileInfo(file).absolutePath();
+    const BackupOutcome out = Service().backup(file, &AppConfig());
     ShowNotice(&main, out.message, out.ok ? MsgIcon::Information : MsgIcon::Warning);
 }
 
 void RestoreDatabase(MainWindow &main)
 {
-    const QString folder = BackupService::BackupFolderOr(main.Settings.backupFolder);
+    const QString folder = BackupService::BackupFolderOr(AppConfig().text(Settings::BackupFolder));
     const QString file = AskOpenFileName(&main, QStringLiteral("数据恢复"), folder,
                                          QString::fromLatin1(BackupFileFilter));
     if (file.trimmed().isEmpty())

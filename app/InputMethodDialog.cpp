@@ -26,7 +26,7 @@ InputMethodDialog::InputMethodDialog(QWidget *parent)
     // The empty entry first: no input method is switched on by name fields.
     cbIme->addItem(QString());
     cbIme->addItems(AppInputMethod().installed());
-    SelectComboItem(cbIme, DefaultImeName());
+    SelectComboItem(cbIme, AppConfig().text(Settings::InputMethodName));
     btnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
     btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
@@ -42,10 +42,8 @@ InputMethodDialog::InputMethodDialog(QWidget *parent)
 void InputMethodDialog::btnSaveClick()
 {
     const QString name = cbIme->currentText();
-    AppSettings().writeString(QStringLiteral("Imm"), QStringLiteral("ImmName"), name);
-    DefaultImeName() = name;
-    if (MainWindow *main = frmInOutMain())
-        main->Settings.imeName = name;
+    // Name fields read it as they are entered: the change holds at once.
+    AppConfig().setText(Settings::InputMethodName, name);
     ShowNotice(this, QStringLiteral("保存成功！"));
     accept();
 }

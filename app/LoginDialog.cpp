@@ -72,7 +72,7 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
     } catch (const DbError &) {
     }
     m_hint->setVisible(emptyAdmin);
-    const QString last = AppSettings().readString(QStringLiteral("Log"), QStringLiteral("LName"));
+    const QString last = AppConfig().text(Settings::LastLoginName);
     if (!last.isEmpty())
         m_name->setCurrentIndex(m_name->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));
     else if (m_name->count() > 0)
@@ -110,7 +110,7 @@ void LoginDialog::logIn()
     }
     m_module.LoggedIn = true;
     CurrentLogin().SetUser(r.id, r.userName, r.userPw);
-    AppSettings().writeString(QStringLiteral("Log"), QStringLiteral("LName"), name);
+    AppConfig().setText(Settings::LastLoginName, name);
     accept();
 }
 

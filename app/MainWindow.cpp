@@ -11,7 +11,6 @@
 #include "app/BackupCommands.h"
 #include "organiser/AlarmWindow.h"
 #include "organiser/DesktopPage.h"
-#include "organiser/MonthCalendar.h"
 #include "core/widgets/ProgramIcons.h"
 #include "core/widgets/WindowHost.h"
 #include "core/db/Database.h"
@@ -77,7 +76,6 @@ MainWindow *frmInOutMain()
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , Ini(AppSettings())
 {
     g_main = this;
     // Also here: a main window may be made without the program's start.
@@ -86,9 +84,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(MainCaption());
     resize(1024, 720);
     FitToScreen(this);
-
-    Settings = ReadMainSettings(Ini);
-    DefaultImeName() = Settings.imeName;
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
@@ -371,16 +366,14 @@ void MainWindow::startOrganiser()
 {
     if (!DataModule1())
         return;
-    // The alarm list and its one-second timer live as long as the window.
-    new OrganiserAlarms(DataModule1()->ADOConnectionMain, Settings.announceHour, Settings.announceHalf,
-                        Settings.announceQuarter, this);
+    // The alarm list and its one-second timer live as long as the window; the
+    // announcements and the calendar's hints follow the settings themselves.
+    new OrganiserAlarms(DataModule1()->ADOConnectionMain, this);
     // The organiser's calendar and panels fill the desktop page.
     auto *lay = new QVBoxLayout(m_desktopView);
     lay->setContentsMargins(0, 0, 0, 0);
     try {
-        auto *desktop = new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView);
-        desktop->calendar()->setRLHint(Settings.lunarHints);
-        lay->addWidget(desktop);
+        lay->addWidget(new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView));
     } catch (const DbError &) {
         // A book without the organiser's tables (one not yet upgraded) shows an
         // empty desktop page; the other pages work.

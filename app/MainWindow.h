@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/MainWindowRules.h"
-#include "core/settings/Settings.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -30,9 +29,6 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // qorn.ini, opened at creation.
-    IniFile Ini;
-    MainSettings Settings;
     // Filled by the desktop page.
     QStringList DesktopList;
 

@@ -1,22 +1,9 @@
 #include "app/MainWindowRules.h"
 
-#include "core/settings/Settings.h"
 #include "core/platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-MainSettings ReadMainSettings(const IniFile &ini)
-{
-    MainSettings s;
-    s.imeName = ini.readString(QStringLiteral("Imm"), QStringLiteral("ImmName"));
-    s.backupFolder = ini.readString(QStringLiteral("Back"), QStringLiteral("BackDir"));
-    s.announceHour = ini.readInt(QStringLiteral("PlayTime"), QStringLiteral("Zd")) == 1;
-    s.announceHalf = ini.readInt(QStringLiteral("PlayTime"), QStringLiteral("Bd")) == 1;
-    s.announceQuarter = ini.readInt(QStringLiteral("PlayTime"), QStringLiteral("Sd")) == 1;
-    s.lunarHints = ini.readInt(QStringLiteral("SysSet"), QStringLiteral("RLHint")) == 1;
-    return s;
-}
 
 bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion)
 {

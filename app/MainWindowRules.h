@@ -5,20 +5,7 @@
 #include <QSize>
 #include <QString>
 
-class IniFile;
 class Shell;
-
-// The main window's settings from qorn.ini, read once at creation.
-struct MainSettings
-{
-    QString imeName;        // [Imm] ImmName
-    QString backupFolder;   // [Back] BackDir
-    bool announceHour = false;     // [PlayTime] Zd = 1
-    bool announceHalf = false;     // [PlayTime] Bd = 1
-    bool announceQuarter = false;  // [PlayTime] Sd = 1
-    bool lunarHints = false;       // [SysSet] RLHint = 1
-};
-MainSettings ReadMainSettings(const IniFile &ini);
 
 // The upgrade button shows while the database is of another version than the program.
 bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion);

@@ -2,7 +2,6 @@
 
 #include "core/widgets/BrowseEdit.h"
 #include "core/widgets/DialogParts.h"
-#include "app/MainWindow.h"
 #include "core/settings/Settings.h"
 #include "core/platform/Autostart.h"
 #include "core/platform/MessageBox.h"
@@ -15,15 +14,9 @@
 
 namespace {
 
-struct SwitchKey
-{
-    const char *section;
-    const char *key;
-};
-
-// The boxes' keys in qorn.ini, in the order of the boxes.
-const SwitchKey Keys[] = {{"PlayTime", "Zd"}, {"PlayTime", "Bd"}, {"PlayTime", "Sd"},
-                          {"SysSet", "RLHint"}, {"SysSet", "AutoRun"}};
+// The boxes' settings, in the order of the boxes.
+const Settings::Key Keys[] = {Settings::AnnounceHour, Settings::AnnounceHalfHour, Settings::AnnounceQuarter,
+                              Settings::LunarHints, Settings::AutoRun};
 
 } // namespace
 
@@ -41,10 +34,9 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     btnOk = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
     btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
-    const IniFile ini = AppSettings();
     QCheckBox *boxes[] = {cbZd, cbBd, cbSd, cbRLHint};
     for (int i = 0; i < 4; ++i)
-        boxes[i]->setChecked(ini.readInt(QString::fromLatin1(Keys[i].section), QString::fromLatin1(Keys[i].key)) == 1);
+        boxes[i]->setChecked(AppConfig().isOn(Keys[i]));
     // Whether the program starts with the session is what the desktop holds,
     // whatever qorn.ini remembers.
     cbAutoRun->setChecked(AutostartEntryExists());
@@ -60,17 +52,10 @@ SettingsDialog::SettingsDialog(QWidget *parent)
 
 void SettingsDialog::btnOkClick()
 {
-    IniFile ini = AppSettings();
+    // The running program's calendar and alarms follow the written values.
     const QCheckBox *boxes[] = {cbZd, cbBd, cbSd, cbRLHint, cbAutoRun};
     for (int i = 0; i < 5; ++i)
-        ini.writeInt(QString::fromLatin1(Keys[i].section), QString::fromLatin1(Keys[i].key),
-                     boxes[i]->isChecked() ? 1 : 0);
-    if (MainWindow *main = frmInOutMain()) {
-        main->Settings.announceHour = cbZd->isChecked();
-        main->Settings.announceHalf = cbBd->isChecked();
-        main->Settings.announceQuarter = cbSd->isChecked();
-        main->Settings.lunarHints = cbRLHint->isChecked();
-    }
+        AppConfig().setOn(Keys[i], boxes[i]->isChecked());
     QString error;
     if (!SetAutostartEntry(cbAutoRun->isChecked(), programPath, &error))
         ShowNotice(this, QStringLiteral("自动运行设置失败！") + QLatin1Char('\n') + error, MsgIcon::Warning);

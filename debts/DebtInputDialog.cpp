@@ -2,6 +2,7 @@
 
 #include "core/widgets/BrowseEdit.h"
 #include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/PickLists.h"
 #include "core/platform/base/Clock.h"
@@ -208,7 +209,7 @@ bool DebtInputDialog::eventFilter(QObject *watched, QEvent *event)
         if (watched == DDate)
             SwitchImeOff(DDate);
         else
-            ActivateIme(DefaultImeName());
+            ActivateIme(AppConfig().text(Settings::InputMethodName));
     }
     return QDialog::eventFilter(watched, event);
 }

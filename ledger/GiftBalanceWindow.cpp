@@ -66,8 +66,7 @@ QTableView *newGrid(QWidget *parent, const QString &objectName)
 
 QList<Money> HouseholdReturnFigures()
 {
-    return ReturnFigures(AppSettings().readString(QStringLiteral("Gifts"), QStringLiteral("ReturnFigures"),
-                                                  DefaultReturnFigures()));
+    return ReturnFigures(AppConfig().text(Settings::GiftReturnFigures));
 }
 
 void GiftBalanceModel::setRows(QVector<BalanceRow> rows)

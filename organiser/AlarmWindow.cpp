@@ -9,6 +9,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
+#include "core/settings/Settings.h"
 #include "organiser/base/AlarmPlacement.h"
 #include "organiser/ReminderEditor.h"
 #include "organiser/SpeakTime.h"
@@ -303,12 +304,16 @@ void AlarmWindowActions::announce(const QTime &time)
     SpeakTime(QDateTime(AppClock().today(), time));
 }
 
-OrganiserAlarms::OrganiserAlarms(Database &db, bool hour, bool half, bool quarter, QObject *parent)
+OrganiserAlarms::OrganiserAlarms(Database &db, QObject *parent)
     : QObject(parent)
     , m_scheduler(std::make_unique<AlarmScheduler>(db, m_actions, AppClock()))
 {
     m_actions.setScheduler(m_scheduler.get());
-    m_scheduler->setAnnouncements(hour, half, quarter);
+    readAnnouncements();
+    connect(&AppConfig(), &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::AnnounceHour || key == Settings::AnnounceHalfHour || key == Settings::AnnounceQuarter)
+            readAnnouncements();
+    });
     try {
         m_scheduler->load();
     } catch (const DbError &) {
@@ -317,6 +322,13 @@ OrganiserAlarms::OrganiserAlarms(Database &db, bool hour, bool half, bool quarte
     SetRunningAlarmScheduler(m_scheduler.get());
     connect(&m_timer, &QTimer::timeout, this, [this] { m_scheduler->tick(); });
     m_timer.start(1000);
+}
+
+void OrganiserAlarms::readAnnouncements()
+{
+    const Settings &s = AppConfig();
+    m_scheduler->setAnnouncements(s.isOn(Settings::AnnounceHour), s.isOn(Settings::AnnounceHalfHour),
+                                  s.isOn(Settings::AnnounceQuarter));
 }
 
 OrganiserAlarms::~OrganiserAlarms()

@@ -94,16 +94,19 @@ private:
     AlarmScheduler *m_scheduler = nullptr;
 };
 
-// The main window's alarm list and its one-second timer.
+// The main window's alarm list and its one-second timer. The time
+// announcements are those of the settings, and follow them when they change.
 class OrganiserAlarms : public QObject
 {
     Q_OBJECT
 public:
-    OrganiserAlarms(Database &db, bool hour, bool half, bool quarter, QObject *parent = nullptr);
+    explicit OrganiserAlarms(Database &db, QObject *parent = nullptr);
     ~OrganiserAlarms() override;
     AlarmScheduler &scheduler() { return *m_scheduler; }
 
 private:
+    void readAnnouncements();
+
     AlarmWindowActions m_actions;
     std::unique_ptr<AlarmScheduler> m_scheduler;
     QTimer m_timer;

@@ -3,6 +3,7 @@
 #include "core/text/Gbk.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/platform/base/Clock.h"
+#include "core/settings/Settings.h"
 #include "organiser/AlarmWindow.h"
 
 #include <QHelpEvent>
@@ -70,6 +71,11 @@ MonthCalendar::MonthCalendar(Database &db, QWidget *parent) : QWidget(parent), m
     m_dayTimer->setInterval(20 * 1000);
     connect(m_dayTimer, &QTimer::timeout, this, &MonthCalendar::checkDay);
     m_dayTimer->start();
+    m_rlHint = AppConfig().isOn(Settings::LunarHints);
+    connect(&AppConfig(), &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::LunarHints)
+            setRLHint(AppConfig().isOn(Settings::LunarHints));
+    });
 }
 
 QDate MonthCalendar::firstShown() const

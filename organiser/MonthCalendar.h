@@ -36,7 +36,8 @@ public:
     void RebuildCalendarMarks();
     const CalendarMarks &marks() const { return m_marks; }
 
-    // The detailed day hint (on when [SysSet] RLHint = 1).
+    // The detailed day hint. It starts as the lunar-hints setting is and
+    // follows it when it is written.
     void setRLHint(bool on) { m_rlHint = on; }
     bool RLHint() const { return m_rlHint; }
     // The hint at a point of the widget: a day's hint, a navigation arrow's

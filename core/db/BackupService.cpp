@@ -381,7 +381,7 @@ QString BackupService::takeSafetyCopy(QString *reason)
     return path;
 }
 
-BackupOutcome BackupService::backup(const QString &target, IniFile *ini)
+BackupOutcome BackupService::backup(const QString &target, Settings *settings)
 {
     BackupOutcome out;
     auto fail = [&](const QString &reason) { return Refused(out, BackupFailed, reason); };
@@ -404,8 +404,8 @@ BackupOutcome BackupService::backup(const QString &target, IniFile *ini)
     if (!problem.isEmpty())
         return fail(problem);
 
-    if (ini)
-        ini->writeString(QStringLiteral("Back"), QStringLiteral("BackDir"), folder);
+    if (settings)
+        settings->setText(Settings::BackupFolder, folder);
     try {
         m_db.exec(QStringLiteral("UPDATE sysinfo SET LastBackTime = ?"), {AppClock().now()});
     } catch (const DbError &e) {

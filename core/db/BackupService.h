@@ -10,7 +10,7 @@
 
 class Database;
 class DatabaseLock;
-class IniFile;
+class Settings;
 
 // The outcome of a backup, restore or initialisation: what the user is told.
 struct BackupOutcome
@@ -64,8 +64,8 @@ public:
 
     // Writes a checked copy of the live database to target (replacing a file of
     // that name), then records the time in sysinfo.LastBackTime and the folder
-    // in [Back] BackDir of ini (when given).
-    BackupOutcome backup(const QString &target, IniFile *ini = nullptr);
+    // as the backup folder of settings (when given).
+    BackupOutcome backup(const QString &target, Settings *settings = nullptr);
     // Checks source, takes a safety copy of the live file beside it, swaps the
     // source in and reopens the connection.
     BackupOutcome restore(const QString &source);

@@ -1,15 +1,10 @@
 #include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 
 #include "core/platform/InputMethod.h"
 
 #include <QEvent>
 #include <QWidget>
-
-QString &DefaultImeName()
-{
-    static QString name;
-    return name;
-}
 
 void SwitchImeOff(QWidget *window)
 {
@@ -40,7 +35,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn) {
             if (m_preferred)
-                ActivateIme(DefaultImeName());
+                ActivateIme(AppConfig().text(Settings::InputMethodName));
             else
                 SwitchImeOff(m_field);
         }

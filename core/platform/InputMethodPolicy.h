@@ -8,10 +8,6 @@ class QWidget;
 // number fields to plain keyboard input. The input method itself is the
 // platform seam in InputMethod.h.
 
-// The input method that name fields switch to (qorn.ini [Imm] ImmName); empty
-// means none.
-QString &DefaultImeName();
-
 // Amount and number fields: plain keyboard input. Turns a composing input method
 // off and tells the widget's input method that digits are expected.
 void SwitchImeOff(QWidget *window);

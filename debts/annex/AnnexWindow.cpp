@@ -93,9 +93,7 @@ DocumentConverter::~DocumentConverter()
 
 QString DocumentConverter::program()
 {
-    const QString name =
-        AppSettings().readString(QStringLiteral("Debts"), QStringLiteral("OfficeProgram"), QStringLiteral("soffice"))
-            .trimmed();
+    const QString name = AppConfig().text(Settings::OfficeProgram).trimmed();
     if (name.isEmpty())
         return {};
     if (name.contains(QLatin1Char('/'))) {

@@ -1,6 +1,7 @@
 #include "ledger/base/GiftBalance.h"
 #include "core/text/Pinyin.h"
 #include "core/db/RecordSet.h"
+#include "core/settings/Settings.h"
 #include "ledger/base/GiftKind.h"
 #include "ledger/base/GiftRules.h"
 
@@ -196,7 +197,7 @@ QVector<HistoryEntry> GiftHistory(Database &db, const QString &nameIn, const QSt
 
 QString DefaultReturnFigures()
 {
-    return QStringLiteral("200,300,500,600,800,1000,1200,1600,2000,2600,3000,5000,6000,8000,10000");
+    return QString::fromUtf8(Settings::entry(Settings::GiftReturnFigures).defaultValue);
 }
 
 QList<Money> ReturnFigures(const QString &setting)

@@ -1,6 +1,7 @@
 #include "MdiHost.h"
 
 #include "core/settings/AppPaths.h"
+#include "core/settings/Settings.h"
 #include "app/BackupCommands.h"
 #include "core/db/BackupService.h"
 #include "app/InitialiseDialog.h"
@@ -83,8 +84,7 @@ TEST_F(BackupWindowTest, BackupOffersTheTimedNameInTheDocumentsFolderAndRemember
     main->action(QStringLiteral("N13"))->trigger();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("数据已经成功备份！")});
     EXPECT_TRUE(QFileInfo(chosen).isFile());
-    EXPECT_EQ(main->Settings.backupFolder, QFileInfo(chosen).path());
-    EXPECT_EQ(main->Ini.readString(QStringLiteral("Back"), QStringLiteral("BackDir")), QFileInfo(chosen).path());
+    EXPECT_EQ(AppConfig().text(Settings::BackupFolder), QFileInfo(chosen).path());
 
     files.answers = {QString()};
     main->action(QStringLiteral("N14"))->trigger();

@@ -15,14 +15,17 @@
 #include "core/platform/InputMethod.h"
 #include "core/platform/UserFolders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <sqlite3.h>
@@ -58,7 +61,8 @@ protected:
             qputenv("XDG_CONFIG_HOME", oldConfig);
         DbTest::TearDown();
     }
-    int ini(const char *section, const char *key) { return AppSettings().readInt(section, key, -1); }
+    // What qorn.ini holds for a switch: -1 for nothing, else 1 (on) or 0.
+    int ini(Settings::Key key) { return !AppConfig().contains(key) ? -1 : AppConfig().isOn(key) ? 1 : 0; }
 
     QByteArray oldConfig;
     QString config;
@@ -66,8 +70,8 @@ protected:
 
 TEST_F(SettingsDialogsTest, SystemParametersShowAndWriteTheirKeys)
 {
-    AppSettings().writeInt("PlayTime", "Bd", 1);
-    AppSettings().writeInt("SysSet", "RLHint", 2); // only 1 is on
+    AppConfig().setOn(Settings::AnnounceHalfHour, true);
+    QSettings(AppConfig().path(), QSettings::IniFormat).setValue("SysSet/RLHint", 2); // only 1 is on
     {
         SettingsDialog dlg;
         EXPECT_EQ(dlg.windowTitle(), "设置系统参数");
@@ -77,18 +81,18 @@ TEST_F(SettingsDialogsTest, SystemParametersShowAndWriteTheirKeys)
         EXPECT_FALSE(dlg.cbAutoRun->isChecked());
         dlg.cbZd->setChecked(true);
         dlg.btnExit->click();
-        EXPECT_EQ(ini("PlayTime", "Zd"), -1); // "退出" writes nothing
+        EXPECT_EQ(ini(Settings::AnnounceHour), -1); // "退出" writes nothing
     }
     SettingsDialog dlg;
     dlg.cbZd->setChecked(true);
     dlg.cbBd->setChecked(false);
     dlg.cbSd->setChecked(true);
     dlg.btnOkClick();
-    EXPECT_EQ(ini("PlayTime", "Zd"), 1);
-    EXPECT_EQ(ini("PlayTime", "Bd"), 0);
-    EXPECT_EQ(ini("PlayTime", "Sd"), 1);
-    EXPECT_EQ(ini("SysSet", "RLHint"), 0);
-    EXPECT_EQ(ini("SysSet", "AutoRun"), 0);
+    EXPECT_EQ(ini(Settings::AnnounceHour), 1);
+    EXPECT_EQ(ini(Settings::AnnounceHalfHour), 0);
+    EXPECT_EQ(ini(Settings::AnnounceQuarter), 1);
+    EXPECT_EQ(ini(Settings::LunarHints), 0);
+    EXPECT_EQ(ini(Settings::AutoRun), 0);
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -110,7 +114,7 @@ TEST_F(SettingsDialogsTest, AutoRunKeepsAnEntryForTheCurrentProgram)
     const QString text = ReadText(entry);
     EXPECT_TRUE(text.contains("\nExec=\"/opt/my \\\\\"books\\\\\"/\\\\$HOME/100%%/tallyhouse\"\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("old place"));
-    EXPECT_EQ(ini("SysSet", "AutoRun"), 1);
+    EXPECT_EQ(ini(Settings::AutoRun), 1);
     EXPECT_TRUE(SettingsDialog().cbAutoRun->isChecked());
 
     apply(false, "/opt/x/tallyhouse");
@@ -130,7 +134,7 @@ TEST_F(SettingsDialogsTest, AutoRunFailureIsReportedAndTheKeyStillWritten)
     dlg.btnOkClick();
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.last().startsWith("自动运行设置失败！")) << recorder.last().toStdString();
-    EXPECT_EQ(ini("SysSet", "AutoRun"), 1);
+    EXPECT_EQ(ini(Settings::AutoRun), 1);
 }
 
 TEST_F(SettingsDialogsTest, InputMethodListAndSave)
@@ -138,7 +142,17 @@ TEST_F(SettingsDialogsTest, InputMethodListAndSave)
     FakeInputMethod im;
     im.names = {"pinyin", "rime"};
     SetAppInputMethod(&im);
-    DefaultImeName() = "rime";
+    AppConfig().setText(Settings::InputMethodName, "rime");
+    // Name fields read the setting as they are entered.
+    QLineEdit nameField;
+    SetImeOnEnter(&nameField, true);
+    const auto enterNameField = [&] {
+        im.activated.clear();
+        QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&nameField, &enter);
+        return im.activated;
+    };
+    EXPECT_EQ(enterNameField(), QStringList{"rime"});
     {
         InputMethodDialog dlg;
         EXPECT_EQ(dlg.windowTitle(), "设置系统默认输入法");
@@ -152,9 +166,9 @@ TEST_F(SettingsDialogsTest, InputMethodListAndSave)
         dlg.btnSaveClick();
     }
     EXPECT_EQ(recorder.last(), "保存成功！");
-    EXPECT_TRUE(AppSettings().contains("Imm", "ImmName"));
-    EXPECT_EQ(AppSettings().readString("Imm", "ImmName", "x"), "");
-    EXPECT_TRUE(DefaultImeName().isEmpty());
+    EXPECT_TRUE(AppConfig().contains(Settings::InputMethodName));
+    EXPECT_EQ(AppConfig().text(Settings::InputMethodName), "");
+    EXPECT_TRUE(enterNameField().isEmpty()) << "the running program switches to nothing now";
     SetAppInputMethod(nullptr);
 }
 
@@ -340,9 +354,11 @@ TEST_F(SettingsDialogsTest, RunningMainWindowFollowsTheDialogs)
         dlg.cbRLHint->setChecked(true);
         dlg.btnOkClick();
     }
-    EXPECT_TRUE(main->Settings.announceQuarter);
-    EXPECT_TRUE(main->Settings.lunarHints);
-    EXPECT_FALSE(main->Settings.announceHour);
+    // What the running program follows (the calendar and the announcements
+    // themselves: RunningSettingsTest; this old book has no desktop calendar).
+    EXPECT_TRUE(AppConfig().isOn(Settings::AnnounceQuarter));
+    EXPECT_TRUE(AppConfig().isOn(Settings::LunarHints));
+    EXPECT_FALSE(AppConfig().isOn(Settings::AnnounceHour));
 
     DatabaseUpgradeDialog(main.get()).upgrade();
     EXPECT_EQ(recorder.last(), "升级成功！");

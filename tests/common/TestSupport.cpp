@@ -81,8 +81,8 @@ QStringList FieldsThatSwitchImeOn(QWidget *window)
     FakeInputMethod im;
     im.names = {QStringLiteral("拼音")};
     SetAppInputMethod(&im);
-    const QString before = DefaultImeName();
-    DefaultImeName() = QStringLiteral("拼音");
+    const QString before = AppConfig().text(Settings::InputMethodName);
+    AppConfig().setText(Settings::InputMethodName, QStringLiteral("拼音"));
     QStringList on;
     for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
         if (field->objectName().isEmpty() || field->objectName().startsWith(QLatin1String("qt_")))
@@ -93,7 +93,7 @@ QStringList FieldsThatSwitchImeOn(QWidget *window)
         if (im.on)
             on << field->objectName();
     }
-    DefaultImeName() = before;
+    AppConfig().setText(Settings::InputMethodName, before);
     SetAppInputMethod(nullptr);
     on.sort();
     return on;

@@ -7,6 +7,7 @@
 #include "contacts/base/SheetReader.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Printer.h"
 #include "core/search/SearchGrid.h"
@@ -329,8 +330,7 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
     FakeInputMethod im;
     im.names = {U("拼音")};
     SetAppInputMethod(&im);
-    const QString before = DefaultImeName();
-    DefaultImeName() = U("拼音");
+    AppConfig().setText(Settings::InputMethodName, U("拼音"));
     auto expectPolicy = [&im](QWidget *window, const QStringList &on, const QStringList &off) {
         for (const auto &[names, expectOn] : {std::pair{on, true}, std::pair{off, false}})
             for (const QString &name : names) {
@@ -353,7 +353,6 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
     });
     ShowPhoneBookEditor(w, 0, QString());
     EXPECT_TRUE(*shown);
-    DefaultImeName() = before;
     SetAppInputMethod(nullptr);
 }
 

@@ -204,10 +204,10 @@ TEST(FileRights, EverythingWrittenForTheUserIsTheOwnersOnly)
     EXPECT_FALSE(QFile::exists(copy + "-wal"));
     EXPECT_FALSE(QFile::exists(copy + "-shm"));
 
-    IniFile ini(dir.filePath("qorn.ini"));
-    ini.writeString("Database", "Password", "secret");
+    Settings ini(dir.filePath("qorn.ini"));
+    ini.setText(Settings::DatabasePassword, "secret");
     EXPECT_EQ(rightsOf(ini.path()), "600");
-    EXPECT_EQ(ini.readString("Database", "Password"), "secret");
+    EXPECT_EQ(ini.text(Settings::DatabasePassword), "secret");
 
     QTextDocument doc("收礼收据");
     const QString pdf = dir.filePath("receipt.pdf");

@@ -1,5 +1,7 @@
 #include "core/platform/InputMethodPolicy.h"
 #include "core/db/Money.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/SoundPlayer.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,7 +98,9 @@ protected:
         SetAppSound(&sound);
         im.names = {QStringLiteral("pinyin")};
         SetAppInputMethod(&im);
-        DefaultImeName() = QStringLiteral("pinyin");
+        // The preferred input method is a setting: a data folder of the test's own holds it.
+        SetDataFolderOverride(dataFolder.path());
+        AppConfig().setText(Settings::InputMethodName, QStringLiteral("pinyin"));
         model = new EntryGridModel(sampleColumns());
         grid = new EntryGrid(model);
         model->setParent(grid);
@@ -112,10 +117,11 @@ protected:
         delete grid;
         SetAppSound(nullptr);
         SetAppInputMethod(nullptr);
-        DefaultImeName().clear();
+        SetDataFolderOverride(QString());
     }
     QWidget *focus() { return QApplication::focusWidget(); }
 
+    QTemporaryDir dataFolder;
     RecordingSoundPlayer sound;
     FakeInputMethod im;
     EntryGridModel *model;

@@ -64,7 +64,7 @@ TEST_F(LoginTest, LoginPaths)
     // The stored name goes into CurrentLogin; qorn.ini remembers the name as typed.
     loginWith("ADMIN", "");
     EXPECT_EQ(CurrentLogin().UserName, "admin");
-    EXPECT_EQ(AppSettings().readString("Log", "LName"), "ADMIN");
+    EXPECT_EQ(AppConfig().text(Settings::LastLoginName), "ADMIN");
     EXPECT_EQ(recorder.messages.size(), 0);
 }
 
@@ -88,18 +88,18 @@ TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
 TEST_F(LoginTest, RememberedNameIsSelected)
 {
     addOperator("Dad", "");
-    AppSettings().writeString("Log", "LName", "Dad");
+    AppConfig().setText(Settings::LastLoginName, "Dad");
     {
         LoginDialog dlg(*module);
         EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentText(), "Dad");
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearthbook(家庭理财)V7.1--登录"));
     }
-    AppSettings().writeString("Log", "LName", "dad"); // exact, with case
+    AppConfig().setText(Settings::LastLoginName, "dad"); // exact, with case
     {
         LoginDialog dlg(*module);
         EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentIndex(), -1);
     }
-    AppSettings().writeString("Log", "LName", "");
+    AppConfig().setText(Settings::LastLoginName, "");
     {
         LoginDialog dlg(*module);
         EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentText(), "admin");

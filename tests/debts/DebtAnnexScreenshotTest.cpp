@@ -46,7 +46,7 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
         GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
     const bool office = !QStandardPaths::findExecutable("soffice").isEmpty();
     if (office)
-        AppSettings().writeString("Debts", "OfficeProgram", "soffice");
+        AppConfig().setText(Settings::OfficeProgram, "soffice");
 
     insertRow(1, QStringLiteral("票据"), receipt(QStringLiteral("借款收据"), QSize(1600, 1100), QColor(0xFF, 0xFB, 0xF0)));
     insertRow(1, QStringLiteral("支票"), receipt(QStringLiteral("转账支票"), QSize(1800, 800), QColor(0xE8, 0xF4, 0xFF)));

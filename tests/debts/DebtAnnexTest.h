@@ -89,7 +89,7 @@ inline QString DebtAnnexTest::fakeConverter(const QString &body)
                                     + body + "\n")
                                        .toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    AppSettings().writeString("Debts", "OfficeProgram", path);
+    AppConfig().setText(Settings::OfficeProgram, path);
     return path;
 }
 

@@ -151,7 +151,7 @@ TEST_F(DebtAnnexTest, DocumentsThatCannotBeShownSayWhy)
 
 TEST_F(DebtAnnexTest, WithoutLibreOfficeTheDesktopMayOpenTheDocument)
 {
-    AppSettings().writeString("Debts", "OfficeProgram", dataPath("no-such-office"));
+    AppConfig().setText(Settings::OfficeProgram, dataPath("no-such-office"));
     insertRow(3, QStringLiteral("账单"), XlsxBytes());
     insertRow(2, QStringLiteral("票据"), DocBytes());
     FakeShell shell;
@@ -177,7 +177,7 @@ TEST_F(DebtAnnexTest, LibreOfficeConvertsARealDocument)
 {
     if (QStandardPaths::findExecutable("soffice").isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    AppSettings().writeString("Debts", "OfficeProgram", "soffice");
+    AppConfig().setText(Settings::OfficeProgram, "soffice");
     insertRow(2, QStringLiteral("票据"), "{\\rtf1\\ansi Loan receipt 2026-03-05: 1000.00\\par}");
     const QString tmp = dataPath("tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));

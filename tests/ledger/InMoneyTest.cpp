@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/SoundPlayer.h"
@@ -32,7 +33,7 @@ protected:
         SetAppSound(&sound);
         im.names = {QStringLiteral("pinyin")};
         SetAppInputMethod(&im);
-        DefaultImeName() = QStringLiteral("pinyin");
+        AppConfig().setText(Settings::InputMethodName, QStringLiteral("pinyin"));
         w = new TfrmInMoney;
         w->show();
         w->activateWindow();
@@ -43,7 +44,6 @@ protected:
         delete w.data();
         SetAppSound(nullptr);
         SetAppInputMethod(nullptr);
-        DefaultImeName().clear();
         DbTest::TearDown();
     }
 
