@@ -8,7 +8,7 @@
 #include "core/platform/base/Clock.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/Settings.h"
-#include "core/widgets/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "organiser/AlarmWindow.h"
 #include "organiser/MonthCalendar.h"
 #include "organiser/SpeakTime.h"
