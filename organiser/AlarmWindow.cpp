@@ -4,12 +4,12 @@
 #include "core/widgets/ProgramIcons.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/db/Database.h"
-#include "core/db/RecordSet.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
 #include "organiser/base/AlarmPlacement.h"
+#include "organiser/base/ReminderStore.h"
 #include "organiser/ReminderEditor.h"
 #include "organiser/SpeakTime.h"
 
@@ -130,33 +130,19 @@ void AlarmWindow::showRecord()
     LabelTime->setText(today.toString(QStringLiteral("yyyy年MM月dd日")) + QStringLiteral(" (") + WeekdayName(0, today)
                        + QStringLiteral(") ") + m_rang.time().toString(QStringLiteral("HH:mm")));
     QString sound;
+    setWindowTitle(m_kind == AgendaKind::Appointment ? QStringLiteral("约会提醒") : QStringLiteral("待办事项"));
     try {
-        Database &db = DataModule1()->ADOConnectionMain;
+        const auto content = ReminderStore(DataModule1()->ADOConnectionMain).alarmContent(m_kind, m_id);
+        if (!content)
+            return;
         if (m_kind == AgendaKind::Appointment) {
-            setWindowTitle(QStringLiteral("约会提醒"));
-            RecordSet r = db.query(
-                QStringLiteral("SELECT Title, sNote, SClass, AlarmSound FROM SCHEDULES WHERE SId = ?"), {m_id});
-            if (r.isEmpty())
-                return;
-            const int cls = int(r.integer(QStringLiteral("SClass"))) - 3;
-            const QIcon icon = AppointmentClassIcon(cls);
+            const QIcon icon = AppointmentClassIcon(content->classIndex);
             if (!icon.isNull())
                 Image1->setPixmap(icon.pixmap(32, 32));
-            LabelTitle->setText(r.text(QStringLiteral("Title")));
-            Memo1->setPlainText(r.text(QStringLiteral("sNote")));
-            if (cls != kClassRunFile && cls != kClassShutdown)
-                sound = r.text(QStringLiteral("AlarmSound")).trimmed();
-        } else {
-            setWindowTitle(QStringLiteral("待办事项"));
-            RecordSet r = db.query(
-                QStringLiteral("SELECT Title, Notes, SoundAlarm, SoundPath FROM ToDoList WHERE TKLId = ?"), {m_id});
-            if (r.isEmpty())
-                return;
-            LabelTitle->setText(r.text(QStringLiteral("Title")));
-            Memo1->setPlainText(r.text(QStringLiteral("Notes")));
-            if (r.integer(QStringLiteral("SoundAlarm")) == 1)
-                sound = r.text(QStringLiteral("SoundPath")).trimmed();
         }
+        LabelTitle->setText(content->title);
+        Memo1->setPlainText(content->text);
+        sound = content->sound;
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
         return;

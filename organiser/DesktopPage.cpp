@@ -4,7 +4,7 @@
 #include "core/security/Login.h"
 #include "core/widgets/PasswordDialogs.h"
 #include "core/db/Database.h"
-#include "core/db/RecordSet.h"
+#include "organiser/base/ReminderStore.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
@@ -478,10 +478,9 @@ void DesktopPanel::previewSelected()
     if ((r.number & 1) && !unlocked(r))
         return;
     try {
-        RecordSet rs(m_db);
-        rs.open(QStringLiteral("SELECT sNote FROM Notes WHERE NId = ?"), {r.id});
-        if (!rs.eof())
-            SetNoteDocument(m_preview, rs.value(QStringLiteral("sNote")).toByteArray());
+        const QByteArray body = ReminderStore(m_db).noteBody(r.id);
+        if (!body.isEmpty())
+            SetNoteDocument(m_preview, body);
     } catch (const std::exception &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"), MsgIcon::Warning);
     }

@@ -14,6 +14,7 @@
 #include "organiser/base/AlarmScheduler.h"
 #include "organiser/DateBox.h"
 #include "organiser/base/Recurrence.h"
+#include "organiser/base/ReminderStore.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,8 +46,6 @@ const QString ReadFailed = QStringLiteral("读取数据失败！");
 const QString SaveFailed = QStringLiteral("保存失败！");
 const QString RecordGone = QStringLiteral("该记录已被删除，无法保存！");
 constexpr qint64 kPictureLimit = 102400;
-// The titles' column holds 98 bytes of the Chinese code page (49 Chinese characters).
-constexpr int kTitleBytes = 98;
 
 QStringList presetSounds()
 {
@@ -87,22 +86,18 @@ QTime readTime(const QLineEdit *box)
     return QTime::fromString(box->text(), QStringLiteral("HH:mm"));
 }
 
-QString sqlMoment(const QString &day, const QTime &time)
-{
-    return day + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:00"));
-}
-
 Database &db()
 {
     return DataModule1()->ADOConnectionMain;
 }
 
-// A lunar day's text as stored beside its leap flag; a Gregorian one as the day.
-QString boxDayText(const DateBox *box)
+// A box's day as stored: a lunar day's numbers beside its leap flag, a
+// Gregorian one as the day.
+ReminderDay boxDay(const DateBox *box)
 {
     if (box->isLunar())
-        return LunarDateText(*box->lunar());
-    return box->gregorian()->toString(DayFormat);
+        return {LunarDateText(*box->lunar()), box->leap()};
+    return {box->gregorian()->toString(DayFormat), box->leap()};
 }
 
 void setBox(DateBox *box, bool lunar, const QString &stored, bool leap)
@@ -280,7 +275,7 @@ ReminderEditor::ReminderEditor(int editMode, int kind, qint64 recordId, const QD
 void ReminderEditor::buildAppointmentPage(QWidget *page)
 {
     SC_Title = named(new QLineEdit(page), QStringLiteral("SC_Title"));
-    LimitGbkBytes(SC_Title, kTitleBytes);
+    LimitGbkBytes(SC_Title, ReminderStore::TitleBytes);
     SC_SClass = pick(page, QStringLiteral("SC_SClass"), AppointmentClassNames());
     SC_DateClass = pick(page, QStringLiteral("SC_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
     SC_YangLDate = new DateBox(QStringLiteral("SC_YangLDate"), page);
@@ -385,7 +380,7 @@ void ReminderEditor::buildAppointmentPage(QWidget *page)
 void ReminderEditor::buildToDoPage(QWidget *page)
 {
     TD_Title = named(new QLineEdit(page), QStringLiteral("TD_Title"));
-    LimitGbkBytes(TD_Title, kTitleBytes);
+    LimitGbkBytes(TD_Title, ReminderStore::TitleBytes);
     TD_Notes = named(new QPlainTextEdit(page), QStringLiteral("TD_Notes"));
     TD_Notes->setMaximumHeight(90);
     TD_DateClass = pick(page, QStringLiteral("TD_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
@@ -467,7 +462,7 @@ void ReminderEditor::buildToDoPage(QWidget *page)
 void ReminderEditor::buildNotePage(QWidget *page)
 {
     NO_Title = named(new QLineEdit(page), QStringLiteral("NO_Title"));
-    LimitGbkBytes(NO_Title, kTitleBytes);
+    LimitGbkBytes(NO_Title, ReminderStore::TitleBytes);
     NO_DateClass = pick(page, QStringLiteral("NO_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
     NO_CreateDate = new DateBox(QStringLiteral("NO_CreateDate"), page);
     NO_CreateTime = timeBox(page, QStringLiteral("NO_CreateTime"));
@@ -655,8 +650,7 @@ bool ReminderEditor::insertPicture(const QString &file)
 
 void ReminderEditor::loadAppointment()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM SCHEDULES WHERE SId = ?"), {m_id});
+    const RecordSet r = store().appointmentRow(m_id);
     if (r.isEmpty())
         return;
     const bool lunar = selectCalendar(SC_DateClass, r);
@@ -694,8 +688,7 @@ void ReminderEditor::loadAppointment()
 
 void ReminderEditor::loadToDo()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM ToDoList WHERE TKLId = ?"), {m_id});
+    const RecordSet r = store().toDoRow(m_id);
     if (r.isEmpty())
         return;
     const bool lunar = selectCalendar(TD_DateClass, r);
@@ -723,8 +716,7 @@ void ReminderEditor::loadToDo()
 
 void ReminderEditor::loadNote()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM Notes WHERE NId = ?"), {m_id});
+    const RecordSet r = store().noteRow(m_id);
     if (r.isEmpty())
         return;
     const bool lunar = selectCalendar(NO_DateClass, r);
@@ -736,26 +728,15 @@ void ReminderEditor::loadNote()
     SetNoteDocument(NO_sNote, r.value(QStringLiteral("sNote")).toByteArray());
 }
 
-namespace {
-
-// Opens the row of the record for writing: the existing row in edit mode (none
-// when it was deleted meanwhile), a new one otherwise.
-bool openRow(RecordSet &r, const QString &table, const QString &key, bool editing, qint64 id)
+ReminderStore ReminderEditor::store() const
 {
-    r.setTable(table);
-    r.open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {editing ? id : 0});
-    if (editing) {
-        if (r.isEmpty())
-            return false;
-        r.edit();
-    } else {
-        r.append();
-        r.setValue(QStringLiteral("AddMan"), CurrentLogin().UserName);
-    }
-    return true;
+    return ReminderStore(db(), CurrentLogin().UserName);
 }
 
-} // namespace
+qint64 ReminderEditor::editingId() const
+{
+    return m_editMode == 1 && m_id > 0 ? m_id : 0;
+}
 
 void ReminderEditor::SC_SaveClick()
 {
@@ -789,48 +770,31 @@ void ReminderEditor::SC_SaveClick()
             return;
         }
     }
-    const bool editing = m_editMode == 1 && m_id > 0;
+    AppointmentInput in;
+    in.lunar = lunar;
+    in.day = *day;
+    in.lunarDay = lunar ? *SC_YangLDate->lunar() : *lunarDay;
+    in.time = time;
+    const int cls = SC_SClass->currentIndex();
+    in.classIndex = cls;
+    in.title = SC_Title->text();
+    in.note = SC_sNote->toPlainText();
+    in.allDay = SC_AllDayEvent->isChecked();
+    in.alarm = SC_Alarm->isChecked();
+    in.soundWanted = SC_cbAlarmSound->isChecked();
+    in.sound = SC_AlarmSound->currentText();
+    in.runFile = redRunFile->text();
+    in.recurring = recurring;
+    in.recurrenceClass = SC_RecurrenceClass->currentIndex();
+    if (hasEnd)
+        in.recurrenceEnd = boxDay(SC_RecurrenceEndDate);
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("SCHEDULES"), QStringLiteral("SId"), editing, m_id)) {
+        const auto id = store().saveAppointment(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        const LunarDate l = lunar ? *SC_YangLDate->lunar() : *lunarDay;
-        int leap = l.leap ? kLeapScheduleDate : 0;
-        r.setValue(QStringLiteral("DateClass"), lunar ? 1 : 0);
-        r.setValue(QStringLiteral("YangLDate"), sqlMoment(day->toString(DayFormat), time));
-        r.setValue(QStringLiteral("YinLDate"), sqlMoment(LunarDateText(l), time));
-        const int cls = SC_SClass->currentIndex();
-        r.setValue(QStringLiteral("SClass"), cls + 3);
-        r.setValue(QStringLiteral("Title"), LeftBytes(SC_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("sNote"), LeftBytes(SC_sNote->toPlainText(), 250));
-        r.setValue(QStringLiteral("AllDayEvent"), SC_AllDayEvent->isChecked() ? 1 : 0);
-        bool alarm = SC_Alarm->isChecked();
-        if (cls == kClassRunFile) {
-            const QString path = redRunFile->text().trimmed();
-            alarm = !path.isEmpty();
-            r.setValue(QStringLiteral("AlarmSound"), path);
-        } else if (cls == kClassShutdown) {
-            alarm = true;
-        } else {
-            const QString sound = SC_AlarmSound->currentText().trimmed();
-            r.setValue(QStringLiteral("AlarmSound"),
-                       SC_cbAlarmSound->isChecked() ? sound : QString());
-        }
-        r.setValue(QStringLiteral("Alarm"), alarm ? 1 : 0);
-        r.setValue(QStringLiteral("IsRecurrence"), recurring ? 1 : 0);
-        r.setValue(QStringLiteral("RecurrenceClass"), SC_RecurrenceClass->currentIndex());
-        if (hasEnd) {
-            r.setValue(QStringLiteral("RecurrenceEndDate"), boxDayText(SC_RecurrenceEndDate) + QStringLiteral(" 00:00:00"));
-            if (SC_RecurrenceEndDate->leap())
-                leap |= kLeapScheduleEnd;
-        } else {
-            r.setValue(QStringLiteral("RecurrenceEndDate"), QVariant());
-        }
-        r.setValue(QStringLiteral("LunarLeap"), leap);
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("SId"));
+        m_savedId = *id;
         const auto saved = LoadAgendaRecord(db(), AgendaKind::Appointment, m_savedId);
         if (saved && saved->alarm && saved->rule.occursOn(AppClock().today()))
             m_token = AlarmTokenText({AgendaKind::Appointment, m_savedId, cls, time});
@@ -862,37 +826,28 @@ void ReminderEditor::TD_SaveClick()
         ShowNotice(this, QStringLiteral("日期时间未能输入正确！"));
         return;
     }
-    const bool lunar = TD_DateClass->currentIndex() == 1;
-    const bool editing = m_editMode == 1 && m_id > 0;
+    ToDoInput in;
+    in.lunar = TD_DateClass->currentIndex() == 1;
+    in.title = TD_Title->text();
+    in.notes = TD_Notes->toPlainText();
+    in.begin = boxDay(TD_BeginDate);
+    in.end = boxDay(TD_EndDate);
+    in.complete = TD_Complete->isChecked();
+    in.completion = TD_Completion->value();
+    in.priority = TD_Priority->currentIndex();
+    in.alarm = TD_Alarm->isChecked();
+    if (TD_AlarmDate->day())
+        in.alarmDay = boxDay(TD_AlarmDate);
+    in.alarmTime = time;
+    in.soundAlarm = TD_SoundAlarm->isChecked();
+    in.soundPath = TD_SoundPath->currentText();
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("ToDoList"), QStringLiteral("TKLId"), editing, m_id)) {
+        const auto id = store().saveToDo(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        int leap = 0;
-        r.setValue(QStringLiteral("Title"), LeftBytes(TD_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("Notes"), LeftBytes(TD_Notes->toPlainText(), 254));
-        r.setValue(QStringLiteral("DateClass"), lunar ? 1 : 0);
-        r.setValue(QStringLiteral("BeginDate"), boxDayText(TD_BeginDate) + QStringLiteral(" 00:00:00"));
-        r.setValue(QStringLiteral("EndDate"), boxDayText(TD_EndDate) + QStringLiteral(" 00:00:00"));
-        leap |= TD_BeginDate->leap() ? kLeapToDoBegin : 0;
-        leap |= TD_EndDate->leap() ? kLeapToDoEnd : 0;
-        r.setValue(QStringLiteral("Complete"), TD_Complete->isChecked() ? 1 : 0);
-        r.setValue(QStringLiteral("Completion"), TD_Completion->value());
-        r.setValue(QStringLiteral("Priority"), TD_Priority->currentIndex());
-        r.setValue(QStringLiteral("Alarm"), TD_Alarm->isChecked() ? 1 : 0);
-        // The alarm boxes are written whether or not the alarm is wanted, as
-        // long as they hold a day.
-        if (TD_AlarmDate->day() && time.isValid()) {
-            r.setValue(QStringLiteral("AlarmDate"), sqlMoment(boxDayText(TD_AlarmDate), time));
-            leap |= TD_AlarmDate->leap() ? kLeapToDoAlarm : 0;
-        }
-        r.setValue(QStringLiteral("SoundAlarm"), TD_SoundAlarm->isChecked() ? 1 : 0);
-        r.setValue(QStringLiteral("SoundPath"), TD_SoundPath->currentText().trimmed());
-        r.setValue(QStringLiteral("LunarLeap"), leap);
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("TKLId"));
+        m_savedId = *id;
         if (TD_Alarm->isChecked() && TD_AlarmDate->day() == AppClock().today())
             m_token = AlarmTokenText({AgendaKind::ToDo, m_savedId, 0, time});
         if (AlarmScheduler *s = RunningAlarmScheduler())
@@ -915,22 +870,20 @@ void ReminderEditor::NO_SaveClick()
         ShowNotice(this, QStringLiteral("记事日期未能输入正确！"));
         return;
     }
-    const bool editing = m_editMode == 1 && m_id > 0;
+    NoteInput in;
+    in.lunar = NO_DateClass->currentIndex() == 1;
+    in.title = NO_Title->text();
+    in.created = boxDay(NO_CreateDate);
+    in.time = time;
+    in.locked = NO_JM->isChecked();
+    in.body = NoteDocumentBytes(NO_sNote);
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("Notes"), QStringLiteral("NId"), editing, m_id)) {
+        const auto id = store().saveNote(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        r.setValue(QStringLiteral("Title"), LeftBytes(NO_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("DateClass"), NO_DateClass->currentIndex() == 1 ? 1 : 0);
-        r.setValue(QStringLiteral("CreateDate"), sqlMoment(boxDayText(NO_CreateDate), time));
-        r.setValue(QStringLiteral("LunarLeap"), NO_CreateDate->leap() ? 1 : 0);
-        const int flag = int(r.integer(QStringLiteral("Flag")));
-        r.setValue(QStringLiteral("Flag"), NO_JM->isChecked() ? (flag | 1) : (flag & 254));
-        r.setValue(QStringLiteral("sNote"), NoteDocumentBytes(NO_sNote));
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("NId"));
+        m_savedId = *id;
     } catch (const DbError &) {
         ShowNotice(this, SaveFailed);
         return;

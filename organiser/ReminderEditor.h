@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 class DateBox;
+class ReminderStore;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
@@ -128,6 +129,9 @@ private:
     void applyAlarmRules();
     void toggleFormat(int which);
     void applyFontSize();
+    ReminderStore store() const;
+    // The record being changed; 0 when a new one is written.
+    qint64 editingId() const;
 
     int m_editMode;
     int m_kind;
