@@ -5,7 +5,6 @@
 #include "core/widgets/DialogParts.h"
 #include "core/db/DataModule.h"
 #include "core/settings/PrivateFiles.h"
-#include "core/settings/Settings.h"
 #include "core/widgets/WindowHost.h"
 #include "core/widgets/WindowKeys.h"
 #include "core/platform/FileDialog.h"
@@ -13,37 +12,28 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "debts/AnnexCategoryEditor.h"
+#include "debts/annex/AnnexItemDelegate.h"
+#include "debts/annex/AnnexPicture.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <atomic>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -51,389 +41,7 @@ const QString ReadFileFailed = QStringLiteral("读取文件出错！");
 const QString ReadDocumentFailed = QStringLiteral("读取文档失败!");
 const QString ShowDocumentFailed = QStringLiteral("读取数据出错！");
 
-QImage ReadPicture(const QByteArray &bytes, const QSize &box)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (box.isValid()) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    return reader.read();
-}
-
 } // namespace
-
-QImage DecodeAnnexPicture(const QByteArray &bytes)
-{
-    return ReadPicture(bytes, QSize());
-}
-
-QImage AnnexThumbnail(const QByteArray &bytes, const QSize &box)
-{
-    return ReadPicture(bytes, box);
-}
-
-// ---------------------------------------------------------------------------
-
-DocumentConverter::DocumentConverter(QObject *parent)
-    : QObject(parent)
-{
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { done(false); });
-}
-
-DocumentConverter::~DocumentConverter()
-{
-    cancel();
-}
-
-QString DocumentConverter::program()
-{
-    const QString name =
-        AppSettings().readString(QStringLiteral("Debts"), QStringLiteral("OfficeProgram"), QStringLiteral("soffice"))
-            .trimmed();
-    if (name.isEmpty())
-        return {};
-    if (name.contains(QLatin1Char('/'))) {
-        const QFileInfo f(name);
-        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
-    }
-    return QStandardPaths::findExecutable(name);
-}
-
-void DocumentConverter::start(const QString &program, const QString &input, const QString &workFolder)
-{
-    cancel();
-    const QFileInfo in(input);
-    m_expected = in.dir().filePath(in.completeBaseName() + QStringLiteral(".pdf"));
-    m_process = new QProcess(this);
-    m_process->setProgram(program);
-    // A profile of its own keeps the conversion apart from a LibreOffice the
-    // user has open (which would take the job over and return at once) and
-    // keeps everything it writes in the private folder.
-    const QString profile = QDir(workFolder).filePath(QStringLiteral("profile"));
-    m_process->setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                             in.absolutePath(), in.absoluteFilePath()});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), workFolder);
-    m_process->setProcessEnvironment(env);
-    m_process->setWorkingDirectory(workFolder);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    // Its own process group, so that giving up ends the helpers it starts too.
-    m_process->setChildProcessModifier([] { ::setsid(); });
-    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        done(status == QProcess::NormalExit && code == 0);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            done(false);
-    });
-    m_process->start();
-    m_timer.start(timeoutMs);
-}
-
-void DocumentConverter::cancel()
-{
-    m_timer.stop();
-    if (!m_process)
-        return;
-    QProcess *p = m_process;
-    m_process = nullptr;
-    p->disconnect(this);
-    if (p->state() != QProcess::NotRunning) {
-        const qint64 pid = p->processId();
-        if (pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-        p->kill();
-        p->waitForFinished(5000);
-    }
-    delete p;
-}
-
-void DocumentConverter::done(bool ok)
-{
-    if (!m_process)
-        return;
-    const QString expected = m_expected;
-    cancel();
-    const QFileInfo pdf(expected);
-    ok = ok && pdf.isFile() && pdf.size() > 0;
-    if (ok)
-        NarrowToOwner(expected);
-    emit finished(ok ? expected : QString());
-}
-
-// ---------------------------------------------------------------------------
-
-struct AnnexListModel::Loader
-{
-    std::atomic_bool cancelled{false};
-    std::atomic_int next{0};
-    QList<qint64> ids;
-    QList<QThread *> threads;
-};
-
-AnnexListModel::AnnexListModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
-
-AnnexListModel::~AnnexListModel()
-{
-    stopLoading();
-}
-
-void AnnexListModel::setSource(const QString &databasePath, const QString &key)
-{
-    m_path = databasePath;
-    m_key = key;
-}
-
-int AnnexListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant AnnexListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const AnnexRow &r = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return r.name;
-    case IdRole:
-        return r.id;
-    case KindRole:
-        return int(r.kind);
-    case ThumbnailRole:
-        return r.kind == AnnexKind::Picture ? QVariant(m_thumbs.value(r.id)) : QVariant();
-    default:
-        return {};
-    }
-}
-
-void AnnexListModel::setRows(const QList<AnnexRow> &rows)
-{
-    stopLoading();
-    QHash<qint64, QImage> thumbs;
-    QList<qint64> missing;
-    for (const AnnexRow &r : rows) {
-        if (r.kind != AnnexKind::Picture)
-            continue;
-        const auto kept = m_thumbs.constFind(r.id);
-        if (kept != m_thumbs.cend())
-            thumbs.insert(r.id, *kept);
-        else if (r.size > 0)
-            missing << r.id;
-        else
-            thumbs.insert(r.id, QImage());
-    }
-    beginResetModel();
-    m_rows = rows;
-    m_thumbs = thumbs;
-    endResetModel();
-    m_pending = QSet<qint64>(missing.cbegin(), missing.cend());
-    m_failed.clear();
-    if (missing.isEmpty())
-        return;
-
-    m_loader = std::make_unique<Loader>();
-    m_loader->ids = missing;
-    const int workers = qBound(1, QThread::idealThreadCount(), qMin(4, int(missing.size())));
-    for (int i = 0; i < workers; ++i) {
-        Loader *loader = m_loader.get();
-        QThread *thread = QThread::create([this, loader, path = m_path, key = m_key] {
-            const auto report = [this](qint64 id, const QImage &thumb, bool failed) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, thumb, failed] { thumbnailReady(id, thumb, failed); }, Qt::QueuedConnection);
-            };
-            Database db;
-            bool open = true;
-            try {
-                db.open(path, key, Database::Journal::AsFound);
-            } catch (const DbError &) {
-                open = false;
-            }
-            AnnexStore store(db);
-            for (int i = loader->next++; i < loader->ids.size() && !loader->cancelled; i = loader->next++) {
-                const qint64 id = loader->ids.at(i);
-                QImage thumb;
-                try {
-                    if (open)
-                        thumb = AnnexThumbnail(store.content(id), ThumbnailBox);
-                } catch (const DbError &) {
-                }
-                report(id, thumb, thumb.isNull());
-            }
-        });
-        m_loader->threads << thread;
-        thread->start();
-    }
-}
-
-void AnnexListModel::stopLoading()
-{
-    if (!m_loader)
-        return;
-    m_loader->cancelled = true;
-    for (QThread *t : std::as_const(m_loader->threads)) {
-        t->wait();
-        delete t;
-    }
-    m_loader.reset();
-    m_pending.clear();
-}
-
-void AnnexListModel::thumbnailReady(qint64 id, const QImage &thumb, bool failed)
-{
-    if (!m_pending.remove(id))
-        return;
-    m_thumbs.insert(id, thumb);
-    if (failed)
-        m_failed << id;
-    const int r = rowOf(id);
-    if (r >= 0)
-        emit dataChanged(index(r), index(r), {ThumbnailRole});
-    if (m_pending.isEmpty()) {
-        stopLoading();
-        emit thumbnailsLoaded(m_failed);
-    }
-}
-
-int AnnexListModel::rowOf(qint64 id) const
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).id == id)
-            return i;
-    return -1;
-}
-
-void AnnexListModel::setName(int r, const QString &name)
-{
-    m_rows[r].name = name;
-    emit dataChanged(index(r), index(r));
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-// A page with a folded corner and the kind's name, for what is not a picture.
-void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind)
-{
-    static const struct
-    {
-        const char *label;
-        QColor colour;
-    } looks[] = {{"TXT", QColor(0x60, 0x60, 0x60)},
-                 {"", QColor()},
-                 {"DOC", QColor(0x2B, 0x57, 0x9A)},
-                 {"XLS", QColor(0x21, 0x73, 0x46)}};
-    const auto &look = looks[int(kind)];
-    const QString label = QString::fromLatin1(look.label);
-    const QColor colour = look.colour;
-    const QRect page(area.center().x() - 32, area.center().y() - 40, 64, 80);
-    const int fold = 16;
-    QPainterPath outline;
-    outline.moveTo(page.topLeft());
-    outline.lineTo(page.right() - fold, page.top());
-    outline.lineTo(page.right(), page.top() + fold);
-    outline.lineTo(page.bottomRight());
-    outline.lineTo(page.bottomLeft());
-    outline.closeSubpath();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(colour.darker(130), 1.5));
-    p->setBrush(Qt::white);
-    p->drawPath(outline);
-    p->drawLine(page.right() - fold, page.top(), page.right() - fold, page.top() + fold);
-    p->drawLine(page.right() - fold, page.top() + fold, page.right(), page.top() + fold);
-    const QRect band(page.left() - 6, page.top() + 40, page.width() + 12, 22);
-    p->fillRect(band, colour);
-    QFont f = p->font();
-    f.setBold(true);
-    p->setFont(f);
-    p->setPen(Qt::white);
-    p->drawText(band, Qt::AlignCenter, label);
-    p->restore();
-}
-
-} // namespace
-
-void AnnexItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const bool selected = option.state & QStyle::State_Selected;
-    // The frame colours are $FFB2B5 and $927B61 in blue-green-red order.
-    const QColor frameColour = selected ? QColor(0xB5, 0xB2, 0xFF) : QColor(0x61, 0x7B, 0x92);
-    p->save();
-    p->fillRect(option.rect, Qt::white);
-    const QRect frame = option.rect.adjusted(3, 3, -3, -3);
-    p->setRenderHint(QPainter::Antialiasing);
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p->setPen(QPen(frameColour, 1));
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(rounded);
-
-    const QFontMetrics fm(option.font);
-    const int stripHeight = fm.height() + 4;
-    const QRect strip(frame.left(), frame.bottom() - stripHeight + 1, frame.width(), stripHeight);
-    const auto kind = AnnexKind(index.data(AnnexListModel::KindRole).toInt());
-    if (kind == AnnexKind::Picture) {
-        const QImage thumb = index.data(AnnexListModel::ThumbnailRole).value<QImage>();
-        if (!thumb.isNull()) {
-            const QSize box = AnnexListModel::ThumbnailBox;
-            const QSize size = thumb.width() > box.width() || thumb.height() > box.height()
-                ? thumb.size().scaled(box, Qt::KeepAspectRatio)
-                : thumb.size();
-            const int top = size.height() < 131 ? (130 - size.height()) / 2 + 5 : 5;
-            const QRect target(frame.left() + (frame.width() - size.width()) / 2, frame.top() + top, size.width(),
-                               size.height());
-            p->setRenderHint(QPainter::SmoothPixmapTransform);
-            p->drawImage(target, thumb);
-        }
-    } else {
-        DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind);
-    }
-
-    // The class in a strip of the frame's colour along the bottom, inside the
-    // frame's rounded corners.
-    p->save();
-    p->setClipPath(rounded);
-    p->fillRect(strip, frameColour);
-    p->restore();
-    p->setPen(selected ? Qt::black : Qt::white);
-    p->setFont(option.font);
-    const QString name = fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, strip.width() - 8);
-    p->drawText(strip, Qt::AlignCenter, name);
-
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(option.widget);
-        focus.rect = frame.adjusted(2, 2, -2, -2);
-        focus.backgroundColor = Qt::white;
-        if (option.widget)
-            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, option.widget);
-    }
-    p->restore();
-}
-
-QSize AnnexItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return QSize(AnnexListModel::ThumbnailBox.width() + 16, ItemHeight);
-}
-
-// ---------------------------------------------------------------------------
 
 struct AnnexWindow::DocViewer
 {

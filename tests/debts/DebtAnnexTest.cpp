@@ -1,6 +1,7 @@
 #include "DebtAnnexTest.h"
 
 #include "core/text/Gbk.h"
+#include "debts/annex/AnnexPicture.h"
 #include "debts/annex/AnnexWindow.h"
 #include "debts/AnnexCategoryEditor.h"
 
