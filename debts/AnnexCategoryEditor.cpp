@@ -71,7 +71,7 @@ bool AnnexCategoryEditor::save()
     return false;
 }
 
-bool ShowEditAnnexClass(QWidget *parent, qint64 id, QString *name)
+bool ShowAnnexCategoryEditor(QWidget *parent, qint64 id, QString *name)
 {
     AnnexCategoryEditor dlg(parent, id);
     if (dlg.exec() != QDialog::Accepted)

@@ -26,4 +26,4 @@ private:
 
 // Opens the class dialog for the attachment modally; true when its class was
 // changed, the new class then in *name.
-bool ShowEditAnnexClass(QWidget *parent, qint64 id, QString *name = nullptr);
+bool ShowAnnexCategoryEditor(QWidget *parent, qint64 id, QString *name = nullptr);

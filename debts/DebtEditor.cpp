@@ -19,12 +19,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                                 bool byPlan, QWidget *parent)
+DebtEntryDialog::DebtEntryDialog(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId,
+                                 const QString &name, bool byPlan, QWidget *parent)
     : QDialog(parent),
-      m_mode(DebtModeOf(mode)),
+      m_mode(DebtModeOf(side)),
       m_kind(kind),
-      m_edit(edit),
+      m_edit(purpose == Purpose::Change),
       m_dedId(dedId),
       m_drId(drId),
       m_byPlan(byPlan && kind == Kind::Repayment)
@@ -33,7 +33,7 @@ DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, q
     const QString word = kind == Kind::Borrowing ? m_mode.borrowType()
                          : kind == Kind::Repayment ? m_mode.repayType()
                                                    : WriteOffType;
-    setWindowTitle((edit ? QStringLiteral("修改 - ") : QString()) + word);
+    setWindowTitle((m_edit ? QStringLiteral("修改 - ") : QString()) + word);
 
     DDate = NewLongDateTimeEdit(this, QStringLiteral("DDate"));
     DDate->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd HH:mm"));
@@ -175,16 +175,16 @@ void DebtEntryDialog::rBtnSearchClick()
     accept();
 }
 
-DebtEditor::DebtEditor(int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                           bool byPlan, QWidget *parent)
-    : DebtEntryDialog(mode, borrow ? Kind::Borrowing : Kind::Repayment, edit, dedId, drId, name, byPlan, parent)
+DebtEditor::DebtEditor(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name,
+                       bool byPlan, QWidget *parent)
+    : DebtEntryDialog(side, kind, purpose, dedId, drId, name, byPlan, parent)
 {
 }
 
-bool ShowEditDebt(QWidget *parent, int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                  bool byPlan)
+bool ShowDebtEditor(QWidget *parent, DebtSide side, DebtEntryDialog::Kind kind, DebtEntryDialog::Purpose purpose,
+                    qint64 dedId, qint64 drId, const QString &name, bool byPlan)
 {
-    DebtEditor dialog(mode, borrow, edit, dedId, drId, name, byPlan, parent);
+    DebtEditor dialog(side, kind, purpose, dedId, drId, name, byPlan, parent);
     dialog.exec();
     return dialog.saved();
 }

@@ -17,9 +17,11 @@ class DebtEntryDialog : public QDialog
     Q_OBJECT
 public:
     enum class Kind { Borrowing, Repayment, WriteOff };
+    // A new transaction, or a change to the stored one dedId.
+    enum class Purpose { New, Change };
 
-    DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
-                    QWidget *parent);
+    DebtEntryDialog(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name,
+                    bool byPlan, QWidget *parent);
 
     QDateTimeEdit *DDate;
     QLineEdit *edZH;
@@ -55,10 +57,11 @@ class DebtEditor : public DebtEntryDialog
 {
     Q_OBJECT
 public:
-    DebtEditor(int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
-                 QWidget *parent = nullptr);
+    // kind is Borrowing or Repayment.
+    DebtEditor(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
+               QWidget *parent = nullptr);
 };
 
 // Opens the transaction dialog; true when a transaction was stored.
-bool ShowEditDebt(QWidget *parent, int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                  bool byPlan);
+bool ShowDebtEditor(QWidget *parent, DebtSide side, DebtEntryDialog::Kind kind, DebtEntryDialog::Purpose purpose,
+                    qint64 dedId, qint64 drId, const QString &name, bool byPlan);

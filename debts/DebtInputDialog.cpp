@@ -46,9 +46,9 @@ QString figureText(const QString &text)
 
 } // namespace
 
-DebtInputDialog::DebtInputDialog(int mode, QWidget *parent)
+DebtInputDialog::DebtInputDialog(DebtSide side, QWidget *parent)
     : QDialog(parent),
-      m_mode(DebtModeOf(mode))
+      m_mode(DebtModeOf(side))
 {
     setObjectName(QStringLiteral("frmInputDebt"));
     setWindowTitle(QStringLiteral("新增") + m_mode.kind);
@@ -379,9 +379,9 @@ void DebtInputDialog::reject()
         QDialog::reject();
 }
 
-bool ShowInputDebt(QWidget *parent, int mode)
+bool ShowDebtInputDialog(QWidget *parent, DebtSide side)
 {
-    DebtInputDialog wizard(mode, parent);
+    DebtInputDialog wizard(side, parent);
     wizard.exec();
     return wizard.saved();
 }

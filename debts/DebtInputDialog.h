@@ -21,7 +21,7 @@ class DebtInputDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DebtInputDialog(int mode, QWidget *parent = nullptr);
+    explicit DebtInputDialog(DebtSide side, QWidget *parent = nullptr);
 
     QPushButton *BtnClose;
     QPushButton *Btn1;
@@ -64,5 +64,5 @@ private:
     bool m_saved = false;
 };
 
-// Opens the wizard for debts (mode 0) or claims (mode 1); true when a debt was stored.
-bool ShowInputDebt(QWidget *parent, int mode);
+// Opens the wizard for debts or claims; true when a debt was stored.
+bool ShowDebtInputDialog(QWidget *parent, DebtSide side);

@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DebtPlanDialog::DebtPlanDialog(int mode, qint64 drId, QWidget *parent)
+DebtPlanDialog::DebtPlanDialog(DebtSide side, qint64 drId, QWidget *parent)
     : QDialog(parent),
-      m_mode(mode),
+      m_side(side),
       m_drId(drId)
 {
-    const DebtMode &words = DebtModeOf(mode);
+    const DebtMode &words = DebtModeOf(side);
     setObjectName(QStringLiteral("frmDebtJH"));
     setWindowTitle(words.planWord());
     plan = new DebtPlanPanel(words, this);
@@ -53,7 +53,7 @@ void DebtPlanDialog::rBtnSaveClick()
         return;
     }
     try {
-        DebtStore(MainDb(), DebtModeOf(m_mode)).savePlan(m_drId, plan->plan());
+        DebtStore(MainDb(), DebtModeOf(m_side)).savePlan(m_drId, plan->plan());
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("数据保存失败！"));
         return;
@@ -62,8 +62,8 @@ void DebtPlanDialog::rBtnSaveClick()
     accept();
 }
 
-void ShowDebtJH(QWidget *parent, int mode, qint64 drId)
+void ShowDebtPlan(QWidget *parent, DebtSide side, qint64 drId)
 {
-    DebtPlanDialog dialog(mode, drId, parent);
+    DebtPlanDialog dialog(side, drId, parent);
     dialog.exec();
 }

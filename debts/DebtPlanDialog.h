@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debts/base/DebtRules.h"
+
 #include <QDialog>
 
 class DebtPlanPanel;
@@ -10,7 +12,7 @@ class DebtPlanDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DebtPlanDialog(int mode, qint64 drId, QWidget *parent = nullptr);
+    DebtPlanDialog(DebtSide side, qint64 drId, QWidget *parent = nullptr);
 
     DebtPlanPanel *plan;
     QPushButton *rBtnSave;
@@ -20,9 +22,10 @@ public:
     void rBtnSaveClick();
 
 private:
-    int m_mode;
+    DebtSide m_side;
     qint64 m_drId;
     bool m_saved = false;
 };
 
-void ShowDebtJH(QWidget *parent, int mode, qint64 drId);
+// Opens the plan of the debt drId modally.
+void ShowDebtPlan(QWidget *parent, DebtSide side, qint64 drId);

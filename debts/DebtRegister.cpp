@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using Entry = DebtEntryDialog;
+
 namespace {
 
 constexpr int KeyRole = Qt::UserRole + 1;
@@ -109,9 +111,9 @@ QToolButton *toolButton(QToolBar *bar, const QString &text, const QString &name)
 
 } // namespace
 
-DebtRegister::DebtRegister(int mode, QWidget *parent)
+DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     : QWidget(parent),
-      m_mode(DebtModeOf(mode)),
+      m_mode(DebtModeOf(side)),
       m_store(MainDb(), m_mode)
 {
     setObjectName(QStringLiteral("frmDebtMana"));
@@ -514,7 +516,7 @@ void DebtRegister::loadPlan(qint64 debt)
 
 void DebtRegister::newDebt()
 {
-    if (ShowInputDebt(this, m_mode.mode))
+    if (ShowDebtInputDialog(this, m_mode.side()))
         openList(true);
 }
 
@@ -538,21 +540,21 @@ void DebtRegister::deleteDebt()
 void DebtRegister::newRepayment()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, false))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Repayment, Entry::Purpose::New, 0, row->id, row->name, false))
             refresh();
 }
 
 void DebtRegister::newBorrowing()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, true, false, 0, row->id, row->name, false))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Borrowing, Entry::Purpose::New, 0, row->id, row->name, false))
             refresh();
 }
 
 void DebtRegister::newWriteOff()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowBadDebts(this, m_mode.mode, false, 0, row->id, row->name))
+        if (ShowBadDebtsDialog(this, m_mode.side(), Entry::Purpose::New, 0, row->id, row->name))
             refresh();
 }
 
@@ -561,7 +563,7 @@ void DebtRegister::openPlan()
     const DebtListRow *row = currentRow();
     if (!row)
         return;
-    DebtPlanDialog window(m_mode.mode, row->id, this);
+    DebtPlanDialog window(m_mode.side(), row->id, this);
     window.exec();
     // The plan tab shows the changed plan at once.
     if (window.saved())
@@ -577,9 +579,10 @@ void DebtRegister::editEntry()
     const QString type = m_entries[DBAdvGrid2->currentIndex().row()].type;
     bool stored = false;
     if (type == m_mode.borrowType() || type == m_mode.repayType())
-        stored = ShowEditDebt(this, m_mode.mode, type == m_mode.borrowType(), true, entry, row->id, row->name, false);
+        stored = ShowDebtEditor(this, m_mode.side(), type == m_mode.borrowType() ? Entry::Kind::Borrowing : Entry::Kind::Repayment,
+                                Entry::Purpose::Change, entry, row->id, row->name, false);
     else
-        stored = ShowBadDebts(this, m_mode.mode, true, entry, row->id, row->name);
+        stored = ShowBadDebtsDialog(this, m_mode.side(), Entry::Purpose::Change, entry, row->id, row->name);
     if (stored)
         refresh(entry);
 }
@@ -605,14 +608,14 @@ void DebtRegister::openAttachments()
     const qint64 entry = currentEntry();
     if (!currentRow() || !entry)
         return;
-    ShowDebtAnnex(this, int(entry));
+    ShowAnnexWindow(this, entry);
     refresh(entry);
 }
 
 void DebtRegister::executePlan()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, true))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Repayment, Entry::Purpose::New, 0, row->id, row->name, true))
             refresh();
 }
 
@@ -630,9 +633,9 @@ void DebtRegister::skipPlan()
     refresh();
 }
 
-DebtRegister *ShowDebtMana(int mode)
+DebtRegister *ShowDebtRegister(DebtSide side)
 {
-    auto *window = new DebtRegister(mode);
+    auto *window = new DebtRegister(side);
     ShowTaskWindow(window);
     TaskWindowOf(window)->showMaximized();
     return window;

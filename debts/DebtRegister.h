@@ -22,7 +22,7 @@ class DebtRegister : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DebtRegister(int mode, QWidget *parent = nullptr);
+    explicit DebtRegister(DebtSide side, QWidget *parent = nullptr);
 
     // filter strip
     QCheckBox *CBDate;
@@ -96,5 +96,5 @@ private:
     bool m_loading = false;
 };
 
-// Opens a new register of debts (mode 0) or claims (mode 1).
-DebtRegister *ShowDebtMana(int mode);
+// Opens a new register of debts or claims.
+DebtRegister *ShowDebtRegister(DebtSide side);

@@ -167,7 +167,9 @@ void AlarmWindow::RzBitBtn2Click()
 void AlarmWindow::SC_SaveClick()
 {
     // The editor tells the running alarm list about what it saved.
-    ShowReminderEditor(1, m_kind == AgendaKind::ToDo ? 1 : 0, m_id, nullptr, {}, this);
+    ShowReminderEditor(ReminderEditor::Purpose::Change,
+                       m_kind == AgendaKind::ToDo ? DesktopListKind::ToDo : DesktopListKind::Appointments, m_id, nullptr,
+                       {}, this);
 }
 
 void AlarmWindow::done(int result)

@@ -383,7 +383,7 @@ void DesktopPanel::newRecord(const QDateTime &at)
     QString token;
     // A new record is dated on the day the panel shows, at the present time.
     const QDateTime when = at.isValid() ? at : QDateTime(date(), AppClock().now().time());
-    if (!ShowReminderEditor(0, int(m_kind), 0, &token, when, window()))
+    if (!ShowReminderEditor(ReminderEditor::Purpose::New, m_kind, 0, &token, when, window()))
         return;
     if (m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();
@@ -409,7 +409,7 @@ void DesktopPanel::editSelected()
     if (m_kind == DesktopListKind::Notes && (r.number & 1) && !unlocked(r))
         return;
     QString token;
-    const bool saved = ShowReminderEditor(1, int(m_kind), r.id, &token, {}, window());
+    const bool saved = ShowReminderEditor(ReminderEditor::Purpose::Change, m_kind, r.id, &token, {}, window());
     reload();
     if (saved && m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();

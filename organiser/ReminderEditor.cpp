@@ -204,10 +204,11 @@ void SetNoteDocument(QTextEdit *editor, const QByteArray &stored)
     editor->setHtml(html);
 }
 
-ReminderEditor::ReminderEditor(int editMode, int kind, qint64 recordId, const QDateTime &date, QWidget *parent)
+ReminderEditor::ReminderEditor(Purpose purpose, DesktopListKind kind, qint64 recordId, const QDateTime &date,
+                               QWidget *parent)
     : QDialog(parent)
-    , m_editMode(editMode)
-    , m_kind(kind < 0 || kind > 2 ? 0 : kind)
+    , m_purpose(purpose)
+    , m_kind(int(kind) < 0 || int(kind) > 2 ? 0 : int(kind))
     , m_id(recordId)
     , m_date(date.isValid() ? date : AppClock().now())
 {
@@ -257,7 +258,7 @@ ReminderEditor::ReminderEditor(int editMode, int kind, qint64 recordId, const QD
     // The alarm boxes are open at first; afterwards they follow 需要提醒.
     showRow({TD_SoundAlarm, TD_SoundPath, TD_Play, TD_Browse}, false);
 
-    if (m_editMode == 1 && m_id > 0) {
+    if (m_purpose == Purpose::Change && m_id > 0) {
         try {
             if (m_kind == 0)
                 loadAppointment();
@@ -735,7 +736,7 @@ ReminderStore ReminderEditor::store() const
 
 qint64 ReminderEditor::editingId() const
 {
-    return m_editMode == 1 && m_id > 0 ? m_id : 0;
+    return m_purpose == Purpose::Change && m_id > 0 ? m_id : 0;
 }
 
 void ReminderEditor::SC_SaveClick()
@@ -899,9 +900,10 @@ void ReminderEditor::done(int result)
     QDialog::done(result);
 }
 
-bool ShowReminderEditor(int editMode, int kind, qint64 recordId, QString *token, const QDateTime &date, QWidget *parent)
+bool ShowReminderEditor(ReminderEditor::Purpose purpose, DesktopListKind kind, qint64 recordId, QString *token,
+                        const QDateTime &date, QWidget *parent)
 {
-    ReminderEditor editor(editMode, kind, recordId, date, parent);
+    ReminderEditor editor(purpose, kind, recordId, date, parent);
     const bool saved = editor.exec() == QDialog::Accepted;
     if (token)
         *token = editor.token();

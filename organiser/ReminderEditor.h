@@ -1,5 +1,7 @@
 #pragma once
 
+#include "organiser/base/DesktopLists.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QProgressBar>
@@ -40,8 +42,11 @@ class ReminderEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // kind 0 appointment, 1 to-do item, 2 note; editMode 1 loads recordId.
-    ReminderEditor(int editMode, int kind, qint64 recordId, const QDateTime &date, QWidget *parent = nullptr);
+    // A new record, or a change to the stored one (recordId), which is loaded.
+    enum class Purpose { New, Change };
+
+    ReminderEditor(Purpose purpose, DesktopListKind kind, qint64 recordId, const QDateTime &date,
+                   QWidget *parent = nullptr);
 
     QString token() const { return m_token; }
     qint64 savedId() const { return m_savedId; }
@@ -133,8 +138,8 @@ private:
     // The record being changed; 0 when a new one is written.
     qint64 editingId() const;
 
-    int m_editMode;
-    int m_kind;
+    Purpose m_purpose;
+    int m_kind; // the page: DesktopListKind's value
     qint64 m_id;
     QDateTime m_date;
     QString m_token;
@@ -152,5 +157,6 @@ void SetNoteDocument(QTextEdit *editor, const QByteArray &stored);
 // Opens the editor modally. Returns true when it stored the record; token gets
 // the alarm token ("17#3#14:30", "5#09:05", or empty). A date that is not valid
 // means now.
-bool ShowReminderEditor(int editMode, int kind, qint64 recordId, QString *token, const QDateTime &date = {},
+bool ShowReminderEditor(ReminderEditor::Purpose purpose, DesktopListKind kind, qint64 recordId, QString *token,
+                        const QDateTime &date = {},
                         QWidget *parent = nullptr);

@@ -546,7 +546,7 @@ bool AnnexWindow::editClass(int row)
     if (row < 0 || row >= m_model->rowCount())
         return false;
     QString name;
-    if (!ShowEditAnnexClass(this, m_model->row(row).id, &name))
+    if (!ShowAnnexCategoryEditor(this, m_model->row(row).id, &name))
         return false;
     m_model->setName(row, name);
     return true;
@@ -576,7 +576,7 @@ void AnnexWindow::closeDown()
     m_private.reset();
 }
 
-void ShowDebtAnnex(QWidget *parent, int dedId)
+void ShowAnnexWindow(QWidget *parent, qint64 dedId)
 {
     AnnexWindow w(parent, dedId);
     w.exec();

@@ -105,4 +105,4 @@ private:
 };
 
 // Opens the attachments of the transaction modally and frees the window after.
-void ShowDebtAnnex(QWidget *parent, int dedId);
+void ShowAnnexWindow(QWidget *parent, qint64 dedId);

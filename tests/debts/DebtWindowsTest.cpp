@@ -73,7 +73,7 @@ protected:
 
 TEST_F(DebtWindows, WizardStoresADebtWithItsPlan)
 {
-    DebtInputDialog w(0, nullptr);
+    DebtInputDialog w(DebtSide::Debts, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("新增债务"));
     EXPECT_EQ(w.edDebtClaimsName->text(), QStringLiteral("债务1"));
     EXPECT_FALSE(w.Btn1->isVisibleTo(&w));
@@ -133,7 +133,7 @@ TEST_F(DebtWindows, WizardStoresADebtWithItsPlan)
 TEST_F(DebtWindows, WizardStoresAClaimInTheClaimsRegister)
 {
     addDebt(1, QStringLiteral("债权2"), "10");
-    DebtInputDialog w(1, nullptr);
+    DebtInputDialog w(DebtSide::Claims, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("新增债权"));
     EXPECT_EQ(w.edDebtClaimsName->text(), QStringLiteral("债权3"));
     w.Btn2Click();
@@ -178,7 +178,7 @@ TEST_F(DebtWindows, WizardRefusesBadInput)
         {3, QStringLiteral("99999999999999"), AmountLimitMessage()},
     };
     for (const Case &c : cases) {
-        DebtInputDialog w(0, nullptr);
+        DebtInputDialog w(DebtSide::Debts, nullptr);
         w.cmbDebtMan->setCurrentIndex(0);
         if (c.page == 1)
             w.edDebtClaimsName->setText(c.text);
@@ -197,7 +197,7 @@ TEST_F(DebtWindows, WizardRefusesBadInput)
 TEST_F(DebtWindows, WizardFailureKeepsNothingAndStaysOnTheLastPage)
 {
     db().exec(QStringLiteral("CREATE TRIGGER no_plan BEFORE INSERT ON DebtRecord_JH BEGIN SELECT RAISE(ABORT, 'x'); END"));
-    DebtInputDialog w(0, nullptr);
+    DebtInputDialog w(DebtSide::Debts, nullptr);
     w.cmbDebtMan->setCurrentIndex(0);
     w.DMoneys->setText(QStringLiteral("100"));
     for (int i = 0; i < 4; ++i)
@@ -222,7 +222,7 @@ TEST_F(DebtWindows, TransactionDialogWithAndWithoutThePlan)
 {
     const qint64 debt = addDebt(0, QStringLiteral("车贷"), "1000", "2024-01-31");
     {
-        DebtEditor d(0, false, false, 0, debt, QStringLiteral("车贷"), false);
+        DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("车贷"), false);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("还款"));
         EXPECT_EQ(d.RzLabel3->text(), QStringLiteral("偿还本金"));
         d.rBtnSearchClick();
@@ -246,7 +246,7 @@ TEST_F(DebtWindows, TransactionDialogWithAndWithoutThePlan)
     p.interest = money("5");
     store.savePlan(debt, p);
     {
-        DebtEditor d(0, false, false, 0, debt, QStringLiteral("车贷"), true);
+        DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("车贷"), true);
         EXPECT_EQ(d.DMoneys->text(), QStringLiteral("100.00"));
         EXPECT_EQ(d.edHJ->text(), QStringLiteral("105"));
         d.rBtnSearchClick();
@@ -258,7 +258,7 @@ TEST_F(DebtWindows, TransactionDialogWithAndWithoutThePlan)
     EXPECT_EQ(l.rows.last().remaining.toString(2), QStringLiteral("-750.00"));
     {
         // editing a borrowing keeps its type and its collateral
-        DebtEditor d(0, true, true, l.rows[0].id, debt, QStringLiteral("车贷"), false);
+        DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Borrowing, DebtEntryDialog::Purpose::Change, l.rows[0].id, debt, QStringLiteral("车贷"), false);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改 - 借入"));
         EXPECT_FALSE(d.HKLXMoneys->isVisibleTo(&d));
         EXPECT_EQ(d.DMoneys->text(), QStringLiteral("1000.00"));
@@ -276,7 +276,7 @@ TEST_F(DebtWindows, FailedRepaymentStoresNothingAndRetryingStoresItOnce)
     p.next = QDate(2024, 2, 15);
     DebtStore(db(), DebtModeOf(0)).savePlan(debt, p);
     db().exec(QStringLiteral("CREATE TRIGGER stuck BEFORE UPDATE ON DebtRecord_JH BEGIN SELECT RAISE(ABORT, 'x'); END"));
-    DebtEditor d(0, false, false, 0, debt, QStringLiteral("借"), true);
+    DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("借"), true);
     d.DMoneys->setText(QStringLiteral("100"));
     d.rBtnSearchClick();
     EXPECT_EQ(recorder.last(), QStringLiteral("保存失败！"));
@@ -293,7 +293,7 @@ TEST_F(DebtWindows, WriteOffDialog)
     addEntry(0, debt, QStringLiteral("还款"), "300", "2024-02-01");
     qint64 id = 0;
     {
-        BadDebtsDialog d(0, false, 0, debt, QStringLiteral("坏"));
+        BadDebtsDialog d(DebtSide::Debts, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("坏"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("坏账"));
         d.DMoneys->setText(QStringLiteral("0"));
         d.rBtnSearchClick();
@@ -307,7 +307,7 @@ TEST_F(DebtWindows, WriteOffDialog)
     EXPECT_EQ(store.debts()[0].remaining.toString(2), QStringLiteral("-600.00"));
     id = store.ledger(debt).rows.last().id;
     {
-        BadDebtsDialog d(0, true, id, debt, QStringLiteral("坏"));
+        BadDebtsDialog d(DebtSide::Debts, DebtEntryDialog::Purpose::Change, id, debt, QStringLiteral("坏"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改 - 坏账"));
         EXPECT_EQ(d.DMoneys->text(), QStringLiteral("100.00"));
         EXPECT_EQ(d.edNote->text(), QStringLiteral("收不回"));
@@ -323,7 +323,7 @@ TEST_F(DebtWindows, PlanWindowShowsAStoredPlanAsStored)
 {
     const qint64 debt = addDebt(0, QStringLiteral("计划"), "1200", "2024-01-10");
     {
-        DebtPlanDialog w(0, debt);
+        DebtPlanDialog w(DebtSide::Debts, debt);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("还款计划"));
         EXPECT_EQ(w.plan->edBJ->text(), QStringLiteral("1200.00"));
         EXPECT_TRUE(w.plan->HKBJMoneys->text().isEmpty());
@@ -340,7 +340,7 @@ TEST_F(DebtWindows, PlanWindowShowsAStoredPlanAsStored)
     p.principal = money("77.77"); // typed over by hand
     p.method = InterestFirst;
     store.savePlan(debt, p);
-    DebtPlanDialog w(0, debt);
+    DebtPlanDialog w(DebtSide::Debts, debt);
     EXPECT_EQ(w.plan->qx->value(), 2);
     EXPECT_EQ(w.plan->qx2->value(), 6);
     EXPECT_EQ(w.plan->HKBJMoneys->text(), QStringLiteral("77.77"));
@@ -354,7 +354,7 @@ TEST_F(DebtWindows, PlanWindowShowsAStoredPlanAsStored)
 TEST_F(DebtWindows, PlanWindowRefusesARateOutOfRange)
 {
     const qint64 debt = addDebt(0, QStringLiteral("高利"), "999999999999.99", "2024-01-01");
-    DebtPlanDialog w(0, debt);
+    DebtPlanDialog w(DebtSide::Debts, debt);
     EXPECT_EQ(w.plan->qx->maximum(), 100);
     w.plan->InterestSettlement->setCurrentIndex(InterestAtEnd);
     w.plan->qx->setValue(100);
@@ -380,7 +380,7 @@ TEST_F(DebtWindows, RegisterShowsBothModesAndFilters)
     const qint64 april = addDebt(0, QStringLiteral("四月"), "50", "2024-01-10");
     addEntry(0, april, QStringLiteral("还款"), "5", "2024-04-01");
 
-    DebtRegister claims(1);
+    DebtRegister claims(DebtSide::Claims);
     EXPECT_EQ(claims.windowTitle(), QStringLiteral("债权管理"));
     ASSERT_EQ(claims.DBAdvGrid1->model()->rowCount(), 1);
     EXPECT_EQ(cell(claims.DBAdvGrid1, 0, 5), QStringLiteral("1000.00"));
@@ -388,7 +388,7 @@ TEST_F(DebtWindows, RegisterShowsBothModesAndFilters)
     EXPECT_NE(colour(claims.DBAdvGrid1, 0, 8), QColor(Qt::red));
     EXPECT_EQ(claims.DBAdvGrid1->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("已收本金"));
 
-    DebtRegister debts(0);
+    DebtRegister debts(DebtSide::Debts);
     ASSERT_EQ(debts.DBAdvGrid1->model()->rowCount(), 2);
     EXPECT_EQ(cell(debts.DBAdvGrid1, 1, 8), QStringLiteral("-600.00"));
     EXPECT_EQ(colour(debts.DBAdvGrid1, 1, 8), QColor(Qt::red));
@@ -429,7 +429,7 @@ TEST_F(DebtWindows, PlanTabExecutesAndSkips)
     p.interest = money("2.5");
     store.savePlan(debt, p);
 
-    DebtRegister w(0);
+    DebtRegister w(DebtSide::Debts);
     EXPECT_EQ(w.RzPageControl1->tabText(2), QStringLiteral("计划(1个到期)"));
     ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
     EXPECT_EQ(w.AdvStringGrid3->item(0, 0)->text(), QStringLiteral("已到期"));
@@ -472,7 +472,7 @@ TEST_F(DebtWindows, ExecutingThePlanPutsTheInterestOnItsInstalmentOnly)
         store.savePlan(debt, p);
         QStringList offered;
         for (int i = 0; i < 3; ++i) {
-            DebtEditor d(0, false, false, 0, debt, p.begin.toString(), true);
+            DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, p.begin.toString(), true);
             offered << d.HKLXMoneys->text();
             d.rBtnSearchClick();
             ASSERT_TRUE(d.saved());
@@ -496,7 +496,7 @@ TEST_F(DebtWindows, ExecutingThePlanPutsTheInterestOnItsInstalmentOnly)
     p.principal = money("1000");
     p.interest = money("900");
     store.savePlan(debt, p);
-    DebtRegister w(0);
+    DebtRegister w(DebtSide::Debts);
     w.selectDebt(debt);
     ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
     EXPECT_EQ(w.AdvStringGrid3->item(0, 3)->text(), QStringLiteral("1000.00"));
@@ -514,7 +514,7 @@ TEST_F(DebtWindows, ExecutingThePlanDatesTheRepaymentOnItsDueDay)
     p.principal = money("100");
     store.savePlan(debt, p);
 
-    DebtRegister w(0);
+    DebtRegister w(DebtSide::Debts);
     ASSERT_EQ(w.AdvStringGrid3->rowCount(), 1);
     QDateTime offered;
     whenModal<DebtEditor>([&offered](DebtEditor *d) {
@@ -530,9 +530,9 @@ TEST_F(DebtWindows, ExecutingThePlanDatesTheRepaymentOnItsDueDay)
 
     // A plan executed ahead of its day is dated on that day too; a repayment
     // without the plan stays on today.
-    DebtEditor early(0, false, false, 0, debt, QStringLiteral("到期日"), true);
+    DebtEditor early(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("到期日"), true);
     EXPECT_EQ(early.DDate->date(), QDate(2024, 3, 31));
-    DebtEditor plain(0, false, false, 0, debt, QStringLiteral("到期日"), false);
+    DebtEditor plain(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, debt, QStringLiteral("到期日"), false);
     EXPECT_EQ(plain.DDate->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
 }
 
@@ -541,7 +541,7 @@ TEST_F(DebtWindows, RegisterDeletesAndAttachmentsKeepTheRow)
     const qint64 debt = addDebt(0, QStringLiteral("删我"), "1000");
     const qint64 entry = addEntry(0, debt, QStringLiteral("还款"), "10", "2024-02-01");
     addEntry(0, debt, QStringLiteral("还款"), "20", "2024-02-02");
-    DebtRegister w(0);
+    DebtRegister w(DebtSide::Debts);
     ASSERT_TRUE(w.selectEntry(entry));
     // The attachments window opens modally for the entry; it is closed as soon as it shows.
     qint64 openedFor = 0;
@@ -582,7 +582,7 @@ TEST_F(DebtWindows, RegisterOpensTheDialogOfEachRowAndTheWizard)
     const qint64 debt = addDebt(1, QStringLiteral("借给小张"), "1000");
     const qint64 repaid = addEntry(1, debt, QStringLiteral("收款"), "100", "2024-02-01");
     const qint64 written = addEntry(1, debt, WriteOffType, "50", "2024-02-02");
-    DebtRegister w(1);
+    DebtRegister w(DebtSide::Claims);
     struct Case
     {
         qint64 entry;

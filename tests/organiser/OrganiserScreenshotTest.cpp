@@ -34,7 +34,7 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
     };
 
     {
-        ReminderEditor e(0, 0, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
         e.SC_Title->setText(QStringLiteral("奶奶生日"));
         e.SC_sNote->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
         e.SC_DateClass->setCurrentIndex(1);
@@ -45,14 +45,14 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
         save(&e, QStringLiteral("editor-appointment"));
     }
     {
-        ReminderEditor e(0, 0, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
         e.SC_SClass->setCurrentIndex(11);
         e.redRunFile->setText(QStringLiteral("/usr/bin/gnome-calculator"));
         e.SC_DateClass->setCurrentIndex(1);
         save(&e, QStringLiteral("editor-appointment-runfile-leap"));
     }
     {
-        ReminderEditor e(0, 1, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
         e.TD_Title->setText(QStringLiteral("交水费"));
         e.TD_Alarm->setChecked(true);
         e.TD_SoundAlarm->setChecked(true);
@@ -60,7 +60,7 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
         save(&e, QStringLiteral("editor-todo"));
     }
     {
-        ReminderEditor e(0, 2, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Notes, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
         e.NO_Title->setText(QStringLiteral("菜谱"));
         e.NO_sNote->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
         const QString png = dataPath(QStringLiteral("dish.png"));

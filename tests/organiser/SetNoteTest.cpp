@@ -73,7 +73,7 @@ TEST_F(SetNoteTest, LunarSwitchKeepsThe30thAndLeapMonthsThroughSaveAndLoad)
                              {QDate(2023, 4, 1), "2023-02-11", true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.lunar);
-        ReminderEditor editor(0, 0, 0, QDateTime(row.gregorian, QTime(14, 30)));
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(row.gregorian, QTime(14, 30)));
         editor.SC_DateClass->setCurrentIndex(1);
         EXPECT_EQ(editor.SC_YangLDate->text(), QString::fromLatin1(row.lunar));
         EXPECT_EQ(editor.SC_YangLDate->leap(), row.leap);
@@ -85,7 +85,7 @@ TEST_F(SetNoteTest, LunarSwitchKeepsThe30thAndLeapMonthsThroughSaveAndLoad)
         EXPECT_EQ(field(QStringLiteral("SELECT YangLDate FROM SCHEDULES WHERE SId = ?"), {id}).toString(),
                   row.gregorian.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 14:30:00"));
 
-        ReminderEditor again(1, 0, id, {});
+        ReminderEditor again(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
         EXPECT_EQ(again.SC_DateClass->currentIndex(), 1);
         EXPECT_EQ(again.SC_YangLDate->text(), QString::fromLatin1(row.lunar));
         EXPECT_EQ(again.SC_YangLDate->leap(), row.leap);
@@ -96,7 +96,7 @@ TEST_F(SetNoteTest, LunarSwitchKeepsThe30thAndLeapMonthsThroughSaveAndLoad)
 
 TEST_F(SetNoteTest, AnImpossibleLunarDateIsRefused)
 {
-    ReminderEditor editor(0, 0, 0, {});
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
     editor.SC_DateClass->setCurrentIndex(1);
     for (const char *bad : {"2025-02-30", "2024-13-01"}) {
         editor.SC_YangLDate->setText(QString::fromLatin1(bad));
@@ -135,7 +135,7 @@ TEST_F(SetNoteTest, AppointmentTokensFollowTheClassAndTheRecurrenceRule)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        ReminderEditor editor(0, 0, 0, QDateTime(row.day, QTime(14, 30)));
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(row.day, QTime(14, 30)));
         editor.SC_SClass->setCurrentIndex(row.classIndex);
         editor.SC_Alarm->setChecked(row.alarm);
         editor.redRunFile->setText(row.runFile);
@@ -155,7 +155,7 @@ TEST_F(SetNoteTest, AppointmentTokensFollowTheClassAndTheRecurrenceRule)
 
 TEST_F(SetNoteTest, AHiddenEndDateOfAOneOffIsStoredAsNull)
 {
-    ReminderEditor editor(0, 0, 0, T("2024-04-01 09:00:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, T("2024-04-01 09:00:00"));
     editor.SC_Alarm->setChecked(true);
     editor.SC_IsRecurrence->setChecked(true);
     editor.SC_cbRecurrenceEndDate->setChecked(true);
@@ -173,20 +173,20 @@ TEST_F(SetNoteTest, SavingUpdatesTheRunningAlarmListAndADeletedRecordIsNotRecrea
     AlarmScheduler scheduler(db(), actions, clock);
     scheduler.load();
     SetRunningAlarmScheduler(&scheduler);
-    ReminderEditor editor(0, 0, 0, T("2024-04-08 15:00:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, T("2024-04-08 15:00:00"));
     editor.SC_Alarm->setChecked(true);
     editor.SC_SaveClick();
     ASSERT_EQ(scheduler.entries().size(), 1);
     const qint64 id = editor.savedId();
 
-    ReminderEditor moved(1, 0, id, {});
+    ReminderEditor moved(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
     moved.SC_YangLDate->setGregorian(QDate(2024, 4, 9));
     moved.SC_SaveClick();
     EXPECT_TRUE(moved.token().isEmpty());
     EXPECT_TRUE(scheduler.entries().isEmpty());
     SetRunningAlarmScheduler(nullptr);
 
-    ReminderEditor stale(1, 0, id, {});
+    ReminderEditor stale(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
     db().exec(QStringLiteral("DELETE FROM SCHEDULES WHERE SId = ?"), {id});
     stale.SC_SaveClick();
     EXPECT_EQ(recorder.last(), QStringLiteral("该记录已被删除，无法保存！"));
@@ -196,7 +196,7 @@ TEST_F(SetNoteTest, SavingUpdatesTheRunningAlarmListAndADeletedRecordIsNotRecrea
 
 TEST_F(SetNoteTest, ToDoTokenSoundAndLunarAlarmDay)
 {
-    ReminderEditor editor(0, 1, 0, T("2024-04-08 09:05:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, T("2024-04-08 09:05:00"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新待办事项 - 待办事项"));
     EXPECT_EQ(editor.TD_EndDate->text(), QStringLiteral("2024-04-09"));
     EXPECT_EQ(editor.TD_Completion->value(), 1);
@@ -214,13 +214,13 @@ TEST_F(SetNoteTest, ToDoTokenSoundAndLunarAlarmDay)
 
     // Lunar: the alarm day 2-30 is today's Gregorian day; with the alarm off no
     // token, and the alarm date is stored all the same.
-    ReminderEditor lunar(1, 1, id, {});
+    ReminderEditor lunar(ReminderEditor::Purpose::Change, DesktopListKind::ToDo, id, {});
     lunar.TD_DateClass->setCurrentIndex(1);
     EXPECT_EQ(lunar.TD_AlarmDate->text(), QStringLiteral("2024-02-30"));
     lunar.TD_AlarmTime->setText(QStringLiteral("10:00"));
     lunar.TD_SaveClick();
     EXPECT_EQ(lunar.token(), QStringLiteral("%1#10:00").arg(id));
-    ReminderEditor off(1, 1, id, {});
+    ReminderEditor off(ReminderEditor::Purpose::Change, DesktopListKind::ToDo, id, {});
     off.TD_Alarm->setChecked(false);
     off.TD_SaveClick();
     EXPECT_TRUE(off.token().isEmpty());
@@ -243,7 +243,7 @@ TEST_F(SetNoteTest, TitlesAreCutByGbkBytesKeepingWholeCharacters)
         {QString(47, QChar(0x4E2D)) + emoji + QStringLiteral("xy"), QString(47, QChar(0x4E2D)) + emoji},
     };
     for (const Row &row : rows) {
-        ReminderEditor editor(0, 0, 0, {});
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
         editor.SC_Title->setText(row.typed);
         editor.SC_SaveClick();
         EXPECT_EQ(field(QStringLiteral("SELECT Title FROM SCHEDULES WHERE SId = ?"), {editor.savedId()}).toString(),
@@ -265,7 +265,7 @@ TEST_F(SetNoteTest, ANoteWithAPictureIsSavedAndReloaded)
         f.write(QByteArray(bytes, 'x'));
     }
 
-    ReminderEditor editor(0, 2, 0, T("2024-04-08 10:00:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Notes, 0, T("2024-04-08 10:00:00"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新记事便签 - 记事便签"));
     editor.NO_sNote->setPlainText(QStringLiteral("买菜"));
     EXPECT_FALSE(editor.insertPicture(big));
@@ -280,7 +280,7 @@ TEST_F(SetNoteTest, ANoteWithAPictureIsSavedAndReloaded)
     EXPECT_TRUE(editor.token().isEmpty());
     EXPECT_EQ(field(QStringLiteral("SELECT Flag FROM Notes")).toInt(), 1);
 
-    ReminderEditor again(1, 2, editor.savedId(), {});
+    ReminderEditor again(ReminderEditor::Purpose::Change, DesktopListKind::Notes, editor.savedId(), {});
     EXPECT_TRUE(again.NO_JM->isChecked());
     EXPECT_TRUE(again.NO_sNote->toPlainText().contains(QStringLiteral("买菜")));
     EXPECT_EQ(pictures(again.NO_sNote), QList<QSize>{QSize(12, 7)});
@@ -302,7 +302,7 @@ TEST_F(SetNoteTest, EachKindOpensOnItsOwnPageWithItsChecks)
                              {1, "新待办事项 - 待办事项", "TD_Title", "提醒日期未能输入正确！"},
                              {2, "新记事便签 - 记事便签", "NO_Title", "记事日期未能输入正确！"}};
     for (const Row &row : rows) {
-        ReminderEditor editor(0, row.kind, 0, {});
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind(row.kind), 0, {});
         EXPECT_EQ(editor.windowTitle(), QString::fromUtf8(row.caption));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(editor.AdvOfficePager1->isTabVisible(i), i == row.kind);
@@ -354,7 +354,7 @@ TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.classIndex * 10 + row.allDay);
-        ReminderEditor editor(0, 0, 0, {});
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
         editor.SC_Alarm->setChecked(true);
         editor.SC_SClass->setCurrentIndex(row.classIndex);
         editor.SC_AllDayEvent->setChecked(row.allDay);
@@ -369,7 +369,7 @@ TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
 
 TEST_F(SetNoteTest, TheCompletionBarFollowsThePointer)
 {
-    ReminderEditor editor(0, 1, 0, {});
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, {});
     editor.show();
     QProgressBar *bar = editor.TD_Completion;
     bar->resize(200, bar->height());
