@@ -14,17 +14,19 @@ class DebtPlanDialog : public QDialog
 public:
     DebtPlanDialog(DebtSide side, qint64 drId, QWidget *parent = nullptr);
 
-    DebtPlanPanel *plan;
-    QPushButton *rBtnSave;
-    QPushButton *rBtnExit;
+    DebtPlanPanel *plan() const { return m_plan; }
 
     bool saved() const { return m_saved; }
-    void rBtnSaveClick();
+    void save();
 
 private:
     DebtSide m_side;
     qint64 m_drId;
     bool m_saved = false;
+
+    DebtPlanPanel *m_plan = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
 // Opens the plan of the debt drId modally.

@@ -65,93 +65,93 @@ AnnexWindow::AnnexWindow(QWidget *parent, qint64 dedId)
     if (m_private->isValid())
         NarrowToOwner(m_private->path());
 
-    RzLabel2 = NewLabel(this, QString(), QStringLiteral("RzLabel2"));
-    cmbClaimsMan = new QComboBox(this);
-    cmbClaimsMan->setObjectName(QStringLiteral("cmbClaimsMan"));
-    cmbClaimsMan->setEditable(true);
-    cmbClaimsMan->addItems(AnnexClasses());
-    cmbClaimsMan->setCurrentIndex(0);
-    cmbClaimsMan->lineEdit()->setMaxLength(50);
-    cmbClaimsMan->setInsertPolicy(QComboBox::NoInsert);
-    cmbClaimsMan->setMinimumContentsLength(6);
-    RzBitBtn1 = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
-    rBtnSearch = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_transactionLabel = NewLabel(this, QString(), QStringLiteral("RzLabel2"));
+    m_classBox = new QComboBox(this);
+    m_classBox->setObjectName(QStringLiteral("cmbClaimsMan"));
+    m_classBox->setEditable(true);
+    m_classBox->addItems(AnnexClasses());
+    m_classBox->setCurrentIndex(0);
+    m_classBox->lineEdit()->setMaxLength(50);
+    m_classBox->setInsertPolicy(QComboBox::NoInsert);
+    m_classBox->setMinimumContentsLength(6);
+    m_addFileButton = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *header = new QHBoxLayout;
-    header->addWidget(RzLabel2);
+    header->addWidget(m_transactionLabel);
     header->addSpacing(16);
     header->addWidget(NewLabel(this, QStringLiteral("添加"), QString()));
-    header->addWidget(cmbClaimsMan);
+    header->addWidget(m_classBox);
     header->addWidget(NewLabel(this, QStringLiteral("附件,  附件来源"), QString()));
-    header->addWidget(RzBitBtn1);
+    header->addWidget(m_addFileButton);
     header->addStretch();
-    header->addWidget(rBtnSearch);
-    header->addWidget(rBtnExit);
+    header->addWidget(m_deleteButton);
+    header->addWidget(m_exitButton);
 
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setModel(m_model);
-    ListBox1->setItemDelegate(new AnnexItemDelegate(ListBox1));
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListBox1->verticalScrollBar()->setSingleStep(20);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ListBox1->setFixedWidth(AnnexListModel::ThumbnailBox.width() + 16 + 2 * ListBox1->frameWidth()
-                            + ListBox1->verticalScrollBar()->sizeHint().width());
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_thumbnailList = new QListView(this);
+    m_thumbnailList->setObjectName(QStringLiteral("ListBox1"));
+    m_thumbnailList->setModel(m_model);
+    m_thumbnailList->setItemDelegate(new AnnexItemDelegate(m_thumbnailList));
+    m_thumbnailList->setUniformItemSizes(true);
+    m_thumbnailList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_thumbnailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_thumbnailList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_thumbnailList->verticalScrollBar()->setSingleStep(20);
+    m_thumbnailList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbnailList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_thumbnailList->setFixedWidth(AnnexListModel::ThumbnailBox.width() + 16 + 2 * m_thumbnailList->frameWidth()
+                            + m_thumbnailList->verticalScrollBar()->sizeHint().width());
+    m_thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    listMenu = new QMenu(this);
-    actEditClass = listMenu->addAction(QStringLiteral("修改类型"));
-    listMenu->addSeparator();
-    actSaveAs = listMenu->addAction(QStringLiteral("另存为..."));
-    listMenu->addSeparator();
-    actDelete = listMenu->addAction(QStringLiteral("删除"));
+    m_listMenu = new QMenu(this);
+    m_editClassAction = m_listMenu->addAction(QStringLiteral("修改类型"));
+    m_listMenu->addSeparator();
+    m_saveAsAction = m_listMenu->addAction(QStringLiteral("另存为..."));
+    m_listMenu->addSeparator();
+    m_deleteAction = m_listMenu->addAction(QStringLiteral("删除"));
 
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAlignment(Qt::AlignCenter);
-    ScrollBox1->setWidget(Image1);
-    ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ScrollBox1->viewport()->installEventFilter(this);
-    pictureMenu = new QMenu(this);
-    actPictureSaveAs = pictureMenu->addAction(QStringLiteral("另存为..."));
-    actFitPicture = pictureMenu->addAction(QStringLiteral("适应全图"));
-    actFitPicture->setCheckable(true);
+    m_pictureLabel = new QLabel;
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->setAlignment(Qt::AlignCenter);
+    m_pictureScroll = new QScrollArea;
+    m_pictureScroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_pictureScroll->setAlignment(Qt::AlignCenter);
+    m_pictureScroll->setWidget(m_pictureLabel);
+    m_pictureScroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pictureScroll->viewport()->installEventFilter(this);
+    m_pictureMenu = new QMenu(this);
+    m_pictureSaveAsAction = m_pictureMenu->addAction(QStringLiteral("另存为..."));
+    m_fitPictureAction = m_pictureMenu->addAction(QStringLiteral("适应全图"));
+    m_fitPictureAction->setCheckable(true);
 
-    OleDocPanel = makeDocPanel(*m_docViewer, QStringLiteral("OleDocPanel"));
-    OleXlsPanel = makeDocPanel(*m_xlsViewer, QStringLiteral("OleXlsPanel"));
+    m_documentPanel = makeDocPanel(*m_docViewer, QStringLiteral("OleDocPanel"));
+    m_spreadsheetPanel = makeDocPanel(*m_xlsViewer, QStringLiteral("OleXlsPanel"));
 
-    txtPanel = new QWidget;
-    txtPanel->setObjectName(QStringLiteral("txtPanel"));
-    Memo1 = new QPlainTextEdit(txtPanel);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    auto *textLayout = new QVBoxLayout(txtPanel);
+    m_textPanel = new QWidget;
+    m_textPanel->setObjectName(QStringLiteral("txtPanel"));
+    m_textView = new QPlainTextEdit(m_textPanel);
+    m_textView->setObjectName(QStringLiteral("Memo1"));
+    auto *textLayout = new QVBoxLayout(m_textPanel);
     textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->addWidget(Memo1);
+    textLayout->addWidget(m_textView);
 
-    viewers = new QStackedWidget(this);
-    viewers->setObjectName(QStringLiteral("viewers"));
-    viewers->addWidget(ScrollBox1);
-    viewers->addWidget(OleDocPanel);
-    viewers->addWidget(OleXlsPanel);
-    viewers->addWidget(txtPanel);
-    viewers->setCurrentWidget(ScrollBox1);
+    m_viewers = new QStackedWidget(this);
+    m_viewers->setObjectName(QStringLiteral("viewers"));
+    m_viewers->addWidget(m_pictureScroll);
+    m_viewers->addWidget(m_documentPanel);
+    m_viewers->addWidget(m_spreadsheetPanel);
+    m_viewers->addWidget(m_textPanel);
+    m_viewers->setCurrentWidget(m_pictureScroll);
 
     auto *body = new QHBoxLayout;
-    body->addWidget(ListBox1);
-    body->addWidget(viewers, 1);
+    body->addWidget(m_thumbnailList);
+    body->addWidget(m_viewers, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addLayout(body, 1);
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
+    connect(m_addFileButton, &QPushButton::clicked, this, [this] {
         const QString path = AskOpenFileName(
             this, QStringLiteral("附件"), QString(),
             QStringLiteral("Jpg (*.jpg *.JPG);;Jpeg (*.jpeg *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG);;"
@@ -160,39 +160,39 @@ AnnexWindow::AnnexWindow(QWidget *parent, qint64 dedId)
         if (!path.isEmpty())
             addFile(path);
     });
-    connect(rBtnSearch, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     m_model->setSource(MainDb().path(), MainDb().key());
     // Pictures that do not decode are reported once the list is complete.
     connect(m_model, &AnnexListModel::thumbnailsLoaded, this, [this](const QList<qint64> &failed) {
         if (!failed.isEmpty())
             ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
     });
-    connect(ListBox1, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
-    connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
-    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = ListBox1->indexAt(pos);
+    connect(m_thumbnailList, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(m_thumbnailList, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(m_thumbnailList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_thumbnailList->indexAt(pos);
         if (index.isValid())
-            ListBox1->setCurrentIndex(index);
-        listMenu->popup(ListBox1->viewport()->mapToGlobal(pos));
+            m_thumbnailList->setCurrentIndex(index);
+        m_listMenu->popup(m_thumbnailList->viewport()->mapToGlobal(pos));
     });
-    connect(listMenu, &QMenu::aboutToShow, this, [this] {
+    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
         const bool any = currentRow() >= 0;
-        for (QAction *a : {actEditClass, actSaveAs, actDelete})
+        for (QAction *a : {m_editClassAction, m_saveAsAction, m_deleteAction})
             a->setEnabled(any);
     });
-    connect(actEditClass, &QAction::triggered, this, [this] { editClass(currentRow()); });
-    connect(actSaveAs, &QAction::triggered, this, [this] { saveCopy(currentRow()); });
-    connect(actDelete, &QAction::triggered, this, [this] { deleteItem(currentRow()); });
-    connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        actPictureSaveAs->setEnabled(!m_picture.isNull());
-        pictureMenu->popup(ScrollBox1->mapToGlobal(pos));
+    connect(m_editClassAction, &QAction::triggered, this, [this] { editClass(currentRow()); });
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { saveCopy(currentRow()); });
+    connect(m_deleteAction, &QAction::triggered, this, [this] { deleteItem(currentRow()); });
+    connect(m_pictureScroll, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_pictureSaveAsAction->setEnabled(!m_picture.isNull());
+        m_pictureMenu->popup(m_pictureScroll->mapToGlobal(pos));
     });
-    connect(actPictureSaveAs, &QAction::triggered, this, [this] { saveCopy(m_model->rowOf(m_shownId)); });
-    connect(actFitPicture, &QAction::toggled, this, &AnnexWindow::setFitPicture);
-    AddStandardButtonKeys(this, {RzBitBtn1, rBtnSearch, rBtnExit});
+    connect(m_pictureSaveAsAction, &QAction::triggered, this, [this] { saveCopy(m_model->rowOf(m_shownId)); });
+    connect(m_fitPictureAction, &QAction::toggled, this, &AnnexWindow::setFitPicture);
+    AddStandardButtonKeys(this, {m_addFileButton, m_deleteButton, m_exitButton});
 
-    RzLabel2->setText(m_store.transactionText(m_dedId));
+    m_transactionLabel->setText(m_store.transactionText(m_dedId));
     resize(900, 640);
     FitToScreen(this);
     loadList();
@@ -245,7 +245,7 @@ QString AnnexWindow::privateFolder() const
 
 int AnnexWindow::currentRow() const
 {
-    const QModelIndex index = ListBox1->currentIndex();
+    const QModelIndex index = m_thumbnailList->currentIndex();
     return index.isValid() ? index.row() : -1;
 }
 
@@ -259,7 +259,7 @@ void AnnexWindow::loadList()
     }
     const int row = m_model->rowOf(current);
     if (row >= 0)
-        ListBox1->setCurrentIndex(m_model->index(row));
+        m_thumbnailList->setCurrentIndex(m_model->index(row));
 }
 
 bool AnnexWindow::addFile(const QString &path)
@@ -317,7 +317,7 @@ bool AnnexWindow::addFile(const QString &path)
     }
     qint64 id = 0;
     try {
-        id = m_store.add(m_dedId, *kind, cmbClaimsMan->currentText().trimmed(), bytes);
+        id = m_store.add(m_dedId, *kind, m_classBox->currentText().trimmed(), bytes);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("保存出错！"));
         return false;
@@ -325,7 +325,7 @@ bool AnnexWindow::addFile(const QString &path)
     loadList();
     const int row = m_model->rowOf(id);
     if (row >= 0)
-        ListBox1->scrollTo(m_model->index(row));
+        m_thumbnailList->scrollTo(m_model->index(row));
     return true;
 }
 
@@ -353,7 +353,7 @@ void AnnexWindow::showItem(int row)
 
 void AnnexWindow::showPicture(const AnnexRow &row)
 {
-    viewers->setCurrentWidget(ScrollBox1);
+    m_viewers->setCurrentWidget(m_pictureScroll);
     QByteArray bytes;
     try {
         bytes = m_store.content(row.id);
@@ -367,8 +367,8 @@ void AnnexWindow::showPicture(const AnnexRow &row)
 
 void AnnexWindow::setFitPicture(bool fit)
 {
-    if (actFitPicture->isChecked() != fit)
-        actFitPicture->setChecked(fit); // comes back here through toggled
+    if (m_fitPictureAction->isChecked() != fit)
+        m_fitPictureAction->setChecked(fit); // comes back here through toggled
     else
         placePicture();
 }
@@ -376,27 +376,27 @@ void AnnexWindow::setFitPicture(bool fit)
 void AnnexWindow::placePicture()
 {
     if (m_picture.isNull()) {
-        Image1->clear();
-        Image1->resize(0, 0);
+        m_pictureLabel->clear();
+        m_pictureLabel->resize(0, 0);
         return;
     }
     QPixmap shown;
-    if (actFitPicture->isChecked()) {
-        const QSize room = ScrollBox1->viewport()->size();
+    if (m_fitPictureAction->isChecked()) {
+        const QSize room = m_pictureScroll->viewport()->size();
         shown = QPixmap::fromImage(
             m_picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
         shown = QPixmap::fromImage(m_picture);
     }
-    Image1->setPixmap(shown);
-    Image1->resize(shown.size());
-    ScrollBox1->horizontalScrollBar()->setValue(0);
-    ScrollBox1->verticalScrollBar()->setValue(0);
+    m_pictureLabel->setPixmap(shown);
+    m_pictureLabel->resize(shown.size());
+    m_pictureScroll->horizontalScrollBar()->setValue(0);
+    m_pictureScroll->verticalScrollBar()->setValue(0);
 }
 
 bool AnnexWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && actFitPicture->isChecked()
+    if (watched == m_pictureScroll->viewport() && event->type() == QEvent::Resize && m_fitPictureAction->isChecked()
         && !m_picture.isNull())
         QTimer::singleShot(0, this, &AnnexWindow::placePicture);
     return QDialog::eventFilter(watched, event);
@@ -404,12 +404,12 @@ bool AnnexWindow::eventFilter(QObject *watched, QEvent *event)
 
 void AnnexWindow::showText(const AnnexRow &row)
 {
-    viewers->setCurrentWidget(txtPanel);
-    Memo1->clear();
+    m_viewers->setCurrentWidget(m_textPanel);
+    m_textView->clear();
     try {
         const QByteArray bytes = m_store.content(row.id);
         if (!bytes.isEmpty())
-            Memo1->setPlainText(AnnexText(bytes));
+            m_textView->setPlainText(AnnexText(bytes));
     } catch (const DbError &) {
         ShowNotice(this, ReadDocumentFailed, MsgIcon::Critical);
     }
@@ -433,7 +433,7 @@ QString AnnexWindow::writePrivateFile(const QString &folder, const QString &name
 void AnnexWindow::showDocument(const AnnexRow &row)
 {
     DocViewer &v = viewerFor(row.kind);
-    viewers->setCurrentWidget(v.panel);
+    m_viewers->setCurrentWidget(v.panel);
     // The one shown before goes, with its files.
     v.converter->cancel();
     v.document->close();
@@ -482,7 +482,7 @@ void AnnexWindow::documentConverted(AnnexKind kind, const QString &pdf)
     DocViewer &v = viewerFor(kind);
     if (!pdf.isEmpty() && v.document->load(pdf) == QPdfDocument::Error::None) {
         v.notice->hide();
-        if (kind == AnnexKind::Spreadsheet && viewers->currentWidget() == v.panel)
+        if (kind == AnnexKind::Spreadsheet && m_viewers->currentWidget() == v.panel)
             v.view->setFocus();
         return;
     }
@@ -534,8 +534,8 @@ bool AnnexWindow::deleteItem(int row)
         m_shownId = 0;
         m_picture = QImage();
         placePicture();
-        Memo1->clear();
-        viewers->setCurrentWidget(ScrollBox1);
+        m_textView->clear();
+        m_viewers->setCurrentWidget(m_pictureScroll);
     }
     loadList();
     return true;

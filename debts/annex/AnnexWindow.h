@@ -30,26 +30,13 @@ public:
     qint64 dedId() const { return m_dedId; }
     ~AnnexWindow() override;
 
-    QLabel *RzLabel2;
-    QComboBox *cmbClaimsMan;
-    QPushButton *RzBitBtn1;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
-    QListView *ListBox1;
-    QStackedWidget *viewers;
-    QScrollArea *ScrollBox1;
-    QLabel *Image1;
-    QWidget *OleDocPanel;
-    QWidget *OleXlsPanel;
-    QWidget *txtPanel;
-    QPlainTextEdit *Memo1;
-    QMenu *listMenu;
-    QAction *actEditClass;
-    QAction *actSaveAs;
-    QAction *actDelete;
-    QMenu *pictureMenu;
-    QAction *actPictureSaveAs;
-    QAction *actFitPicture;
+    QMenu *listMenu() const { return m_listMenu; }
+    QAction *editClassAction() const { return m_editClassAction; }
+    QAction *saveAsAction() const { return m_saveAsAction; }
+    QAction *deleteAction() const { return m_deleteAction; }
+    QMenu *pictureMenu() const { return m_pictureMenu; }
+    QAction *pictureSaveAsAction() const { return m_pictureSaveAsAction; }
+    QAction *fitPictureAction() const { return m_fitPictureAction; }
 
     AnnexListModel *model() const { return m_model; }
     // The private folder that files written for viewing live in.
@@ -102,6 +89,27 @@ private:
     QImage m_picture;
     int m_serial = 0;
     bool m_closed = false;
+
+    QLabel *m_transactionLabel = nullptr;
+    QComboBox *m_classBox = nullptr;
+    QPushButton *m_addFileButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QListView *m_thumbnailList = nullptr;
+    QStackedWidget *m_viewers = nullptr;
+    QScrollArea *m_pictureScroll = nullptr;
+    QLabel *m_pictureLabel = nullptr;
+    QWidget *m_documentPanel = nullptr;
+    QWidget *m_spreadsheetPanel = nullptr;
+    QWidget *m_textPanel = nullptr;
+    QPlainTextEdit *m_textView = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QAction *m_editClassAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QMenu *m_pictureMenu = nullptr;
+    QAction *m_pictureSaveAsAction = nullptr;
+    QAction *m_fitPictureAction = nullptr;
 };
 
 // Opens the attachments of the transaction modally and frees the window after.

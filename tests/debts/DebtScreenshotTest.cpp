@@ -69,20 +69,20 @@ TEST_F(DebtScreenshot, SaveWindows)
     }
     {
         DebtInputDialog w(DebtSide::Debts, nullptr);
-        w.cmbDebtMan->setCurrentIndex(0);
-        w.cmbClaimsMan->setCurrentText(QStringLiteral("王建国"));
-        w.DMoneys->setText(QStringLiteral("10000"));
-        w.Collateral->setText(QStringLiteral("房产证"));
+        Named<QComboBox>(w, "cmbDebtMan")->setCurrentIndex(0);
+        Named<QComboBox>(w, "cmbClaimsMan")->setCurrentText(QStringLiteral("王建国"));
+        Named<AmountEdit>(w, "DMoneys")->setText(QStringLiteral("10000"));
+        Named<QLineEdit>(w, "Collateral")->setText(QStringLiteral("房产证"));
         for (int page = 1; page <= 7; ++page) {
             if (page == 5)
-                w.rbYes->setChecked(true);
+                Named<QRadioButton>(w, "rbYes")->setChecked(true);
             if (page == 6) {
-                w.plan->APR->setText(QStringLiteral("6"));
-                w.plan->qx->setValue(1);
-                w.plan->qx2->setValue(6);
+                Named<AmountEdit>(w.plan(), "APR")->setText(QStringLiteral("6"));
+                Named<QSpinBox>(w.plan(), "qx")->setValue(1);
+                Named<QSpinBox>(w.plan(), "qx2")->setValue(6);
             }
             save(w, QStringLiteral("debt-wizard-page%1").arg(page));
-            w.Btn2Click();
+            w.goNext();
         }
     }
     {
@@ -134,7 +134,7 @@ TEST_F(DebtScreenshot, PlanAfterExecute)
     for (int i = 0; i < 2; ++i) {
         DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, loan, QStringLiteral("装修借款"), true);
         save(d, QStringLiteral("plan-execute-%1-dialog-%2").arg(i + 1).arg(size));
-        d.rBtnSearchClick();
+        d.save();
     }
     DebtRegister w(DebtSide::Debts);
     w.showMaximized();
