@@ -56,7 +56,7 @@ TEST_F(DebtScreenshot, SaveWindows)
     addEntry(1, lent, QStringLiteral("收款"), "400", "2024-02-05");
 
     for (int mode : {0, 1}) {
-        DebtRegister w(DebtSide(mode));
+        DebtRegister w(static_cast<DebtSide>(mode));
         w.resize(900, 620);
         save(w, QStringLiteral("debt-register-%1").arg(mode));
         if (mode == 0) {

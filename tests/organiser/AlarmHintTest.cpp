@@ -100,7 +100,7 @@ TEST_F(AlarmHintTest, TheWindowShowsTheRecordPlaysItsSoundAndSnoozes)
     clock.set(T("2024-04-08 14:35:00"));
     scheduler->tick();
     ASSERT_EQ(openWindows<AlarmWindow>().size(), 1);
-    openWindows<AlarmWindow>().first()->RzBitBtn2->click();
+    Named<QPushButton>(openWindows<AlarmWindow>().first(), "RzBitBtn2")->click();
     EXPECT_TRUE(scheduler->snoozes().isEmpty());
 }
 

@@ -38,6 +38,25 @@ protected:
     }
 
     ReminderStore store() { return ReminderStore(db(), QStringLiteral("张三")); }
+
+    static ToDoInput toDo(const QString &title, const QString &notes = {})
+    {
+        ToDoInput in;
+        in.title = title;
+        in.notes = notes;
+        in.begin = {QStringLiteral("2024-04-08")};
+        in.end = {QStringLiteral("2024-04-09")};
+        return in;
+    }
+    static NoteInput note(const QString &title, bool locked = false)
+    {
+        NoteInput in;
+        in.title = title;
+        in.created = {QStringLiteral("2024-04-08")};
+        in.time = QTime(9, 0);
+        in.locked = locked;
+        return in;
+    }
 };
 
 TEST_F(ReminderStoreTest, AppointmentColumnsFollowTheClassSoundAndRecurrence)
@@ -128,18 +147,14 @@ TEST_F(ReminderStoreTest, ChangingARowKeepsItsIdAndAuthorAndARowDeletedMeanwhile
     EXPECT_EQ(count(QStringLiteral("SCHEDULES")), 1);
 
     // The three tables alike: a row gone before the save is not brought back.
-    const qint64 toDo = *store().saveToDo(0, ToDoInput{.title = QStringLiteral("交水费"),
-                                                     .begin = {QStringLiteral("2024-04-08")},
-                                                     .end = {QStringLiteral("2024-04-09")}});
-    const qint64 note = *store().saveNote(0, NoteInput{.title = QStringLiteral("便签"),
-                                                     .created = {QStringLiteral("2024-04-08")},
-                                                     .time = QTime(9, 0)});
+    const qint64 toDoId = *store().saveToDo(0, toDo(QStringLiteral("交水费")));
+    const qint64 noteId = *store().saveNote(0, note(QStringLiteral("便签")));
     db().exec(QStringLiteral("DELETE FROM SCHEDULES"));
     db().exec(QStringLiteral("DELETE FROM ToDoList"));
     db().exec(QStringLiteral("DELETE FROM Notes"));
     EXPECT_FALSE(store().saveAppointment(id, changed));
-    EXPECT_FALSE(store().saveToDo(toDo, ToDoInput{.title = QStringLiteral("x")}));
-    EXPECT_FALSE(store().saveNote(note, NoteInput{.title = QStringLiteral("x")}));
+    EXPECT_FALSE(store().saveToDo(toDoId, toDo(QStringLiteral("x"))));
+    EXPECT_FALSE(store().saveNote(noteId, note(QStringLiteral("x"))));
     for (const char *table : {"SCHEDULES", "ToDoList", "Notes"})
         EXPECT_EQ(count(QString::fromLatin1(table)), 0) << table;
 }
@@ -169,16 +184,13 @@ TEST_F(ReminderStoreTest, TextsAreCutToTheirColumnsWithoutSplittingACharacterAnd
         EXPECT_EQ(s.value("Title").toString(), c.stored);
         EXPECT_EQ(s.value("sNote").toString(), QString(125, QChar(0x6587)));
 
-        const qint64 tid = *store().saveToDo(0, ToDoInput{.title = c.typed,
-                                                       .notes = QStringLiteral("x") + QString(130, QChar(0x6587)),
-                                                       .begin = {QStringLiteral("2024-04-08")},
-                                                       .end = {QStringLiteral("2024-04-09")}});
+        const qint64 tid =
+            *store().saveToDo(0, toDo(c.typed, QStringLiteral("x") + QString(130, QChar(0x6587))));
         const QVariantMap t = row(QStringLiteral("ToDoList"), QStringLiteral("TKLId"), tid, {"Title", "Notes"});
         EXPECT_EQ(t.value("Title").toString(), c.stored);
         EXPECT_EQ(t.value("Notes").toString(), QStringLiteral("x") + QString(126, QChar(0x6587)));
 
-        const qint64 nid = *store().saveNote(0, NoteInput{.title = c.typed, .created = {QStringLiteral("2024-04-08")},
-                                                       .time = QTime(9, 0)});
+        const qint64 nid = *store().saveNote(0, note(c.typed));
         EXPECT_EQ(row(QStringLiteral("Notes"), QStringLiteral("NId"), nid, {"Title"}).value("Title").toString(),
                   c.stored);
     }
@@ -241,9 +253,12 @@ TEST_F(ReminderStoreTest, ToDoAlarmDayIsWrittenWhenTheBoxesHoldOneWhetherOrNotIt
 TEST_F(ReminderStoreTest, NoteLockIsBitZeroOfFlagAndTheOtherBitsStay)
 {
     const QByteArray body = QByteArray("<p>\xE4\xB8\xAD</p>\0tail", 17);
-    const qint64 id = *store().saveNote(0, NoteInput{.lunar = true, .title = QStringLiteral("便签"),
-                                                   .created = {QStringLiteral("2023-02-11"), true},
-                                                   .time = QTime(21, 5), .locked = true, .body = body});
+    NoteInput first = note(QStringLiteral("便签"), true);
+    first.lunar = true;
+    first.created = {QStringLiteral("2023-02-11"), true};
+    first.time = QTime(21, 5);
+    first.body = body;
+    const qint64 id = *store().saveNote(0, first);
     QVariantMap got = row(QStringLiteral("Notes"), QStringLiteral("NId"), id,
                           {"DateClass", "CreateDate", "LunarLeap", "Flag", "sNote", "AddMan"});
     EXPECT_EQ(got.value("DateClass").toInt(), 1);
@@ -263,10 +278,7 @@ TEST_F(ReminderStoreTest, NoteLockIsBitZeroOfFlagAndTheOtherBitsStay)
     for (const Case &c : {Case{6, true, 7}, Case{7, false, 6}, Case{1, false, 0}, Case{0, false, 0}}) {
         SCOPED_TRACE(c.before);
         db().exec(QStringLiteral("UPDATE Notes SET Flag = ? WHERE NId = ?"), {c.before, id});
-        ASSERT_EQ(store().saveNote(id, NoteInput{.title = QStringLiteral("便签"),
-                                               .created = {QStringLiteral("2024-04-08")},
-                                               .time = QTime(9, 0), .locked = c.locked}),
-                  id);
+        ASSERT_EQ(store().saveNote(id, note(QStringLiteral("便签"), c.locked)), id);
         EXPECT_EQ(row(QStringLiteral("Notes"), QStringLiteral("NId"), id, {"Flag"}).value("Flag").toInt(), c.after);
     }
 }
