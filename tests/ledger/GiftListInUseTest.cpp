@@ -46,7 +46,7 @@ protected:
         auto *w = subs().isEmpty() ? nullptr : qobject_cast<TfrmInMoney *>(subs().last()->widget());
         if (w) {
             main->activateWindow();
-            QTest::qWaitForWindowActive(main);
+            (void)QTest::qWaitForWindowActive(main);
             main->MDIClient->setActiveSubWindow(subs().last());
             w->DBAdvGrid1->setFocus();
             w->DBAdvGrid1->goToCell(w->pendingRow(), 0);

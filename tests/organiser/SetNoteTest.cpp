@@ -362,8 +362,9 @@ TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
         EXPECT_EQ(Named<QCheckBox>(editor, "SC_Alarm")->isEnabled(), row.alarmEnabled);
         EXPECT_EQ(!Named<QComboBox>(editor, "SC_AlarmSound")->isHidden(), row.soundShown);
         EXPECT_EQ(!Named<QLineEdit>(editor, "redRunFile")->isHidden(), row.runShown);
-        if (!row.alarmShown || row.allDay)
+        if (!row.alarmShown || row.allDay) {
             EXPECT_FALSE(Named<QCheckBox>(editor, "SC_Alarm")->isChecked());
+        }
     }
 }
 
