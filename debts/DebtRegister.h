@@ -24,6 +24,7 @@ class DebtRegister : public QWidget
 public:
     explicit DebtRegister(DebtSide side, QWidget *parent = nullptr);
 
+    // The context menus of the ledger and the list.
     QMenu *ledgerMenu() const { return m_ledgerMenu; }
     QMenu *listMenu() const { return m_listMenu; }
 

@@ -155,5 +155,4 @@ void SetNoteDocument(QTextEdit *editor, const QByteArray &stored);
 // the alarm token ("17#3#14:30", "5#09:05", or empty). A date that is not valid
 // means now.
 bool ShowReminderEditor(ReminderEditor::Purpose purpose, DesktopListKind kind, qint64 recordId, QString *token,
-                        const QDateTime &date = {},
-                        QWidget *parent = nullptr);
+                        const QDateTime &date = {}, QWidget *parent = nullptr);

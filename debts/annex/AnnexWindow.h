@@ -30,6 +30,8 @@ public:
     qint64 dedId() const { return m_dedId; }
     ~AnnexWindow() override;
 
+    // The context menus and their commands (the widgets are found by their
+    // object names).
     QMenu *listMenu() const { return m_listMenu; }
     QAction *editClassAction() const { return m_editClassAction; }
     QAction *saveAsAction() const { return m_saveAsAction; }
