@@ -6,6 +6,7 @@
 // the list never does.
 #include "core/db/DataModule.h"
 #include "core/db/Schema.h"
+#include "debts/annex/AnnexPicture.h"
 #include "debts/annex/AnnexWindow.h"
 
 #include <QApplication>

@@ -18,12 +18,12 @@ AnnexCategoryEditor::AnnexCategoryEditor(QWidget *parent, qint64 id)
 {
     setObjectName(QStringLiteral("frmEditAnnexClass"));
     setWindowTitle(QStringLiteral("修改类型"));
-    cmbClaimsMan = new QComboBox(this);
-    cmbClaimsMan->setObjectName(QStringLiteral("cmbClaimsMan"));
-    cmbClaimsMan->addItems(AnnexClasses());
-    btnOk = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    btnOk->setDefault(true);
+    m_classBox = new QComboBox(this);
+    m_classBox->setObjectName(QStringLiteral("cmbClaimsMan"));
+    m_classBox->addItems(AnnexClasses());
+    m_okButton = NewButton(this, QStringLiteral("确定"), QStringLiteral("btnOk"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_okButton->setDefault(true);
 
     // The current class is selected; one outside the list is offered as it is.
     QString current;
@@ -32,32 +32,32 @@ AnnexCategoryEditor::AnnexCategoryEditor(QWidget *parent, qint64 id)
             current = row->name;
     } catch (const DbError &) {
     }
-    int index = cmbClaimsMan->findText(current);
+    int index = m_classBox->findText(current);
     if (index < 0 && !current.isEmpty()) {
-        cmbClaimsMan->addItem(current);
-        index = cmbClaimsMan->count() - 1;
+        m_classBox->addItem(current);
+        index = m_classBox->count() - 1;
     }
-    cmbClaimsMan->setCurrentIndex(qMax(index, 0));
+    m_classBox->setCurrentIndex(qMax(index, 0));
 
     auto *row = new QHBoxLayout;
     row->addWidget(NewLabel(this, QStringLiteral("类型"), QString()));
-    row->addWidget(cmbClaimsMan, 1);
+    row->addWidget(m_classBox, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(DialogButtonRow({btnOk, rBtnExit}));
+    layout->addLayout(DialogButtonRow({m_okButton, m_exitButton}));
     setMinimumWidth(260);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] {
+    connect(m_okButton, &QPushButton::clicked, this, [this] {
         if (save())
             accept();
     });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    AddStandardButtonKeys(this, {rBtnExit});
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    AddStandardButtonKeys(this, {m_exitButton});
 }
 
 QString AnnexCategoryEditor::chosen() const
 {
-    return cmbClaimsMan->currentText();
+    return m_classBox->currentText();
 }
 
 bool AnnexCategoryEditor::save()
@@ -71,7 +71,7 @@ bool AnnexCategoryEditor::save()
     return false;
 }
 
-bool ShowEditAnnexClass(QWidget *parent, qint64 id, QString *name)
+bool ShowAnnexCategoryEditor(QWidget *parent, qint64 id, QString *name)
 {
     AnnexCategoryEditor dlg(parent, id);
     if (dlg.exec() != QDialog::Accepted)

@@ -12,18 +12,18 @@ class AnnexCategoryEditor : public QDialog
 public:
     AnnexCategoryEditor(QWidget *parent, qint64 id);
 
-    QComboBox *cmbClaimsMan;
-    QPushButton *btnOk;
-    QPushButton *rBtnExit;
-
     // Stores the chosen class; false (with its message) when that failed.
     bool save();
     QString chosen() const;
 
 private:
     qint64 m_id;
+
+    QComboBox *m_classBox = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
 // Opens the class dialog for the attachment modally; true when its class was
 // changed, the new class then in *name.
-bool ShowEditAnnexClass(QWidget *parent, qint64 id, QString *name = nullptr);
+bool ShowAnnexCategoryEditor(QWidget *parent, qint64 id, QString *name = nullptr);

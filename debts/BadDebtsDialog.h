@@ -7,8 +7,10 @@ class BadDebtsDialog : public DebtEntryDialog
 {
     Q_OBJECT
 public:
-    BadDebtsDialog(int mode, bool edit, qint64 dedId, qint64 drId, const QString &name, QWidget *parent = nullptr);
+    BadDebtsDialog(DebtSide side, Purpose purpose, qint64 dedId, qint64 drId, const QString &name,
+                   QWidget *parent = nullptr);
 };
 
 // Opens the write-off dialog; true when a row was stored.
-bool ShowBadDebts(QWidget *parent, int mode, bool edit, qint64 dedId, qint64 drId, const QString &name);
+bool ShowBadDebtsDialog(QWidget *parent, DebtSide side, DebtEntryDialog::Purpose purpose, qint64 dedId, qint64 drId,
+                        const QString &name);

@@ -18,12 +18,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                                 bool byPlan, QWidget *parent)
+DebtEntryDialog::DebtEntryDialog(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId,
+                                 const QString &name, bool byPlan, QWidget *parent)
     : QDialog(parent),
-      m_mode(DebtModeOf(mode)),
+      m_mode(DebtModeOf(side)),
       m_kind(kind),
-      m_edit(edit),
+      m_edit(purpose == Purpose::Change),
       m_dedId(dedId),
       m_drId(drId),
       m_byPlan(byPlan && kind == Kind::Repayment)
@@ -32,30 +32,30 @@ DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, q
     const QString word = kind == Kind::Borrowing ? m_mode.borrowType()
                          : kind == Kind::Repayment ? m_mode.repayType()
                                                    : WriteOffType;
-    setWindowTitle((edit ? QStringLiteral("修改 - ") : QString()) + word);
+    setWindowTitle((m_edit ? QStringLiteral("修改 - ") : QString()) + word);
 
-    DDate = NewLongDateTimeEdit(this, QStringLiteral("DDate"));
-    DDate->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd HH:mm"));
-    edZH = new QLineEdit(name, this);
-    edZH->setObjectName(QStringLiteral("edZH"));
-    edZH->setEnabled(false);
+    m_dateEdit = NewLongDateTimeEdit(this, QStringLiteral("DDate"));
+    m_dateEdit->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd HH:mm"));
+    m_debtName = new QLineEdit(name, this);
+    m_debtName->setObjectName(QStringLiteral("edZH"));
+    m_debtName->setEnabled(false);
     const QString amountLabel = kind == Kind::Borrowing ? m_mode.borrowAmountWord()
                                 : kind == Kind::Repayment ? m_mode.repayWord + QStringLiteral("本金")
                                                           : QStringLiteral("坏账金额");
-    RzLabel3 = new QLabel(amountLabel, this);
-    RzLabel3->setObjectName(QStringLiteral("RzLabel3"));
-    DMoneys = NewDebtAmountEdit(this, QStringLiteral("DMoneys"), amountLabel);
-    lblInterest = new QLabel(m_mode.repayWord + QStringLiteral("利息"), this);
-    HKLXMoneys = NewDebtAmountEdit(this, QStringLiteral("HKLXMoneys"), lblInterest->text());
-    lblTotal = new QLabel(m_mode.repayWord + QStringLiteral("本息合计"), this);
-    edHJ = new QLineEdit(this);
-    edHJ->setObjectName(QStringLiteral("edHJ"));
-    edHJ->setEnabled(false);
-    edNote = new QLineEdit(this);
-    edNote->setObjectName(QStringLiteral("edNote"));
-    edNote->setMaxLength(254);
-    rBtnSearch = NewButton(this, QStringLiteral("确定"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_amountLabel = new QLabel(amountLabel, this);
+    m_amountLabel->setObjectName(QStringLiteral("RzLabel3"));
+    m_amountEdit = NewDebtAmountEdit(this, QStringLiteral("DMoneys"), amountLabel);
+    m_interestLabel = new QLabel(m_mode.repayWord + QStringLiteral("利息"), this);
+    m_interestEdit = NewDebtAmountEdit(this, QStringLiteral("HKLXMoneys"), m_interestLabel->text());
+    m_totalLabel = new QLabel(m_mode.repayWord + QStringLiteral("本息合计"), this);
+    m_totalEdit = new QLineEdit(this);
+    m_totalEdit->setObjectName(QStringLiteral("edHJ"));
+    m_totalEdit->setEnabled(false);
+    m_noteEdit = new QLineEdit(this);
+    m_noteEdit->setObjectName(QStringLiteral("edNote"));
+    m_noteEdit->setMaxLength(254);
+    m_okButton = NewButton(this, QStringLiteral("确定"), QStringLiteral("rBtnSearch"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *grid = new QGridLayout;
     int row = 0;
@@ -64,27 +64,27 @@ DebtEntryDialog::DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, q
         grid->addWidget(field, row, 1);
         ++row;
     };
-    add(new QLabel(QStringLiteral("日    期"), this), DDate);
-    add(new QLabel(QStringLiteral("账    户"), this), edZH);
-    add(RzLabel3, DMoneys);
-    add(lblInterest, HKLXMoneys);
-    add(lblTotal, edHJ);
-    add(new QLabel(QStringLiteral("说    明"), this), edNote);
+    add(new QLabel(QStringLiteral("日    期"), this), m_dateEdit);
+    add(new QLabel(QStringLiteral("账    户"), this), m_debtName);
+    add(m_amountLabel, m_amountEdit);
+    add(m_interestLabel, m_interestEdit);
+    add(m_totalLabel, m_totalEdit);
+    add(new QLabel(QStringLiteral("说    明"), this), m_noteEdit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(DialogButtonRow({rBtnSearch, rBtnExit}));
+    layout->addLayout(DialogButtonRow({m_okButton, m_exitButton}));
     const bool withInterest = kind == Kind::Repayment;
-    for (QWidget *w : std::initializer_list<QWidget *>{lblInterest, HKLXMoneys, lblTotal, edHJ})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_interestLabel, m_interestEdit, m_totalLabel, m_totalEdit})
         w->setVisible(withInterest);
     resize(420, sizeHint().height());
 
-    connect(DMoneys, &QLineEdit::editingFinished, this, &DebtEntryDialog::DMoneysExit);
-    connect(HKLXMoneys, &QLineEdit::editingFinished, this, &DebtEntryDialog::DMoneysExit);
-    connect(rBtnSearch, &QPushButton::clicked, this, &DebtEntryDialog::rBtnSearchClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_amountEdit, &QLineEdit::editingFinished, this, &DebtEntryDialog::updateTotal);
+    connect(m_interestEdit, &QLineEdit::editingFinished, this, &DebtEntryDialog::updateTotal);
+    connect(m_okButton, &QPushButton::clicked, this, &DebtEntryDialog::save);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterNavigation::install(this);
 
-    DDate->setDateTime(AppClock().now());
+    m_dateEdit->setDateTime(AppClock().now());
     load();
 }
 
@@ -94,61 +94,61 @@ void DebtEntryDialog::load()
         DebtStore store(MainDb(), m_mode);
         if (m_edit) {
             if (const auto t = store.transaction(m_dedId)) {
-                DDate->setDateTime(t->date);
-                DMoneys->setText((m_kind == Kind::Borrowing ? t->borrowed : t->principal).toString(2));
-                HKLXMoneys->setText(t->interest.toString(2));
-                edNote->setText(t->note);
+                m_dateEdit->setDateTime(t->date);
+                m_amountEdit->setText((m_kind == Kind::Borrowing ? t->borrowed : t->principal).toString(2));
+                m_interestEdit->setText(t->interest.toString(2));
+                m_noteEdit->setText(t->note);
             }
         }
         if (m_byPlan) {
             if (const auto p = store.plan(m_drId)) {
                 // The repayment of a plan is dated on the day it falls due.
                 if (p->next.isValid())
-                    DDate->setDateTime(QDateTime(p->next, AppClock().now().time()));
-                DMoneys->setText(p->principal.toString(2));
-                HKLXMoneys->setText(p->dueInterest().toString(2));
+                    m_dateEdit->setDateTime(QDateTime(p->next, AppClock().now().time()));
+                m_amountEdit->setText(p->principal.toString(2));
+                m_interestEdit->setText(p->dueInterest().toString(2));
             }
         }
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("保存失败！"));
     }
-    DMoneysExit();
+    updateTotal();
 }
 
-void DebtEntryDialog::DMoneysExit()
+void DebtEntryDialog::updateTotal()
 {
-    const Money sum = Money::parse(DMoneys->text()).value_or(Money())
-                      + Money::parse(HKLXMoneys->text()).value_or(Money());
-    edHJ->setText(PlainNumber(sum, 2));
+    const Money sum = Money::parse(m_amountEdit->text()).value_or(Money())
+                      + Money::parse(m_interestEdit->text()).value_or(Money());
+    m_totalEdit->setText(PlainNumber(sum, 2));
 }
 
-void DebtEntryDialog::rBtnSearchClick()
+void DebtEntryDialog::save()
 {
     if (m_saved)
         return;
-    const QString problem = DebtAmountProblem(DMoneys->text(), RzLabel3->text());
+    const QString problem = DebtAmountProblem(m_amountEdit->text(), m_amountLabel->text());
     if (!problem.isEmpty()) {
         ShowNotice(this, problem);
-        DMoneys->setFocus();
+        m_amountEdit->setFocus();
         return;
     }
     const bool withInterest = m_kind == Kind::Repayment;
-    const QString interestText = HKLXMoneys->text().trimmed();
+    const QString interestText = m_interestEdit->text().trimmed();
     if (withInterest && !interestText.isEmpty()) {
         const std::optional<Money> interest = Money::parse(interestText);
-        const QString p = interest && interest->isZero() ? QString() : DebtAmountProblem(interestText, lblInterest->text());
+        const QString p = interest && interest->isZero() ? QString() : DebtAmountProblem(interestText, m_interestLabel->text());
         if (!p.isEmpty()) {
             ShowNotice(this, p);
-            HKLXMoneys->setFocus();
+            m_interestEdit->setFocus();
             return;
         }
     }
     DebtTransaction t;
     t.id = m_edit ? m_dedId : 0;
     t.debt = m_drId;
-    t.date = DDate->dateTime();
-    t.note = edNote->text();
-    const Money amount = *Money::parse(DMoneys->text());
+    t.date = m_dateEdit->dateTime();
+    t.note = m_noteEdit->text();
+    const Money amount = *Money::parse(m_amountEdit->text());
     switch (m_kind) {
     case Kind::Borrowing:
         t.type = m_mode.borrowType();
@@ -174,16 +174,16 @@ void DebtEntryDialog::rBtnSearchClick()
     accept();
 }
 
-DebtEditor::DebtEditor(int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                           bool byPlan, QWidget *parent)
-    : DebtEntryDialog(mode, borrow ? Kind::Borrowing : Kind::Repayment, edit, dedId, drId, name, byPlan, parent)
+DebtEditor::DebtEditor(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name,
+                       bool byPlan, QWidget *parent)
+    : DebtEntryDialog(side, kind, purpose, dedId, drId, name, byPlan, parent)
 {
 }
 
-bool ShowEditDebt(QWidget *parent, int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                  bool byPlan)
+bool ShowDebtEditor(QWidget *parent, DebtSide side, DebtEntryDialog::Kind kind, DebtEntryDialog::Purpose purpose,
+                    qint64 dedId, qint64 drId, const QString &name, bool byPlan)
 {
-    DebtEditor dialog(mode, borrow, edit, dedId, drId, name, byPlan, parent);
+    DebtEditor dialog(side, kind, purpose, dedId, drId, name, byPlan, parent);
     dialog.exec();
     return dialog.saved();
 }

@@ -17,26 +17,19 @@ class DebtEntryDialog : public QDialog
     Q_OBJECT
 public:
     enum class Kind { Borrowing, Repayment, WriteOff };
+    // A new transaction, or a change to the stored one dedId.
+    enum class Purpose { New, Change };
 
-    DebtEntryDialog(int mode, Kind kind, bool edit, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
-                    QWidget *parent);
+    QLabel *interestLabel() const { return m_interestLabel; }
+    QLabel *totalLabel() const { return m_totalLabel; }
 
-    QDateTimeEdit *DDate;
-    QLineEdit *edZH;
-    QLabel *RzLabel3;
-    AmountEdit *DMoneys;
-    QLabel *lblInterest;
-    AmountEdit *HKLXMoneys;
-    QLabel *lblTotal;
-    QLineEdit *edHJ;
-    QLineEdit *edNote;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
+    DebtEntryDialog(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name,
+                    bool byPlan, QWidget *parent);
 
     bool saved() const { return m_saved; }
-    void rBtnSearchClick();
+    void save();
     // Amount + interest as the shortest decimal text.
-    void DMoneysExit();
+    void updateTotal();
 
 private:
     void load();
@@ -48,6 +41,18 @@ private:
     qint64 m_drId;
     bool m_byPlan;
     bool m_saved = false;
+
+    QDateTimeEdit *m_dateEdit = nullptr;
+    QLineEdit *m_debtName = nullptr;
+    QLabel *m_amountLabel = nullptr;
+    AmountEdit *m_amountEdit = nullptr;
+    QLabel *m_interestLabel = nullptr;
+    AmountEdit *m_interestEdit = nullptr;
+    QLabel *m_totalLabel = nullptr;
+    QLineEdit *m_totalEdit = nullptr;
+    QLineEdit *m_noteEdit = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
 // "借入" / "还款" and their "修改 - " forms.
@@ -55,10 +60,11 @@ class DebtEditor : public DebtEntryDialog
 {
     Q_OBJECT
 public:
-    DebtEditor(int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
-                 QWidget *parent = nullptr);
+    // kind is Borrowing or Repayment.
+    DebtEditor(DebtSide side, Kind kind, Purpose purpose, qint64 dedId, qint64 drId, const QString &name, bool byPlan,
+               QWidget *parent = nullptr);
 };
 
 // Opens the transaction dialog; true when a transaction was stored.
-bool ShowEditDebt(QWidget *parent, int mode, bool borrow, bool edit, qint64 dedId, qint64 drId, const QString &name,
-                  bool byPlan);
+bool ShowDebtEditor(QWidget *parent, DebtSide side, DebtEntryDialog::Kind kind, DebtEntryDialog::Purpose purpose,
+                    qint64 dedId, qint64 drId, const QString &name, bool byPlan);

@@ -21,34 +21,16 @@ class DebtInputDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DebtInputDialog(int mode, QWidget *parent = nullptr);
+    explicit DebtInputDialog(DebtSide side, QWidget *parent = nullptr);
 
-    QPushButton *BtnClose;
-    QPushButton *Btn1;
-    QPushButton *Btn2;
-    QPushButton *BtnSave;
-    QLabel *LStep;
-    QStackedWidget *AdvOfficePager1;
-    QLineEdit *edDebtClaimsName;
-    QComboBox *cmbCurrency;
-    QLineEdit *edNote;
-    QComboBox *cmbDebtMan;
-    QComboBox *cmbClaimsMan;
-    QComboBox *cmbGuaranteeMan;
-    QDateEdit *DDate;
-    AmountEdit *DMoneys;
-    QLineEdit *Collateral;
-    QRadioButton *rbNo;
-    QRadioButton *rbYes;
-    DebtPlanPanel *plan;
-    QPlainTextEdit *RzMemo1;
+    DebtPlanPanel *plan() const { return m_plan; }
 
     // 1 to 7.
     int page() const;
     bool saved() const { return m_saved; }
-    void Btn1Click();
-    void Btn2Click();
-    void BtnSaveClick();
+    void goBack();
+    void goNext();
+    void save();
 
 protected:
     void reject() override;
@@ -62,7 +44,27 @@ private:
 
     const DebtMode &m_mode;
     bool m_saved = false;
+
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QLabel *m_stepLabel = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QComboBox *m_currencyBox = nullptr;
+    QLineEdit *m_noteEdit = nullptr;
+    QComboBox *m_debtorBox = nullptr;
+    QComboBox *m_creditorBox = nullptr;
+    QComboBox *m_guarantorBox = nullptr;
+    QDateEdit *m_dateEdit = nullptr;
+    AmountEdit *m_amountEdit = nullptr;
+    QLineEdit *m_collateralEdit = nullptr;
+    QRadioButton *m_noPlanButton = nullptr;
+    QRadioButton *m_planYesButton = nullptr;
+    DebtPlanPanel *m_plan = nullptr;
+    QPlainTextEdit *m_summary = nullptr;
 };
 
-// Opens the wizard for debts (mode 0) or claims (mode 1); true when a debt was stored.
-bool ShowInputDebt(QWidget *parent, int mode);
+// Opens the wizard for debts or claims; true when a debt was stored.
+bool ShowDebtInputDialog(QWidget *parent, DebtSide side);

@@ -12,40 +12,40 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DebtPlanDialog::DebtPlanDialog(int mode, qint64 drId, QWidget *parent)
+DebtPlanDialog::DebtPlanDialog(DebtSide side, qint64 drId, QWidget *parent)
     : QDialog(parent),
-      m_mode(mode),
+      m_side(side),
       m_drId(drId)
 {
-    const DebtMode &words = DebtModeOf(mode);
+    const DebtMode &words = DebtModeOf(side);
     setObjectName(QStringLiteral("frmDebtJH"));
     setWindowTitle(words.planWord());
-    plan = new DebtPlanPanel(words, this);
-    rBtnSave = NewButton(this, QStringLiteral("确定"), QStringLiteral("rBtnSave"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_plan = new DebtPlanPanel(words, this);
+    m_saveButton = NewButton(this, QStringLiteral("确定"), QStringLiteral("rBtnSave"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(plan);
-    layout->addLayout(DialogButtonRow({rBtnSave, rBtnExit}));
+    layout->addWidget(m_plan);
+    layout->addLayout(DialogButtonRow({m_saveButton, m_exitButton}));
     resize(620, sizeHint().height());
-    connect(rBtnSave, &QPushButton::clicked, this, &DebtPlanDialog::rBtnSaveClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &DebtPlanDialog::save);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
         DebtStore store(MainDb(), words);
         const auto first = store.firstBorrowing(drId);
         const QDate begin = first ? first->second : AppClock().today();
-        plan->prepare(first ? first->first.toString(2) : QString(), begin, false);
+        m_plan->prepare(first ? first->first.toString(2) : QString(), begin, false);
         if (const auto stored = store.plan(drId))
-            plan->showPlan(*stored);
+            m_plan->showPlan(*stored);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("数据保存失败！"));
     }
 }
 
-void DebtPlanDialog::rBtnSaveClick()
+void DebtPlanDialog::save()
 {
     QWidget *field = nullptr;
-    const QString problem = plan->problem(&field);
+    const QString problem = m_plan->problem(&field);
     if (!problem.isEmpty()) {
         ShowNotice(this, problem);
         if (field)
@@ -53,7 +53,7 @@ void DebtPlanDialog::rBtnSaveClick()
         return;
     }
     try {
-        DebtStore(MainDb(), DebtModeOf(m_mode)).savePlan(m_drId, plan->plan());
+        DebtStore(MainDb(), DebtModeOf(m_side)).savePlan(m_drId, m_plan->plan());
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("数据保存失败！"));
         return;
@@ -62,8 +62,8 @@ void DebtPlanDialog::rBtnSaveClick()
     accept();
 }
 
-void ShowDebtJH(QWidget *parent, int mode, qint64 drId)
+void ShowDebtPlan(QWidget *parent, DebtSide side, qint64 drId)
 {
-    DebtPlanDialog dialog(mode, drId, parent);
+    DebtPlanDialog dialog(side, drId, parent);
     dialog.exec();
 }

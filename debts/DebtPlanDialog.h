@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debts/base/DebtRules.h"
+
 #include <QDialog>
 
 class DebtPlanPanel;
@@ -10,19 +12,22 @@ class DebtPlanDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DebtPlanDialog(int mode, qint64 drId, QWidget *parent = nullptr);
+    DebtPlanDialog(DebtSide side, qint64 drId, QWidget *parent = nullptr);
 
-    DebtPlanPanel *plan;
-    QPushButton *rBtnSave;
-    QPushButton *rBtnExit;
+    DebtPlanPanel *plan() const { return m_plan; }
 
     bool saved() const { return m_saved; }
-    void rBtnSaveClick();
+    void save();
 
 private:
-    int m_mode;
+    DebtSide m_side;
     qint64 m_drId;
     bool m_saved = false;
+
+    DebtPlanPanel *m_plan = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
-void ShowDebtJH(QWidget *parent, int mode, qint64 drId);
+// Opens the plan of the debt drId modally.
+void ShowDebtPlan(QWidget *parent, DebtSide side, qint64 drId);

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using Entry = DebtEntryDialog;
+
 namespace {
 
 constexpr int KeyRole = Qt::UserRole + 1;
@@ -109,9 +111,9 @@ QToolButton *toolButton(QToolBar *bar, const QString &text, const QString &name)
 
 } // namespace
 
-DebtRegister::DebtRegister(int mode, QWidget *parent)
+DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     : QWidget(parent),
-      m_mode(DebtModeOf(mode)),
+      m_mode(DebtModeOf(side)),
       m_store(MainDb(), m_mode)
 {
     setObjectName(QStringLiteral("frmDebtMana"));
@@ -123,44 +125,44 @@ DebtRegister::DebtRegister(int mode, QWidget *parent)
     // Filter strip
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("RzPanel1"));
-    CBDate = new QCheckBox(borrow + QStringLiteral("日期"), strip);
-    CBDate->setObjectName(QStringLiteral("CBDate"));
-    DateBegin = NewLongDateEdit(strip, QStringLiteral("DateBegin"));
-    DateEnd = NewLongDateEdit(strip, QStringLiteral("DateEnd"));
-    DateBegin->setEnabled(false);
-    DateEnd->setEnabled(false);
+    m_byDate = new QCheckBox(borrow + QStringLiteral("日期"), strip);
+    m_byDate->setObjectName(QStringLiteral("CBDate"));
+    m_dateFrom = NewLongDateEdit(strip, QStringLiteral("DateBegin"));
+    m_dateTo = NewLongDateEdit(strip, QStringLiteral("DateEnd"));
+    m_dateFrom->setEnabled(false);
+    m_dateTo->setEnabled(false);
     if (m_mode.mode == 0) {
-        cmbDebtMan = NewPickCombo(strip, QStringLiteral("cmbDebtMan"));
-        cmbClaimsMan = new RelationCombo(strip, QStringLiteral("cmbClaimsMan"));
+        m_debtorBox = NewPickCombo(strip, QStringLiteral("cmbDebtMan"));
+        m_creditorBox = new RelationCombo(strip, QStringLiteral("cmbClaimsMan"));
     } else {
-        cmbDebtMan = new RelationCombo(strip, QStringLiteral("cmbDebtMan"));
-        cmbClaimsMan = NewPickCombo(strip, QStringLiteral("cmbClaimsMan"));
+        m_debtorBox = new RelationCombo(strip, QStringLiteral("cmbDebtMan"));
+        m_creditorBox = NewPickCombo(strip, QStringLiteral("cmbClaimsMan"));
     }
-    cmbGuaranteeMan = new RelationCombo(strip, QStringLiteral("cmbGuaranteeMan"));
-    rBtnSearch = NewButton(strip, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(strip, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    BtnNewZW = NewButton(strip, QStringLiteral("新增") + kind, QStringLiteral("BtnNewZW"));
-    BtnDelZW = NewButton(strip, QStringLiteral("删除") + kind, QStringLiteral("BtnDelZW"));
+    m_guarantorBox = new RelationCombo(strip, QStringLiteral("cmbGuaranteeMan"));
+    m_searchButton = NewButton(strip, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
+    m_exitButton = NewButton(strip, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_newDebtButton = NewButton(strip, QStringLiteral("新增") + kind, QStringLiteral("BtnNewZW"));
+    m_deleteDebtButton = NewButton(strip, QStringLiteral("删除") + kind, QStringLiteral("BtnDelZW"));
     auto *filters = new QGridLayout(strip);
     filters->setContentsMargins(4, 4, 4, 4);
-    filters->addWidget(CBDate, 0, 0);
+    filters->addWidget(m_byDate, 0, 0);
     auto *period = new QHBoxLayout;
-    period->addWidget(DateBegin, 1);
+    period->addWidget(m_dateFrom, 1);
     period->addWidget(new QLabel(QStringLiteral("至"), strip));
-    period->addWidget(DateEnd, 1);
+    period->addWidget(m_dateTo, 1);
     filters->addLayout(period, 0, 1, 1, 3);
-    filters->addWidget(rBtnSearch, 0, 4);
-    filters->addWidget(rBtnExit, 0, 5);
+    filters->addWidget(m_searchButton, 0, 4);
+    filters->addWidget(m_exitButton, 0, 5);
     auto *people = new QHBoxLayout;
     people->addWidget(new QLabel(QStringLiteral("债 务 人"), strip));
-    people->addWidget(cmbDebtMan, 1);
+    people->addWidget(m_debtorBox, 1);
     people->addWidget(new QLabel(QStringLiteral("债 权 人"), strip));
-    people->addWidget(cmbClaimsMan, 1);
+    people->addWidget(m_creditorBox, 1);
     people->addWidget(new QLabel(QStringLiteral("担 保 人"), strip));
-    people->addWidget(cmbGuaranteeMan, 1);
+    people->addWidget(m_guarantorBox, 1);
     filters->addLayout(people, 1, 0, 1, 4);
-    filters->addWidget(BtnNewZW, 1, 4);
-    filters->addWidget(BtnDelZW, 1, 5);
+    filters->addWidget(m_newDebtButton, 1, 4);
+    filters->addWidget(m_deleteDebtButton, 1, 5);
     filters->setColumnStretch(1, 1);
 
     // Debt list
@@ -169,94 +171,94 @@ DebtRegister::DebtRegister(int mode, QWidget *parent)
                                        QStringLiteral("担保人"), QStringLiteral("币种"), m_mode.borrowAmountWord(),
                                        QStringLiteral("已") + verb + QStringLiteral("本金"), QStringLiteral("坏账金额"),
                                        QStringLiteral("剩余本金")});
-    DBAdvGrid1 = newGrid(this, QStringLiteral("DBAdvGrid1"), m_list);
-    lblListTotals = new QLabel(this);
-    lblListTotals->setObjectName(QStringLiteral("lblListTotals"));
-    listMenu = new QMenu(this);
-    listMenu->addAction(QStringLiteral("新增") + kind, this, &DebtRegister::newDebt);
-    listMenu->addSeparator();
-    listMenu->addAction(QStringLiteral("删除") + kind, this, &DebtRegister::deleteDebt);
+    m_debtGrid = newGrid(this, QStringLiteral("DBAdvGrid1"), m_list);
+    m_listTotals = new QLabel(this);
+    m_listTotals->setObjectName(QStringLiteral("lblListTotals"));
+    m_listMenu = new QMenu(this);
+    m_listMenu->addAction(QStringLiteral("新增") + kind, this, &DebtRegister::newDebt);
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(QStringLiteral("删除") + kind, this, &DebtRegister::deleteDebt);
     auto *listPanel = new QWidget(this);
     auto *listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(DBAdvGrid1, 1);
-    listLayout->addWidget(lblListTotals);
+    listLayout->addWidget(m_debtGrid, 1);
+    listLayout->addWidget(m_listTotals);
 
     // Tabs
-    RzPageControl1 = new QTabWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("RzPageControl1"));
     // ledger
-    auto *ledgerTab = new QWidget(RzPageControl1);
+    auto *ledgerTab = new QWidget(m_tabs);
     auto *bar = new QToolBar(ledgerTab);
-    rfbHK = toolButton(bar, verb + QStringLiteral("款"), QStringLiteral("rfbHK"));
-    rfbHKJH = toolButton(bar, m_mode.planWord(), QStringLiteral("rfbHKJH"));
-    frbJR = toolButton(bar, borrow, QStringLiteral("frbJR"));
-    rfbBadDebts = toolButton(bar, QStringLiteral("坏账"), QStringLiteral("rfbBadDebts"));
+    m_repayButton = toolButton(bar, verb + QStringLiteral("款"), QStringLiteral("rfbHK"));
+    m_planButton = toolButton(bar, m_mode.planWord(), QStringLiteral("rfbHKJH"));
+    m_borrowButton = toolButton(bar, borrow, QStringLiteral("frbJR"));
+    m_writeOffButton = toolButton(bar, QStringLiteral("坏账"), QStringLiteral("rfbBadDebts"));
     bar->addSeparator();
-    rfbEdit = toolButton(bar, QStringLiteral("修改"), QStringLiteral("rfbEdit"));
-    rfbdel = toolButton(bar, QStringLiteral("删除"), QStringLiteral("rfbdel"));
+    m_editEntryButton = toolButton(bar, QStringLiteral("修改"), QStringLiteral("rfbEdit"));
+    m_deleteEntryButton = toolButton(bar, QStringLiteral("删除"), QStringLiteral("rfbdel"));
     m_ledger = new QStandardItemModel(0, 10, this);
     m_ledger->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("交易类型"), m_mode.borrowAmountWord(),
                                          m_mode.principalHeader(), m_mode.interestHeader(), QStringLiteral("本息合计"),
                                          QStringLiteral("剩余本金"), QStringLiteral("附件数"), QStringLiteral("抵押物"),
                                          QStringLiteral("说明")});
-    DBAdvGrid2 = newGrid(ledgerTab, QStringLiteral("DBAdvGrid2"), m_ledger);
-    lblLedgerTotals = new QLabel(ledgerTab);
-    lblLedgerTotals->setObjectName(QStringLiteral("lblLedgerTotals"));
-    ledgerMenu = new QMenu(this);
-    ledgerMenu->addAction(QStringLiteral("修改"), this, &DebtRegister::editEntry);
-    ledgerMenu->addAction(QStringLiteral("删除"), this, &DebtRegister::deleteEntry);
-    ledgerMenu->addSeparator();
-    ledgerMenu->addAction(verb + QStringLiteral("款"), this, &DebtRegister::newRepayment);
-    ledgerMenu->addAction(m_mode.planWord(), this, &DebtRegister::openPlan);
-    ledgerMenu->addAction(borrow, this, &DebtRegister::newBorrowing);
-    ledgerMenu->addAction(QStringLiteral("坏账"), this, &DebtRegister::newWriteOff);
-    ledgerMenu->addSeparator();
-    ledgerMenu->addAction(QStringLiteral("附件"), this, &DebtRegister::openAttachments)
+    m_ledgerGrid = newGrid(ledgerTab, QStringLiteral("DBAdvGrid2"), m_ledger);
+    m_ledgerTotals = new QLabel(ledgerTab);
+    m_ledgerTotals->setObjectName(QStringLiteral("lblLedgerTotals"));
+    m_ledgerMenu = new QMenu(this);
+    m_ledgerMenu->addAction(QStringLiteral("修改"), this, &DebtRegister::editEntry);
+    m_ledgerMenu->addAction(QStringLiteral("删除"), this, &DebtRegister::deleteEntry);
+    m_ledgerMenu->addSeparator();
+    m_ledgerMenu->addAction(verb + QStringLiteral("款"), this, &DebtRegister::newRepayment);
+    m_ledgerMenu->addAction(m_mode.planWord(), this, &DebtRegister::openPlan);
+    m_ledgerMenu->addAction(borrow, this, &DebtRegister::newBorrowing);
+    m_ledgerMenu->addAction(QStringLiteral("坏账"), this, &DebtRegister::newWriteOff);
+    m_ledgerMenu->addSeparator();
+    m_ledgerMenu->addAction(QStringLiteral("附件"), this, &DebtRegister::openAttachments)
         ->setObjectName(QStringLiteral("actAnnex"));
     auto *ledgerLayout = new QVBoxLayout(ledgerTab);
     ledgerLayout->setContentsMargins(0, 0, 0, 0);
     ledgerLayout->addWidget(bar);
-    ledgerLayout->addWidget(DBAdvGrid2, 1);
-    ledgerLayout->addWidget(lblLedgerTotals);
-    RzPageControl1->addTab(ledgerTab, QStringLiteral("记账"));
+    ledgerLayout->addWidget(m_ledgerGrid, 1);
+    ledgerLayout->addWidget(m_ledgerTotals);
+    m_tabs->addTab(ledgerTab, QStringLiteral("记账"));
     // overview
-    auto *overviewTab = new QWidget(RzPageControl1);
-    rfbInfoEdit = NewButton(overviewTab, QStringLiteral("删除信息"), QStringLiteral("rfbInfoEdit"));
-    AdvStringGrid1 = labelGrid(overviewTab, QStringLiteral("AdvStringGrid1"),
+    auto *overviewTab = new QWidget(m_tabs);
+    m_deleteInfoButton = NewButton(overviewTab, QStringLiteral("删除信息"), QStringLiteral("rfbInfoEdit"));
+    m_propertiesGrid = labelGrid(overviewTab, QStringLiteral("AdvStringGrid1"),
                                {kind + QStringLiteral("名称"), QStringLiteral("说明"), QStringLiteral("币种"),
                                 borrow + QStringLiteral("初始本金"), borrow + QStringLiteral("日期"),
                                 verb + QStringLiteral("款期限"), QStringLiteral("债务人"), QStringLiteral("债权人"),
                                 QStringLiteral("担保人")});
-    AdvStringGrid2 = labelGrid(overviewTab, QStringLiteral("AdvStringGrid2"),
+    m_stateGrid = labelGrid(overviewTab, QStringLiteral("AdvStringGrid2"),
                                {kind + QStringLiteral("余额"), QStringLiteral("最后记账日")});
     auto *groups = new QHBoxLayout;
-    for (auto [title, grid] : {std::pair{kind + QStringLiteral("属性"), AdvStringGrid1},
-                               std::pair{kind + QStringLiteral("状态"), AdvStringGrid2}}) {
+    for (auto [title, grid] : {std::pair{kind + QStringLiteral("属性"), m_propertiesGrid},
+                               std::pair{kind + QStringLiteral("状态"), m_stateGrid}}) {
         auto *box = new QGroupBox(title, overviewTab);
         auto *l = new QVBoxLayout(box);
         l->addWidget(grid);
         groups->addWidget(box, 1);
     }
     auto *overviewLayout = new QVBoxLayout(overviewTab);
-    overviewLayout->addWidget(rfbInfoEdit, 0, Qt::AlignLeft);
+    overviewLayout->addWidget(m_deleteInfoButton, 0, Qt::AlignLeft);
     overviewLayout->addLayout(groups, 1);
-    RzPageControl1->addTab(overviewTab, kind + QStringLiteral("概览"));
+    m_tabs->addTab(overviewTab, kind + QStringLiteral("概览"));
     // plan
-    AdvStringGrid3 = new QTableWidget(0, 6, RzPageControl1);
-    AdvStringGrid3->setObjectName(QStringLiteral("AdvStringGrid3"));
-    AdvStringGrid3->setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("到期日期"), QStringLiteral("描述"),
+    m_planGrid = new QTableWidget(0, 6, m_tabs);
+    m_planGrid->setObjectName(QStringLiteral("AdvStringGrid3"));
+    m_planGrid->setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("到期日期"), QStringLiteral("描述"),
                                                QStringLiteral("金额"), QString(), QStringLiteral("操作")});
-    AdvStringGrid3->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    AdvStringGrid3->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    AdvStringGrid3->verticalHeader()->hide();
-    AdvStringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvStringGrid3->verticalHeader()->setDefaultSectionSize(AdvStringGrid3->fontMetrics().height() + 14);
-    RzPageControl1->addTab(AdvStringGrid3, QStringLiteral("计划(0个到期)"));
+    m_planGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_planGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_planGrid->verticalHeader()->hide();
+    m_planGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_planGrid->verticalHeader()->setDefaultSectionSize(m_planGrid->fontMetrics().height() + 14);
+    m_tabs->addTab(m_planGrid, QStringLiteral("计划(0个到期)"));
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(listPanel);
-    splitter->addWidget(RzPageControl1);
+    splitter->addWidget(m_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
@@ -265,34 +267,34 @@ DebtRegister::DebtRegister(int mode, QWidget *parent)
     layout->addWidget(splitter, 1);
     resize(780, 540);
 
-    connect(CBDate, &QCheckBox::toggled, DateBegin, &QWidget::setEnabled);
-    connect(CBDate, &QCheckBox::toggled, DateEnd, &QWidget::setEnabled);
-    connect(rBtnSearch, &QPushButton::clicked, this, &DebtRegister::rBtnSearchClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    connect(BtnNewZW, &QPushButton::clicked, this, &DebtRegister::newDebt);
-    connect(BtnDelZW, &QPushButton::clicked, this, &DebtRegister::deleteDebt);
-    connect(rfbHK, &QToolButton::clicked, this, &DebtRegister::newRepayment);
-    connect(rfbHKJH, &QToolButton::clicked, this, &DebtRegister::openPlan);
-    connect(frbJR, &QToolButton::clicked, this, &DebtRegister::newBorrowing);
-    connect(rfbBadDebts, &QToolButton::clicked, this, &DebtRegister::newWriteOff);
-    connect(rfbEdit, &QToolButton::clicked, this, &DebtRegister::editEntry);
-    connect(rfbdel, &QToolButton::clicked, this, &DebtRegister::deleteEntry);
-    connect(rfbInfoEdit, &QPushButton::clicked, this, &DebtRegister::deleteEntry);
-    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { listMenu->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBAdvGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { ledgerMenu->popup(DBAdvGrid2->viewport()->mapToGlobal(p)); });
-    connect(DBAdvGrid2, &QAbstractItemView::doubleClicked, this, &DebtRegister::editEntry);
-    connect(DBAdvGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    connect(m_byDate, &QCheckBox::toggled, m_dateFrom, &QWidget::setEnabled);
+    connect(m_byDate, &QCheckBox::toggled, m_dateTo, &QWidget::setEnabled);
+    connect(m_searchButton, &QPushButton::clicked, this, &DebtRegister::search);
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(m_newDebtButton, &QPushButton::clicked, this, &DebtRegister::newDebt);
+    connect(m_deleteDebtButton, &QPushButton::clicked, this, &DebtRegister::deleteDebt);
+    connect(m_repayButton, &QToolButton::clicked, this, &DebtRegister::newRepayment);
+    connect(m_planButton, &QToolButton::clicked, this, &DebtRegister::openPlan);
+    connect(m_borrowButton, &QToolButton::clicked, this, &DebtRegister::newBorrowing);
+    connect(m_writeOffButton, &QToolButton::clicked, this, &DebtRegister::newWriteOff);
+    connect(m_editEntryButton, &QToolButton::clicked, this, &DebtRegister::editEntry);
+    connect(m_deleteEntryButton, &QToolButton::clicked, this, &DebtRegister::deleteEntry);
+    connect(m_deleteInfoButton, &QPushButton::clicked, this, &DebtRegister::deleteEntry);
+    connect(m_debtGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_listMenu->popup(m_debtGrid->viewport()->mapToGlobal(p)); });
+    connect(m_ledgerGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_ledgerMenu->popup(m_ledgerGrid->viewport()->mapToGlobal(p)); });
+    connect(m_ledgerGrid, &QAbstractItemView::doubleClicked, this, &DebtRegister::editEntry);
+    connect(m_debtGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_loading)
             loadTabs();
     });
-    AddStandardButtonKeys(this, {rBtnSearch, rBtnExit, BtnNewZW, BtnDelZW});
+    AddStandardButtonKeys(this, {m_searchButton, m_exitButton, m_newDebtButton, m_deleteDebtButton});
 
     // Opening
-    RzPageControl1->setCurrentIndex(0);
+    m_tabs->setCurrentIndex(0);
     try {
-        QComboBox *own = m_mode.mode == 0 ? cmbDebtMan : cmbClaimsMan;
+        QComboBox *own = m_mode.mode == 0 ? m_debtorBox : m_creditorBox;
         // A blank first entry leaves the filter off.
         FillComboWithBlank(own, OperatorItems(MainDb()));
         own->setCurrentIndex(0);
@@ -305,8 +307,8 @@ DebtRegister::DebtRegister(int mode, QWidget *parent)
         // Only the sums' speed depends on it; a file another program keeps
         // busy gets it next time.
     }
-    DateBegin->setDate(AppClock().today());
-    DateEnd->setDate(AppClock().today());
+    m_dateFrom->setDate(AppClock().today());
+    m_dateTo->setDate(AppClock().today());
     openList(false);
 }
 
@@ -314,12 +316,12 @@ void DebtRegister::openList(bool filtered, qint64 selectId)
 {
     m_filtered = filtered;
     DebtFilter filter;
-    filter.byDate = CBDate->isChecked();
-    filter.from = DateBegin->date();
-    filter.to = DateEnd->date();
-    filter.debtMan = cmbDebtMan->currentText();
-    filter.claimsMan = cmbClaimsMan->currentText();
-    filter.guaranteeMan = cmbGuaranteeMan->currentText();
+    filter.byDate = m_byDate->isChecked();
+    filter.from = m_dateFrom->date();
+    filter.to = m_dateTo->date();
+    filter.debtMan = m_debtorBox->currentText();
+    filter.claimsMan = m_creditorBox->currentText();
+    filter.guaranteeMan = m_guarantorBox->currentText();
     try {
         m_rows = m_store.debts(filtered ? &filter : nullptr);
     } catch (const DbError &e) {
@@ -337,31 +339,31 @@ void DebtRegister::openList(bool filtered, qint64 selectId)
                                      textItem(r.claimsMan),
                                      textItem(r.guaranteeMan),
                                      textItem(r.currency),
-                                     moneyItem(DBAdvGrid1, r.borrowed, true),
-                                     moneyItem(DBAdvGrid1, r.repaid, true),
-                                     moneyItem(DBAdvGrid1, r.writtenOff, true),
-                                     moneyItem(DBAdvGrid1, r.remaining, false)};
+                                     moneyItem(m_debtGrid, r.borrowed, true),
+                                     moneyItem(m_debtGrid, r.repaid, true),
+                                     moneyItem(m_debtGrid, r.writtenOff, true),
+                                     moneyItem(m_debtGrid, r.remaining, false)};
         items[0]->setData(r.id, KeyRole);
         m_list->appendRow(items);
     }
     const DebtListTotals t = TotalDebts(m_rows);
     const QString verb = m_mode.verb;
-    lblListTotals->setText(QStringLiteral("已%1本金合计：%2    坏账金额合计：%3    剩余本金合计：%4")
+    m_listTotals->setText(QStringLiteral("已%1本金合计：%2    坏账金额合计：%3    剩余本金合计：%4")
                                .arg(verb, t.repaid.toString(2), t.writtenOff.toString(2), t.remaining.toString(2)));
     if (!m_rows.isEmpty())
-        DBAdvGrid1->setCurrentIndex(m_list->index(selectRow, 0));
+        m_debtGrid->setCurrentIndex(m_list->index(selectRow, 0));
     m_loading = false;
     loadTabs();
 }
 
-void DebtRegister::rBtnSearchClick()
+void DebtRegister::search()
 {
     openList(true);
 }
 
 const DebtListRow *DebtRegister::currentRow() const
 {
-    const QModelIndex i = DBAdvGrid1->currentIndex();
+    const QModelIndex i = m_debtGrid->currentIndex();
     if (!i.isValid() || i.row() >= m_rows.size())
         return nullptr;
     return &m_rows[i.row()];
@@ -375,7 +377,7 @@ qint64 DebtRegister::currentDebt() const
 
 qint64 DebtRegister::currentEntry() const
 {
-    const QModelIndex i = DBAdvGrid2->currentIndex();
+    const QModelIndex i = m_ledgerGrid->currentIndex();
     if (!i.isValid() || i.row() >= m_entries.size())
         return 0;
     return m_entries[i.row()].id;
@@ -385,7 +387,7 @@ bool DebtRegister::selectDebt(qint64 id)
 {
     for (int r = 0; r < m_rows.size(); ++r) {
         if (m_rows[r].id == id) {
-            DBAdvGrid1->setCurrentIndex(m_list->index(r, 0));
+            m_debtGrid->setCurrentIndex(m_list->index(r, 0));
             return true;
         }
     }
@@ -396,7 +398,7 @@ bool DebtRegister::selectEntry(qint64 id)
 {
     for (int r = 0; r < m_entries.size(); ++r) {
         if (m_entries[r].id == id) {
-            DBAdvGrid2->setCurrentIndex(m_ledger->index(r, 0));
+            m_ledgerGrid->setCurrentIndex(m_ledger->index(r, 0));
             return true;
         }
     }
@@ -434,24 +436,24 @@ void DebtRegister::loadLedger(qint64 debt, qint64 selectEntryId)
         auto *attachments = new QStandardItem(QString::number(e.attachments));
         attachments->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (e.attachments == 0)
-            attachments->setForeground(DBAdvGrid2->palette().base());
+            attachments->setForeground(m_ledgerGrid->palette().base());
         m_ledger->appendRow({textItem(e.date.toString(Day)), textItem(e.type),
-                             moneyItem(DBAdvGrid2, e.borrowed, true), moneyItem(DBAdvGrid2, e.principal, true),
-                             moneyItem(DBAdvGrid2, e.interest, true), moneyItem(DBAdvGrid2, e.sum(), true),
-                             moneyItem(DBAdvGrid2, e.remaining, false), attachments, textItem(e.collateral),
+                             moneyItem(m_ledgerGrid, e.borrowed, true), moneyItem(m_ledgerGrid, e.principal, true),
+                             moneyItem(m_ledgerGrid, e.interest, true), moneyItem(m_ledgerGrid, e.sum(), true),
+                             moneyItem(m_ledgerGrid, e.remaining, false), attachments, textItem(e.collateral),
                              textItem(e.note)});
     }
     const QString verb = m_mode.verb;
-    lblLedgerTotals->setText(QStringLiteral("已%1本金合计：%2    已%1利息合计：%3    已%1本息合计：%4")
+    m_ledgerTotals->setText(QStringLiteral("已%1本金合计：%2    已%1利息合计：%3    已%1本息合计：%4")
                                  .arg(verb, ledger.principalSum.toString(2), ledger.interestSum.toString(2),
                                       (ledger.principalSum + ledger.interestSum).toString(2)));
     if (!m_entries.isEmpty() && !selectEntry(selectEntryId))
-        DBAdvGrid2->setCurrentIndex(m_ledger->index(0, 0));
+        m_ledgerGrid->setCurrentIndex(m_ledger->index(0, 0));
 }
 
 void DebtRegister::loadOverview(qint64 debt)
 {
-    for (QTableWidget *g : {AdvStringGrid1, AdvStringGrid2})
+    for (QTableWidget *g : {m_propertiesGrid, m_stateGrid})
         for (int r = 0; r < g->rowCount(); ++r)
             setValue(g, r, QString());
     if (!debt)
@@ -467,16 +469,16 @@ void DebtRegister::loadOverview(qint64 debt)
                              o.claimsMan,
                              o.guaranteeMan};
     for (int r = 0; r < values.size(); ++r)
-        setValue(AdvStringGrid1, r, values[r]);
+        setValue(m_propertiesGrid, r, values[r]);
     const DebtListRow *row = currentRow();
-    setValue(AdvStringGrid2, 0, row ? row->remaining.toString(2) : QString());
-    setValue(AdvStringGrid2, 1, o.lastEntryDate.toString(Day));
+    setValue(m_stateGrid, 0, row ? row->remaining.toString(2) : QString());
+    setValue(m_stateGrid, 1, o.lastEntryDate.toString(Day));
 }
 
 void DebtRegister::loadPlan(qint64 debt)
 {
-    AdvStringGrid3->setRowCount(0);
-    RzPageControl1->setTabText(2, QStringLiteral("计划(0个到期)"));
+    m_planGrid->setRowCount(0);
+    m_tabs->setTabText(2, QStringLiteral("计划(0个到期)"));
     if (!debt)
         return;
     const auto plan = m_store.plan(debt);
@@ -485,13 +487,13 @@ void DebtRegister::loadPlan(qint64 debt)
     if (state != PlanState::Due && state != PlanState::DueSoon)
         return;
     const DebtListRow *row = currentRow();
-    AdvStringGrid3->setRowCount(1);
+    m_planGrid->setRowCount(1);
     const QStringList cells{PlanStateName(state), plan->next.toString(Day), row ? row->note : QString(),
                             (plan->principal + plan->dueInterest()).toString(2)};
     for (int c = 0; c < cells.size(); ++c)
-        AdvStringGrid3->setItem(0, c, new QTableWidgetItem(cells[c]));
-    AdvStringGrid3->item(0, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *buttons = new QWidget(AdvStringGrid3);
+        m_planGrid->setItem(0, c, new QTableWidgetItem(cells[c]));
+    m_planGrid->item(0, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *buttons = new QWidget(m_planGrid);
     auto *l = new QHBoxLayout(buttons);
     l->setContentsMargins(2, 1, 2, 1);
     const struct
@@ -507,14 +509,14 @@ void DebtRegister::loadPlan(qint64 debt)
         connect(b, &QPushButton::clicked, this, a.run);
         l->addWidget(b);
     }
-    AdvStringGrid3->setCellWidget(0, 5, buttons);
-    AdvStringGrid3->resizeColumnToContents(5);
-    RzPageControl1->setTabText(2, QStringLiteral("计划(1个到期)"));
+    m_planGrid->setCellWidget(0, 5, buttons);
+    m_planGrid->resizeColumnToContents(5);
+    m_tabs->setTabText(2, QStringLiteral("计划(1个到期)"));
 }
 
 void DebtRegister::newDebt()
 {
-    if (ShowInputDebt(this, m_mode.mode))
+    if (ShowDebtInputDialog(this, m_mode.side()))
         openList(true);
 }
 
@@ -538,21 +540,21 @@ void DebtRegister::deleteDebt()
 void DebtRegister::newRepayment()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, false))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Repayment, Entry::Purpose::New, 0, row->id, row->name, false))
             refresh();
 }
 
 void DebtRegister::newBorrowing()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, true, false, 0, row->id, row->name, false))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Borrowing, Entry::Purpose::New, 0, row->id, row->name, false))
             refresh();
 }
 
 void DebtRegister::newWriteOff()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowBadDebts(this, m_mode.mode, false, 0, row->id, row->name))
+        if (ShowBadDebtsDialog(this, m_mode.side(), Entry::Purpose::New, 0, row->id, row->name))
             refresh();
 }
 
@@ -561,7 +563,7 @@ void DebtRegister::openPlan()
     const DebtListRow *row = currentRow();
     if (!row)
         return;
-    DebtPlanDialog window(m_mode.mode, row->id, this);
+    DebtPlanDialog window(m_mode.side(), row->id, this);
     window.exec();
     // The plan tab shows the changed plan at once.
     if (window.saved())
@@ -574,12 +576,13 @@ void DebtRegister::editEntry()
     const qint64 entry = currentEntry();
     if (!row || !entry)
         return;
-    const QString type = m_entries[DBAdvGrid2->currentIndex().row()].type;
+    const QString type = m_entries[m_ledgerGrid->currentIndex().row()].type;
     bool stored = false;
     if (type == m_mode.borrowType() || type == m_mode.repayType())
-        stored = ShowEditDebt(this, m_mode.mode, type == m_mode.borrowType(), true, entry, row->id, row->name, false);
+        stored = ShowDebtEditor(this, m_mode.side(), type == m_mode.borrowType() ? Entry::Kind::Borrowing : Entry::Kind::Repayment,
+                                Entry::Purpose::Change, entry, row->id, row->name, false);
     else
-        stored = ShowBadDebts(this, m_mode.mode, true, entry, row->id, row->name);
+        stored = ShowBadDebtsDialog(this, m_mode.side(), Entry::Purpose::Change, entry, row->id, row->name);
     if (stored)
         refresh(entry);
 }
@@ -605,14 +608,14 @@ void DebtRegister::openAttachments()
     const qint64 entry = currentEntry();
     if (!currentRow() || !entry)
         return;
-    ShowDebtAnnex(this, int(entry));
+    ShowAnnexWindow(this, entry);
     refresh(entry);
 }
 
 void DebtRegister::executePlan()
 {
     if (const DebtListRow *row = currentRow())
-        if (ShowEditDebt(this, m_mode.mode, false, false, 0, row->id, row->name, true))
+        if (ShowDebtEditor(this, m_mode.side(), Entry::Kind::Repayment, Entry::Purpose::New, 0, row->id, row->name, true))
             refresh();
 }
 
@@ -630,9 +633,9 @@ void DebtRegister::skipPlan()
     refresh();
 }
 
-DebtRegister *ShowDebtMana(int mode)
+DebtRegister *ShowDebtRegister(DebtSide side)
 {
-    auto *window = new DebtRegister(mode);
+    auto *window = new DebtRegister(side);
     ShowTaskWindow(window);
     TaskWindowOf(window)->showMaximized();
     return window;

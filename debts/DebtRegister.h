@@ -22,40 +22,11 @@ class DebtRegister : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DebtRegister(int mode, QWidget *parent = nullptr);
+    explicit DebtRegister(DebtSide side, QWidget *parent = nullptr);
 
-    // filter strip
-    QCheckBox *CBDate;
-    QDateEdit *DateBegin;
-    QDateEdit *DateEnd;
-    QComboBox *cmbDebtMan;
-    QComboBox *cmbClaimsMan;
-    QComboBox *cmbGuaranteeMan;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
-    QPushButton *BtnNewZW;
-    QPushButton *BtnDelZW;
-    // debt list
-    QTableView *DBAdvGrid1;
-    QLabel *lblListTotals;
-    QTabWidget *RzPageControl1;
-    // ledger
-    QToolButton *rfbHK;
-    QToolButton *rfbHKJH;
-    QToolButton *frbJR;
-    QToolButton *rfbBadDebts;
-    QToolButton *rfbEdit;
-    QToolButton *rfbdel;
-    QTableView *DBAdvGrid2;
-    QLabel *lblLedgerTotals;
-    QMenu *ledgerMenu;
-    QMenu *listMenu;
-    // overview
-    QPushButton *rfbInfoEdit;
-    QTableWidget *AdvStringGrid1;
-    QTableWidget *AdvStringGrid2;
-    // plan
-    QTableWidget *AdvStringGrid3;
+    // The context menus of the ledger and the list.
+    QMenu *ledgerMenu() const { return m_ledgerMenu; }
+    QMenu *listMenu() const { return m_listMenu; }
 
     qint64 currentDebt() const;
     qint64 currentEntry() const;
@@ -64,7 +35,7 @@ public:
     const QList<DebtListRow> &rows() const { return m_rows; }
 
     // Commands, as their buttons and menu items run them.
-    void rBtnSearchClick();
+    void search();
     void newDebt();
     void deleteDebt();
     void newRepayment();
@@ -94,7 +65,35 @@ private:
     QList<DebtLedgerRow> m_entries;
     bool m_filtered = false;
     bool m_loading = false;
+
+    QCheckBox *m_byDate = nullptr;
+    QDateEdit *m_dateFrom = nullptr;
+    QDateEdit *m_dateTo = nullptr;
+    QComboBox *m_debtorBox = nullptr;
+    QComboBox *m_creditorBox = nullptr;
+    QComboBox *m_guarantorBox = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QPushButton *m_newDebtButton = nullptr;
+    QPushButton *m_deleteDebtButton = nullptr;
+    QTableView *m_debtGrid = nullptr;
+    QLabel *m_listTotals = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QToolButton *m_repayButton = nullptr;
+    QToolButton *m_planButton = nullptr;
+    QToolButton *m_borrowButton = nullptr;
+    QToolButton *m_writeOffButton = nullptr;
+    QToolButton *m_editEntryButton = nullptr;
+    QToolButton *m_deleteEntryButton = nullptr;
+    QTableView *m_ledgerGrid = nullptr;
+    QLabel *m_ledgerTotals = nullptr;
+    QMenu *m_ledgerMenu = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QPushButton *m_deleteInfoButton = nullptr;
+    QTableWidget *m_propertiesGrid = nullptr;
+    QTableWidget *m_stateGrid = nullptr;
+    QTableWidget *m_planGrid = nullptr;
 };
 
-// Opens a new register of debts (mode 0) or claims (mode 1).
-DebtRegister *ShowDebtMana(int mode);
+// Opens a new register of debts or claims.
+DebtRegister *ShowDebtRegister(DebtSide side);

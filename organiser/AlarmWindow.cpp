@@ -4,13 +4,13 @@
 #include "core/widgets/ProgramIcons.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/db/Database.h"
-#include "core/db/RecordSet.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
 #include "core/settings/Settings.h"
 #include "organiser/base/AlarmPlacement.h"
+#include "organiser/base/ReminderStore.h"
 #include "organiser/ReminderEditor.h"
 #include "organiser/SpeakTime.h"
 
@@ -72,46 +72,46 @@ AlarmWindow::AlarmWindow(AlarmScheduler &scheduler, AgendaKind kind, qint64 id, 
         l->setObjectName(name);
         return l;
     };
-    LabelTitle = label({}, QStringLiteral("LabelTitle"));
-    QFont bold = LabelTitle->font();
+    m_titleLabel = label({}, QStringLiteral("LabelTitle"));
+    QFont bold = m_titleLabel->font();
     bold.setBold(true);
-    LabelTitle->setFont(bold);
-    LabelTitle->setWordWrap(true);
-    LabelTime = label({}, QStringLiteral("LabelTime"));
-    Image1 = label({}, QStringLiteral("Image1"));
-    Image1->setFixedSize(32, 32);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    SC_Save = new QPushButton(QStringLiteral("查看详情"), this);
-    SC_Save->setObjectName(QStringLiteral("SC_Save"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("不再提醒"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("再次提醒"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    SC_AlarmSound = new QComboBox(this);
-    SC_AlarmSound->setObjectName(QStringLiteral("SC_AlarmSound"));
-    SC_AlarmSound->addItems(SnoozeChoiceTexts());
-    SC_AlarmSound->setCurrentText(QStringLiteral("5分钟"));
+    m_titleLabel->setFont(bold);
+    m_titleLabel->setWordWrap(true);
+    m_timeLabel = label({}, QStringLiteral("LabelTime"));
+    m_classPicture = label({}, QStringLiteral("Image1"));
+    m_classPicture->setFixedSize(32, 32);
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("Memo1"));
+    m_textView->setReadOnly(true);
+    m_detailsButton = new QPushButton(QStringLiteral("查看详情"), this);
+    m_detailsButton->setObjectName(QStringLiteral("SC_Save"));
+    m_stopButton = new QPushButton(QStringLiteral("不再提醒"), this);
+    m_stopButton->setObjectName(QStringLiteral("RzBitBtn2"));
+    m_againButton = new QPushButton(QStringLiteral("再次提醒"), this);
+    m_againButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_snoozeBox = new QComboBox(this);
+    m_snoozeBox->setObjectName(QStringLiteral("SC_AlarmSound"));
+    m_snoozeBox->addItems(SnoozeChoiceTexts());
+    m_snoozeBox->setCurrentText(QStringLiteral("5分钟"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(m_classPicture, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(label(QStringLiteral("约会提醒：")), 0, 1);
-    grid->addWidget(LabelTitle, 0, 2);
+    grid->addWidget(m_titleLabel, 0, 2);
     grid->addWidget(label(QStringLiteral("提醒时间：")), 1, 1);
-    grid->addWidget(LabelTime, 1, 2);
+    grid->addWidget(m_timeLabel, 1, 2);
     grid->addWidget(label(QStringLiteral("提醒内容：")), 2, 1, Qt::AlignTop);
-    grid->addWidget(Memo1, 2, 2);
+    grid->addWidget(m_textView, 2, 2);
     grid->setColumnStretch(2, 1);
     auto *snooze = new QHBoxLayout;
     snooze->addWidget(label(QStringLiteral("过一段时间再提醒：")));
-    snooze->addWidget(SC_AlarmSound);
-    snooze->addWidget(RzBitBtn1);
+    snooze->addWidget(m_snoozeBox);
+    snooze->addWidget(m_againButton);
     snooze->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(SC_Save);
-    buttons->addWidget(RzBitBtn2);
+    buttons->addWidget(m_detailsButton);
+    buttons->addWidget(m_stopButton);
     auto *v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addLayout(snooze);
@@ -119,45 +119,31 @@ AlarmWindow::AlarmWindow(AlarmScheduler &scheduler, AgendaKind kind, qint64 id, 
     // A note of fixed size: the window manager offers no maximising.
     setFixedSize(sizeHint().expandedTo(QSize(420, 260)));
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, &AlarmWindow::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &AlarmWindow::RzBitBtn2Click);
-    connect(SC_Save, &QPushButton::clicked, this, &AlarmWindow::SC_SaveClick);
+    connect(m_againButton, &QPushButton::clicked, this, &AlarmWindow::remindAgain);
+    connect(m_stopButton, &QPushButton::clicked, this, &AlarmWindow::stopReminding);
+    connect(m_detailsButton, &QPushButton::clicked, this, &AlarmWindow::showDetails);
     showRecord();
 }
 
 void AlarmWindow::showRecord()
 {
     const QDate today = AppClock().today();
-    LabelTime->setText(today.toString(QStringLiteral("yyyy年MM月dd日")) + QStringLiteral(" (") + WeekdayName(0, today)
+    m_timeLabel->setText(today.toString(QStringLiteral("yyyy年MM月dd日")) + QStringLiteral(" (") + WeekdayName(0, today)
                        + QStringLiteral(") ") + m_rang.time().toString(QStringLiteral("HH:mm")));
     QString sound;
+    setWindowTitle(m_kind == AgendaKind::Appointment ? QStringLiteral("约会提醒") : QStringLiteral("待办事项"));
     try {
-        Database &db = DataModule1()->ADOConnectionMain;
+        const auto content = ReminderStore(DataModule1()->ADOConnectionMain).alarmContent(m_kind, m_id);
+        if (!content)
+            return;
         if (m_kind == AgendaKind::Appointment) {
-            setWindowTitle(QStringLiteral("约会提醒"));
-            RecordSet r = db.query(
-                QStringLiteral("SELECT Title, sNote, SClass, AlarmSound FROM SCHEDULES WHERE SId = ?"), {m_id});
-            if (r.isEmpty())
-                return;
-            const int cls = int(r.integer(QStringLiteral("SClass"))) - 3;
-            const QIcon icon = AppointmentClassIcon(cls);
+            const QIcon icon = AppointmentClassIcon(content->classIndex);
             if (!icon.isNull())
-                Image1->setPixmap(icon.pixmap(32, 32));
-            LabelTitle->setText(r.text(QStringLiteral("Title")));
-            Memo1->setPlainText(r.text(QStringLiteral("sNote")));
-            if (cls != kClassRunFile && cls != kClassShutdown)
-                sound = r.text(QStringLiteral("AlarmSound")).trimmed();
-        } else {
-            setWindowTitle(QStringLiteral("待办事项"));
-            RecordSet r = db.query(
-                QStringLiteral("SELECT Title, Notes, SoundAlarm, SoundPath FROM ToDoList WHERE TKLId = ?"), {m_id});
-            if (r.isEmpty())
-                return;
-            LabelTitle->setText(r.text(QStringLiteral("Title")));
-            Memo1->setPlainText(r.text(QStringLiteral("Notes")));
-            if (r.integer(QStringLiteral("SoundAlarm")) == 1)
-                sound = r.text(QStringLiteral("SoundPath")).trimmed();
+                m_classPicture->setPixmap(icon.pixmap(32, 32));
         }
+        m_titleLabel->setText(content->title);
+        m_textView->setPlainText(content->text);
+        sound = content->sound;
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
         return;
@@ -167,22 +153,24 @@ void AlarmWindow::showRecord()
         PlayAlarmSound(sound);
 }
 
-void AlarmWindow::RzBitBtn1Click()
+void AlarmWindow::remindAgain()
 {
-    m_scheduler.snooze(m_kind, m_id, m_rang, SnoozeChoiceMinutes(SC_AlarmSound->currentIndex()));
+    m_scheduler.snooze(m_kind, m_id, m_rang, SnoozeChoiceMinutes(m_snoozeBox->currentIndex()));
     close();
 }
 
-void AlarmWindow::RzBitBtn2Click()
+void AlarmWindow::stopReminding()
 {
     m_scheduler.dismiss(m_kind, m_id);
     close();
 }
 
-void AlarmWindow::SC_SaveClick()
+void AlarmWindow::showDetails()
 {
     // The editor tells the running alarm list about what it saved.
-    ShowReminderEditor(1, m_kind == AgendaKind::ToDo ? 1 : 0, m_id, nullptr, {}, this);
+    ShowReminderEditor(ReminderEditor::Purpose::Change,
+                       m_kind == AgendaKind::ToDo ? DesktopListKind::ToDo : DesktopListKind::Appointments, m_id, nullptr,
+                       {}, this);
 }
 
 void AlarmWindow::done(int result)

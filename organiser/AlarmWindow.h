@@ -26,18 +26,9 @@ public:
     AlarmWindow(AlarmScheduler &scheduler, AgendaKind kind, qint64 id, const QDateTime &rang,
                   QWidget *parent = nullptr);
 
-    QLabel *LabelTitle;
-    QLabel *LabelTime;
-    QLabel *Image1;
-    QPlainTextEdit *Memo1;
-    QPushButton *SC_Save;   // 查看详情
-    QPushButton *RzBitBtn2; // 不再提醒
-    QPushButton *RzBitBtn1; // 再次提醒
-    QComboBox *SC_AlarmSound;
-
-    void RzBitBtn1Click();
-    void RzBitBtn2Click();
-    void SC_SaveClick();
+    void remindAgain();
+    void stopReminding();
+    void showDetails();
 
 protected:
     void done(int result) override;
@@ -49,6 +40,15 @@ private:
     AgendaKind m_kind;
     qint64 m_id;
     QDateTime m_rang;
+
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QLabel *m_classPicture = nullptr;
+    QPlainTextEdit *m_textView = nullptr;
+    QPushButton *m_detailsButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_againButton = nullptr;
+    QComboBox *m_snoozeBox = nullptr;
 };
 
 // Asks before the computer is shut down: counts down and then powers off

@@ -3,7 +3,7 @@
 #include "core/security/Login.h"
 #include "core/widgets/PasswordDialogs.h"
 #include "core/db/Database.h"
-#include "core/db/RecordSet.h"
+#include "organiser/base/ReminderStore.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
@@ -382,7 +382,7 @@ void DesktopPanel::newRecord(const QDateTime &at)
     QString token;
     // A new record is dated on the day the panel shows, at the present time.
     const QDateTime when = at.isValid() ? at : QDateTime(date(), AppClock().now().time());
-    if (!ShowReminderEditor(0, int(m_kind), 0, &token, when, window()))
+    if (!ShowReminderEditor(ReminderEditor::Purpose::New, m_kind, 0, &token, when, window()))
         return;
     if (m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();
@@ -408,7 +408,7 @@ void DesktopPanel::editSelected()
     if (m_kind == DesktopListKind::Notes && (r.number & 1) && !unlocked(r))
         return;
     QString token;
-    const bool saved = ShowReminderEditor(1, int(m_kind), r.id, &token, {}, window());
+    const bool saved = ShowReminderEditor(ReminderEditor::Purpose::Change, m_kind, r.id, &token, {}, window());
     reload();
     if (saved && m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();
@@ -477,10 +477,9 @@ void DesktopPanel::previewSelected()
     if ((r.number & 1) && !unlocked(r))
         return;
     try {
-        RecordSet rs(m_db);
-        rs.open(QStringLiteral("SELECT sNote FROM Notes WHERE NId = ?"), {r.id});
-        if (!rs.eof())
-            SetNoteDocument(m_preview, rs.value(QStringLiteral("sNote")).toByteArray());
+        const QByteArray body = ReminderStore(m_db).noteBody(r.id);
+        if (!body.isEmpty())
+            SetNoteDocument(m_preview, body);
     } catch (const std::exception &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"), MsgIcon::Warning);
     }

@@ -15,6 +15,7 @@
 #include "organiser/base/AlarmScheduler.h"
 #include "organiser/DateBox.h"
 #include "organiser/base/Recurrence.h"
+#include "organiser/base/ReminderStore.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -46,8 +47,6 @@ const QString ReadFailed = QStringLiteral("读取数据失败！");
 const QString SaveFailed = QStringLiteral("保存失败！");
 const QString RecordGone = QStringLiteral("该记录已被删除，无法保存！");
 constexpr qint64 kPictureLimit = 102400;
-// The titles' column holds 98 bytes of the Chinese code page (49 Chinese characters).
-constexpr int kTitleBytes = 98;
 
 QStringList presetSounds()
 {
@@ -88,22 +87,18 @@ QTime readTime(const QLineEdit *box)
     return QTime::fromString(box->text(), QStringLiteral("HH:mm"));
 }
 
-QString sqlMoment(const QString &day, const QTime &time)
-{
-    return day + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:00"));
-}
-
 Database &db()
 {
     return DataModule1()->ADOConnectionMain;
 }
 
-// A lunar day's text as stored beside its leap flag; a Gregorian one as the day.
-QString boxDayText(const DateBox *box)
+// A box's day as stored: a lunar day's numbers beside its leap flag, a
+// Gregorian one as the day.
+ReminderDay boxDay(const DateBox *box)
 {
     if (box->isLunar())
-        return LunarDateText(*box->lunar());
-    return box->gregorian()->toString(DayFormat);
+        return {LunarDateText(*box->lunar()), box->leap()};
+    return {box->gregorian()->toString(DayFormat), box->leap()};
 }
 
 void setBox(DateBox *box, bool lunar, const QString &stored, bool leap)
@@ -210,60 +205,61 @@ void SetNoteDocument(QTextEdit *editor, const QByteArray &stored)
     editor->setHtml(html);
 }
 
-ReminderEditor::ReminderEditor(int editMode, int kind, qint64 recordId, const QDateTime &date, QWidget *parent)
+ReminderEditor::ReminderEditor(Purpose purpose, DesktopListKind kind, qint64 recordId, const QDateTime &date,
+                               QWidget *parent)
     : QDialog(parent)
-    , m_editMode(editMode)
-    , m_kind(kind < 0 || kind > 2 ? 0 : kind)
+    , m_purpose(purpose)
+    , m_kind(int(kind) < 0 || int(kind) > 2 ? 0 : int(kind))
     , m_id(recordId)
     , m_date(date.isValid() ? date : AppClock().now())
 {
     setObjectName(QStringLiteral("frmSetNote"));
     setWindowIcon(ProgramIcon());
-    AdvOfficePager1 = named(new QTabWidget(this), QStringLiteral("AdvOfficePager1"));
+    m_pages = named(new QTabWidget(this), QStringLiteral("AdvOfficePager1"));
     QWidget *pages[3];
     const QStringList titles{QStringLiteral("约会提醒"), QStringLiteral("待办事项"), QStringLiteral("记事便签")};
     const QStringList names{QStringLiteral("AdvOfficePage1"), QStringLiteral("AdvOfficePage2"),
                             QStringLiteral("AdvOfficePage3")};
     for (int i = 0; i < 3; ++i) {
-        pages[i] = named(new QWidget(AdvOfficePager1), names[i]);
-        AdvOfficePager1->addTab(pages[i], titles[i]);
+        pages[i] = named(new QWidget(m_pages), names[i]);
+        m_pages->addTab(pages[i], titles[i]);
     }
     buildAppointmentPage(pages[0]);
     buildToDoPage(pages[1]);
     buildNotePage(pages[2]);
     for (int i = 0; i < 3; ++i)
-        AdvOfficePager1->setTabVisible(i, i == m_kind);
-    AdvOfficePager1->setCurrentIndex(m_kind);
+        m_pages->setTabVisible(i, i == m_kind);
+    m_pages->setCurrentIndex(m_kind);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(AdvOfficePager1);
+    layout->addWidget(m_pages);
 
     const QString hhmm = m_date.time().toString(QStringLiteral("HH:mm"));
     if (m_kind == 0) {
         setWindowTitle(QStringLiteral("新约会提醒 - 约会提醒"));
-        SC_Title->setText(QStringLiteral("新约会提醒"));
-        SC_YangLDate->setGregorian(m_date.date());
-        SC_YangLTime->setText(hhmm);
-        SC_RecurrenceEndDate->setGregorian(m_date.date());
+        m_appointmentTitle->setText(QStringLiteral("新约会提醒"));
+        m_appointmentDate->setGregorian(m_date.date());
+        m_appointmentTime->setText(hhmm);
+        m_recurrenceEnd->setGregorian(m_date.date());
     } else if (m_kind == 1) {
         setWindowTitle(QStringLiteral("新待办事项 - 待办事项"));
-        TD_Title->setText(QStringLiteral("新待办事项"));
-        TD_BeginDate->setGregorian(m_date.date());
-        TD_EndDate->setGregorian(m_date.date().addDays(1));
-        TD_Completion->setValue(1);
-        TD_AlarmDate->setGregorian(m_date.date());
-        TD_AlarmTime->setText(hhmm);
+        m_toDoTitle->setText(QStringLiteral("新待办事项"));
+        m_toDoBegin->setGregorian(m_date.date());
+        m_toDoEnd->setGregorian(m_date.date().addDays(1));
+        m_toDoCompletion->setValue(1);
+        m_toDoAlarmDate->setGregorian(m_date.date());
+        m_toDoAlarmTime->setText(hhmm);
     } else {
         setWindowTitle(QStringLiteral("新记事便签 - 记事便签"));
-        NO_Title->setText(QStringLiteral("新记事便签"));
-        NO_CreateDate->setGregorian(m_date.date());
-        NO_CreateTime->setText(hhmm);
+        m_noteTitle->setText(QStringLiteral("新记事便签"));
+        m_noteDate->setGregorian(m_date.date());
+        m_noteTime->setText(hhmm);
         applyFontSize();
     }
     applyClassRules();
     // The alarm boxes are open at first; afterwards they follow 需要提醒.
-    showRow({TD_SoundAlarm, TD_SoundPath, TD_Play, TD_Browse}, false);
+    showRow({m_toDoSoundOn, m_toDoSound, m_toDoPlay, m_toDoBrowse}, false);
 
-    if (m_editMode == 1 && m_id > 0) {
+    if (m_purpose == Purpose::Change && m_id > 0) {
         try {
             if (m_kind == 0)
                 loadAppointment();
@@ -280,200 +276,200 @@ ReminderEditor::ReminderEditor(int editMode, int kind, qint64 recordId, const QD
 
 void ReminderEditor::buildAppointmentPage(QWidget *page)
 {
-    SC_Title = named(new QLineEdit(page), QStringLiteral("SC_Title"));
-    LimitGbkBytes(SC_Title, kTitleBytes);
-    SC_SClass = pick(page, QStringLiteral("SC_SClass"), AppointmentClassNames());
-    SC_DateClass = pick(page, QStringLiteral("SC_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
-    SC_YangLDate = new DateBox(QStringLiteral("SC_YangLDate"), page);
-    SC_YangLTime = timeBox(page, QStringLiteral("SC_YangLTime"));
-    SC_sNote = named(new QPlainTextEdit(page), QStringLiteral("SC_sNote"));
-    SC_sNote->setMaximumHeight(90);
-    SC_AllDayEvent = check(page, QStringLiteral("节日/整天事件"), QStringLiteral("SC_AllDayEvent"));
-    SC_Alarm = check(page, QStringLiteral("需要提醒"), QStringLiteral("SC_Alarm"));
-    SC_cbAlarmSound = check(page, QStringLiteral("声音"), QStringLiteral("SC_cbAlarmSound"));
-    SC_AlarmSound = pick(page, QStringLiteral("SC_AlarmSound"), presetSounds(), true);
-    SC_AlarmSound->setCurrentIndex(-1);
-    SC_SoundPlay = NewButton(page, QStringLiteral("播放"), QStringLiteral("SC_SoundPlay"));
-    SC_SoundBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("SC_SoundBrowse"));
-    lblRunFile = named(new QLabel(QStringLiteral("执行文件"), page), QStringLiteral("lblRunFile"));
-    redRunFile = named(new QLineEdit(page), QStringLiteral("redRunFile"));
-    btnRunFileBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("btnRunFileBrowse"));
+    m_appointmentTitle = named(new QLineEdit(page), QStringLiteral("SC_Title"));
+    LimitGbkBytes(m_appointmentTitle, ReminderStore::TitleBytes);
+    m_appointmentClass = pick(page, QStringLiteral("SC_SClass"), AppointmentClassNames());
+    m_appointmentCalendar = pick(page, QStringLiteral("SC_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
+    m_appointmentDate = new DateBox(QStringLiteral("SC_YangLDate"), page);
+    m_appointmentTime = timeBox(page, QStringLiteral("SC_YangLTime"));
+    m_appointmentNote = named(new QPlainTextEdit(page), QStringLiteral("SC_sNote"));
+    m_appointmentNote->setMaximumHeight(90);
+    m_allDay = check(page, QStringLiteral("节日/整天事件"), QStringLiteral("SC_AllDayEvent"));
+    m_appointmentAlarm = check(page, QStringLiteral("需要提醒"), QStringLiteral("SC_Alarm"));
+    m_appointmentSoundOn = check(page, QStringLiteral("声音"), QStringLiteral("SC_cbAlarmSound"));
+    m_appointmentSound = pick(page, QStringLiteral("SC_AlarmSound"), presetSounds(), true);
+    m_appointmentSound->setCurrentIndex(-1);
+    m_appointmentPlay = NewButton(page, QStringLiteral("播放"), QStringLiteral("SC_SoundPlay"));
+    m_appointmentBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("SC_SoundBrowse"));
+    m_runFileLabel = named(new QLabel(QStringLiteral("执行文件"), page), QStringLiteral("lblRunFile"));
+    m_runFileEdit = named(new QLineEdit(page), QStringLiteral("redRunFile"));
+    m_runFileBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("btnRunFileBrowse"));
     for (int i = 0; i < kClassCount; ++i)
-        SC_SClass->setItemIcon(i, AppointmentClassIcon(i));
-    SC_IsRecurrence = check(page, QStringLiteral("循环发生"), QStringLiteral("SC_IsRecurrence"));
-    SC_RecurrenceClass = pick(page, QStringLiteral("SC_RecurrenceClass"),
+        m_appointmentClass->setItemIcon(i, AppointmentClassIcon(i));
+    m_recurring = check(page, QStringLiteral("循环发生"), QStringLiteral("SC_IsRecurrence"));
+    m_recurrenceKind = pick(page, QStringLiteral("SC_RecurrenceClass"),
                               {QStringLiteral("每日"), QStringLiteral("每周"), QStringLiteral("每月"), QStringLiteral("每年")});
-    SC_cbRecurrenceEndDate = check(page, QStringLiteral("结束日期"), QStringLiteral("SC_cbRecurrenceEndDate"));
-    SC_RecurrenceEndDate = new DateBox(QStringLiteral("SC_RecurrenceEndDate"), page);
-    SC_Save = NewButton(page, QStringLiteral("确定"), QStringLiteral("SC_Save"));
-    SC_Cancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("SC_Cancel"));
+    m_recurrenceEndOn = check(page, QStringLiteral("结束日期"), QStringLiteral("SC_cbRecurrenceEndDate"));
+    m_recurrenceEnd = new DateBox(QStringLiteral("SC_RecurrenceEndDate"), page);
+    m_appointmentSave = NewButton(page, QStringLiteral("确定"), QStringLiteral("SC_Save"));
+    m_appointmentCancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("SC_Cancel"));
 
     auto *grid = new QGridLayout(page);
     int r = 0;
     grid->addWidget(new QLabel(QStringLiteral("标题"), page), r, 0);
-    grid->addWidget(SC_Title, r++, 1, 1, 4);
+    grid->addWidget(m_appointmentTitle, r++, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("类别"), page), r, 0);
-    grid->addWidget(SC_SClass, r, 1);
-    grid->addWidget(SC_DateClass, r++, 2);
+    grid->addWidget(m_appointmentClass, r, 1);
+    grid->addWidget(m_appointmentCalendar, r++, 2);
     grid->addWidget(new QLabel(QStringLiteral("日期"), page), r, 0);
-    grid->addWidget(SC_YangLDate, r, 1, 1, 2);
+    grid->addWidget(m_appointmentDate, r, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("时间"), page), r, 3);
-    grid->addWidget(SC_YangLTime, r++, 4);
+    grid->addWidget(m_appointmentTime, r++, 4);
     grid->addWidget(new QLabel(QStringLiteral("内容"), page), r, 0, Qt::AlignTop);
-    grid->addWidget(SC_sNote, r++, 1, 1, 4);
-    grid->addWidget(SC_AllDayEvent, r, 1);
-    grid->addWidget(SC_Alarm, r, 2);
-    grid->addWidget(SC_IsRecurrence, r++, 3, 1, 2);
-    grid->addWidget(SC_cbAlarmSound, r, 1);
-    grid->addWidget(SC_AlarmSound, r, 2, 1, 2);
+    grid->addWidget(m_appointmentNote, r++, 1, 1, 4);
+    grid->addWidget(m_allDay, r, 1);
+    grid->addWidget(m_appointmentAlarm, r, 2);
+    grid->addWidget(m_recurring, r++, 3, 1, 2);
+    grid->addWidget(m_appointmentSoundOn, r, 1);
+    grid->addWidget(m_appointmentSound, r, 2, 1, 2);
     auto *soundButtons = new QHBoxLayout;
-    soundButtons->addWidget(SC_SoundPlay);
-    soundButtons->addWidget(SC_SoundBrowse);
+    soundButtons->addWidget(m_appointmentPlay);
+    soundButtons->addWidget(m_appointmentBrowse);
     grid->addLayout(soundButtons, r++, 4);
-    grid->addWidget(lblRunFile, r, 0);
-    grid->addWidget(redRunFile, r, 1, 1, 3);
-    grid->addWidget(btnRunFileBrowse, r++, 4);
-    grid->addWidget(SC_RecurrenceClass, r, 1);
-    grid->addWidget(SC_cbRecurrenceEndDate, r, 2);
-    grid->addWidget(SC_RecurrenceEndDate, r++, 3, 1, 2);
+    grid->addWidget(m_runFileLabel, r, 0);
+    grid->addWidget(m_runFileEdit, r, 1, 1, 3);
+    grid->addWidget(m_runFileBrowse, r++, 4);
+    grid->addWidget(m_recurrenceKind, r, 1);
+    grid->addWidget(m_recurrenceEndOn, r, 2);
+    grid->addWidget(m_recurrenceEnd, r++, 3, 1, 2);
     grid->setRowStretch(r++, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(SC_Save);
-    buttons->addWidget(SC_Cancel);
+    buttons->addWidget(m_appointmentSave);
+    buttons->addWidget(m_appointmentCancel);
     grid->addLayout(buttons, r, 0, 1, 5);
 
-    connect(SC_SClass, &QComboBox::currentIndexChanged, this, [this] { applyClassRules(); });
-    connect(SC_Alarm, &QCheckBox::toggled, this, [this] { applyClassRules(); });
-    connect(SC_AllDayEvent, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_appointmentClass, &QComboBox::currentIndexChanged, this, [this] { applyClassRules(); });
+    connect(m_appointmentAlarm, &QCheckBox::toggled, this, [this] { applyClassRules(); });
+    connect(m_allDay, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
-            SC_Alarm->setChecked(false);
-        SC_Alarm->setEnabled(!on);
+            m_appointmentAlarm->setChecked(false);
+        m_appointmentAlarm->setEnabled(!on);
         applyClassRules();
     });
-    connect(SC_IsRecurrence, &QCheckBox::toggled, this, [this] { applyClassRules(); });
-    connect(SC_cbAlarmSound, &QCheckBox::toggled, this, [this](bool on) {
-        if (on && SC_AlarmSound->currentText().trimmed().isEmpty())
-            SC_AlarmSound->setCurrentText(QStringLiteral("DefaultAlarm.wav"));
+    connect(m_recurring, &QCheckBox::toggled, this, [this] { applyClassRules(); });
+    connect(m_appointmentSoundOn, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_appointmentSound->currentText().trimmed().isEmpty())
+            m_appointmentSound->setCurrentText(QStringLiteral("DefaultAlarm.wav"));
     });
-    connect(SC_SoundPlay, &QPushButton::clicked, this, [this] {
-        if (!SC_AlarmSound->currentText().trimmed().isEmpty())
-            PlayAlarmSound(SC_AlarmSound->currentText().trimmed());
+    connect(m_appointmentPlay, &QPushButton::clicked, this, [this] {
+        if (!m_appointmentSound->currentText().trimmed().isEmpty())
+            PlayAlarmSound(m_appointmentSound->currentText().trimmed());
     });
     const auto browse = [this] {
-        if (SC_SClass->currentIndex() == kClassRunFile) {
+        if (m_appointmentClass->currentIndex() == kClassRunFile) {
             const QString f = AskOpenFileName(this, QStringLiteral("执行文件"), QString(),
                                               QStringLiteral("程序 (*);;all (*)"));
             if (!f.isEmpty())
-                redRunFile->setText(f);
+                m_runFileEdit->setText(f);
         } else {
             const QString f = AskOpenFileName(this, QStringLiteral("声音文件"), WaveFolder(),
                                               QStringLiteral("声音文件(mp3,wav,mid) (*.mp3 *.wav *.mid)"));
             if (!f.isEmpty())
-                SC_AlarmSound->setCurrentText(f);
+                m_appointmentSound->setCurrentText(f);
         }
     };
-    connect(SC_SoundBrowse, &QPushButton::clicked, this, browse);
-    connect(btnRunFileBrowse, &QPushButton::clicked, this, browse);
-    connect(SC_DateClass, &QComboBox::currentIndexChanged, this, [this](int i) {
-        SC_YangLDate->setCalendar(i == 1);
-        SC_RecurrenceEndDate->setCalendar(i == 1);
+    connect(m_appointmentBrowse, &QPushButton::clicked, this, browse);
+    connect(m_runFileBrowse, &QPushButton::clicked, this, browse);
+    connect(m_appointmentCalendar, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_appointmentDate->setCalendar(i == 1);
+        m_recurrenceEnd->setCalendar(i == 1);
     });
-    connect(SC_Save, &QPushButton::clicked, this, &ReminderEditor::SC_SaveClick);
-    connect(SC_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_appointmentSave, &QPushButton::clicked, this, &ReminderEditor::saveAppointment);
+    connect(m_appointmentCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ReminderEditor::buildToDoPage(QWidget *page)
 {
-    TD_Title = named(new QLineEdit(page), QStringLiteral("TD_Title"));
-    LimitGbkBytes(TD_Title, kTitleBytes);
-    TD_Notes = named(new QPlainTextEdit(page), QStringLiteral("TD_Notes"));
-    TD_Notes->setMaximumHeight(90);
-    TD_DateClass = pick(page, QStringLiteral("TD_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
-    TD_BeginDate = new DateBox(QStringLiteral("TD_BeginDate"), page);
-    TD_EndDate = new DateBox(QStringLiteral("TD_EndDate"), page);
-    TD_Priority = pick(page, QStringLiteral("TD_Priority"),
+    m_toDoTitle = named(new QLineEdit(page), QStringLiteral("TD_Title"));
+    LimitGbkBytes(m_toDoTitle, ReminderStore::TitleBytes);
+    m_toDoNotes = named(new QPlainTextEdit(page), QStringLiteral("TD_Notes"));
+    m_toDoNotes->setMaximumHeight(90);
+    m_toDoCalendar = pick(page, QStringLiteral("TD_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
+    m_toDoBegin = new DateBox(QStringLiteral("TD_BeginDate"), page);
+    m_toDoEnd = new DateBox(QStringLiteral("TD_EndDate"), page);
+    m_toDoPriority = pick(page, QStringLiteral("TD_Priority"),
                        {QStringLiteral("最低"), QStringLiteral("低"), QStringLiteral("普通"), QStringLiteral("高"),
                         QStringLiteral("最高")});
-    TD_Priority->setCurrentIndex(2);
-    TD_Complete = check(page, QStringLiteral("已完成"), QStringLiteral("TD_Complete"));
-    TD_Completion = named(new CompletionBar(page), QStringLiteral("TD_Completion"));
-    TD_Completion->setRange(0, 100);
-    TD_Alarm = check(page, QStringLiteral("需要提醒"), QStringLiteral("TD_Alarm"));
-    TD_AlarmDate = new DateBox(QStringLiteral("TD_AlarmDate"), page);
-    TD_AlarmTime = timeBox(page, QStringLiteral("TD_AlarmTime"));
-    TD_SoundAlarm = check(page, QStringLiteral("声音"), QStringLiteral("TD_SoundAlarm"));
-    TD_SoundPath = pick(page, QStringLiteral("TD_SoundPath"), presetSounds(), true);
-    TD_SoundPath->setCurrentIndex(-1);
-    TD_Play = NewButton(page, QStringLiteral("播放"), QStringLiteral("TD_Play"));
-    TD_Browse = NewButton(page, QStringLiteral("..."), QStringLiteral("TD_Browse"));
-    TD_Save = NewButton(page, QStringLiteral("确定"), QStringLiteral("TD_Save"));
-    TD_Cancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("TD_Cancel"));
+    m_toDoPriority->setCurrentIndex(2);
+    m_toDoComplete = check(page, QStringLiteral("已完成"), QStringLiteral("TD_Complete"));
+    m_toDoCompletion = named(new CompletionBar(page), QStringLiteral("TD_Completion"));
+    m_toDoCompletion->setRange(0, 100);
+    m_toDoAlarm = check(page, QStringLiteral("需要提醒"), QStringLiteral("TD_Alarm"));
+    m_toDoAlarmDate = new DateBox(QStringLiteral("TD_AlarmDate"), page);
+    m_toDoAlarmTime = timeBox(page, QStringLiteral("TD_AlarmTime"));
+    m_toDoSoundOn = check(page, QStringLiteral("声音"), QStringLiteral("TD_SoundAlarm"));
+    m_toDoSound = pick(page, QStringLiteral("TD_SoundPath"), presetSounds(), true);
+    m_toDoSound->setCurrentIndex(-1);
+    m_toDoPlay = NewButton(page, QStringLiteral("播放"), QStringLiteral("TD_Play"));
+    m_toDoBrowse = NewButton(page, QStringLiteral("..."), QStringLiteral("TD_Browse"));
+    m_toDoSave = NewButton(page, QStringLiteral("确定"), QStringLiteral("TD_Save"));
+    m_toDoCancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("TD_Cancel"));
 
     auto *grid = new QGridLayout(page);
     int r = 0;
     grid->addWidget(new QLabel(QStringLiteral("标题"), page), r, 0);
-    grid->addWidget(TD_Title, r++, 1, 1, 4);
+    grid->addWidget(m_toDoTitle, r++, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("开始日期"), page), r, 0);
-    grid->addWidget(TD_BeginDate, r, 1, 1, 2);
-    grid->addWidget(TD_DateClass, r++, 3);
+    grid->addWidget(m_toDoBegin, r, 1, 1, 2);
+    grid->addWidget(m_toDoCalendar, r++, 3);
     grid->addWidget(new QLabel(QStringLiteral("结束日期"), page), r, 0);
-    grid->addWidget(TD_EndDate, r, 1, 1, 2);
-    grid->addWidget(TD_Priority, r++, 3);
+    grid->addWidget(m_toDoEnd, r, 1, 1, 2);
+    grid->addWidget(m_toDoPriority, r++, 3);
     grid->addWidget(new QLabel(QStringLiteral("完成"), page), r, 0);
-    grid->addWidget(TD_Completion, r, 1, 1, 2);
-    grid->addWidget(TD_Complete, r++, 3);
+    grid->addWidget(m_toDoCompletion, r, 1, 1, 2);
+    grid->addWidget(m_toDoComplete, r++, 3);
     grid->addWidget(new QLabel(QStringLiteral("内容"), page), r, 0, Qt::AlignTop);
-    grid->addWidget(TD_Notes, r++, 1, 1, 4);
-    grid->addWidget(TD_Alarm, r, 0);
-    grid->addWidget(TD_AlarmDate, r, 1, 1, 2);
-    grid->addWidget(TD_AlarmTime, r++, 3);
-    grid->addWidget(TD_SoundAlarm, r, 0);
-    grid->addWidget(TD_SoundPath, r, 1, 1, 2);
+    grid->addWidget(m_toDoNotes, r++, 1, 1, 4);
+    grid->addWidget(m_toDoAlarm, r, 0);
+    grid->addWidget(m_toDoAlarmDate, r, 1, 1, 2);
+    grid->addWidget(m_toDoAlarmTime, r++, 3);
+    grid->addWidget(m_toDoSoundOn, r, 0);
+    grid->addWidget(m_toDoSound, r, 1, 1, 2);
     auto *soundButtons = new QHBoxLayout;
-    soundButtons->addWidget(TD_Play);
-    soundButtons->addWidget(TD_Browse);
+    soundButtons->addWidget(m_toDoPlay);
+    soundButtons->addWidget(m_toDoBrowse);
     grid->addLayout(soundButtons, r++, 3);
     grid->setRowStretch(r++, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(TD_Save);
-    buttons->addWidget(TD_Cancel);
+    buttons->addWidget(m_toDoSave);
+    buttons->addWidget(m_toDoCancel);
     grid->addLayout(buttons, r, 0, 1, 5);
 
-    connect(TD_Complete, &QCheckBox::clicked, this, [this](bool on) { TD_Completion->setValue(on ? 100 : 90); });
-    connect(TD_Alarm, &QCheckBox::toggled, this, [this] { applyAlarmRules(); });
-    connect(TD_SoundAlarm, &QCheckBox::toggled, this, [this](bool on) {
-        if (on && TD_SoundPath->currentText().trimmed().isEmpty())
-            TD_SoundPath->setCurrentText(QStringLiteral("DefaultAlarm.wav"));
+    connect(m_toDoComplete, &QCheckBox::clicked, this, [this](bool on) { m_toDoCompletion->setValue(on ? 100 : 90); });
+    connect(m_toDoAlarm, &QCheckBox::toggled, this, [this] { applyAlarmRules(); });
+    connect(m_toDoSoundOn, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_toDoSound->currentText().trimmed().isEmpty())
+            m_toDoSound->setCurrentText(QStringLiteral("DefaultAlarm.wav"));
     });
-    connect(TD_Play, &QPushButton::clicked, this, [this] {
-        if (!TD_SoundPath->currentText().trimmed().isEmpty())
-            PlayAlarmSound(TD_SoundPath->currentText().trimmed());
+    connect(m_toDoPlay, &QPushButton::clicked, this, [this] {
+        if (!m_toDoSound->currentText().trimmed().isEmpty())
+            PlayAlarmSound(m_toDoSound->currentText().trimmed());
     });
-    connect(TD_Browse, &QPushButton::clicked, this, [this] {
+    connect(m_toDoBrowse, &QPushButton::clicked, this, [this] {
         const QString f = AskOpenFileName(this, QStringLiteral("声音文件"), WaveFolder(),
                                           QStringLiteral("声音文件(mp3,wav,mid) (*.mp3 *.wav *.mid)"));
         if (!f.isEmpty())
-            TD_SoundPath->setCurrentText(f);
+            m_toDoSound->setCurrentText(f);
     });
-    connect(TD_DateClass, &QComboBox::currentIndexChanged, this, [this](int i) {
-        for (DateBox *b : {TD_BeginDate, TD_EndDate, TD_AlarmDate})
+    connect(m_toDoCalendar, &QComboBox::currentIndexChanged, this, [this](int i) {
+        for (DateBox *b : {m_toDoBegin, m_toDoEnd, m_toDoAlarmDate})
             b->setCalendar(i == 1);
     });
-    connect(TD_Save, &QPushButton::clicked, this, &ReminderEditor::TD_SaveClick);
-    connect(TD_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_toDoSave, &QPushButton::clicked, this, &ReminderEditor::saveToDo);
+    connect(m_toDoCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ReminderEditor::buildNotePage(QWidget *page)
 {
-    NO_Title = named(new QLineEdit(page), QStringLiteral("NO_Title"));
-    LimitGbkBytes(NO_Title, kTitleBytes);
-    NO_DateClass = pick(page, QStringLiteral("NO_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
-    NO_CreateDate = new DateBox(QStringLiteral("NO_CreateDate"), page);
-    NO_CreateTime = timeBox(page, QStringLiteral("NO_CreateTime"));
-    NO_JM = check(page, QStringLiteral("加密"), QStringLiteral("NO_JM"));
-    NO_sNote = named(new QTextEdit(page), QStringLiteral("NO_sNote"));
+    m_noteTitle = named(new QLineEdit(page), QStringLiteral("NO_Title"));
+    LimitGbkBytes(m_noteTitle, ReminderStore::TitleBytes);
+    m_noteCalendar = pick(page, QStringLiteral("NO_DateClass"), {QStringLiteral("阳历"), QStringLiteral("农历")});
+    m_noteDate = new DateBox(QStringLiteral("NO_CreateDate"), page);
+    m_noteTime = timeBox(page, QStringLiteral("NO_CreateTime"));
+    m_noteLocked = check(page, QStringLiteral("加密"), QStringLiteral("NO_JM"));
+    m_noteText = named(new QTextEdit(page), QStringLiteral("NO_sNote"));
     auto tool = [page](const QString &text, const QString &name, bool checkable) {
         auto *b = named(new QToolButton(page), name);
         b->setText(text);
@@ -481,75 +477,75 @@ void ReminderEditor::buildNotePage(QWidget *page)
         b->setAutoRaise(true);
         return b;
     };
-    AdvGlowButton1 = tool(QStringLiteral("图片"), QStringLiteral("AdvGlowButton1"), false);
-    AdvGlowButton2 = tool(QStringLiteral("B"), QStringLiteral("AdvGlowButton2"), false);
-    AdvGlowButton3 = tool(QStringLiteral("I"), QStringLiteral("AdvGlowButton3"), false);
-    AdvGlowButton4 = tool(QStringLiteral("U"), QStringLiteral("AdvGlowButton4"), false);
-    QFont f = AdvGlowButton2->font();
+    m_pictureButton = tool(QStringLiteral("图片"), QStringLiteral("AdvGlowButton1"), false);
+    m_boldButton = tool(QStringLiteral("B"), QStringLiteral("AdvGlowButton2"), false);
+    m_italicButton = tool(QStringLiteral("I"), QStringLiteral("AdvGlowButton3"), false);
+    m_underlineButton = tool(QStringLiteral("U"), QStringLiteral("AdvGlowButton4"), false);
+    QFont f = m_boldButton->font();
     f.setBold(true);
-    AdvGlowButton2->setFont(f);
-    f = AdvGlowButton3->font();
+    m_boldButton->setFont(f);
+    f = m_italicButton->font();
     f.setItalic(true);
-    AdvGlowButton3->setFont(f);
-    f = AdvGlowButton4->font();
+    m_italicButton->setFont(f);
+    f = m_underlineButton->font();
     f.setUnderline(true);
-    AdvGlowButton4->setFont(f);
-    AdvOfficeColorSelector2 = tool(QStringLiteral("字色"), QStringLiteral("AdvOfficeColorSelector2"), false);
-    BackColor = tool(QStringLiteral("底色"), QStringLiteral("BackColor"), false);
-    FontName = named(new QFontComboBox(page), QStringLiteral("FontName"));
-    FontName->setMaximumWidth(160);
-    FontSize = pick(page, QStringLiteral("FontSize"), FontSizeItems());
-    FontSize->setCurrentText(QStringLiteral("五号"));
-    NO_Save = NewButton(page, QStringLiteral("确定"), QStringLiteral("NO_Save"));
-    NO_Cancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("NO_Cancel"));
+    m_underlineButton->setFont(f);
+    m_textColourButton = tool(QStringLiteral("字色"), QStringLiteral("AdvOfficeColorSelector2"), false);
+    m_backgroundButton = tool(QStringLiteral("底色"), QStringLiteral("BackColor"), false);
+    m_fontBox = named(new QFontComboBox(page), QStringLiteral("FontName"));
+    m_fontBox->setMaximumWidth(160);
+    m_fontSizeBox = pick(page, QStringLiteral("FontSize"), FontSizeItems());
+    m_fontSizeBox->setCurrentText(QStringLiteral("五号"));
+    m_noteSave = NewButton(page, QStringLiteral("确定"), QStringLiteral("NO_Save"));
+    m_noteCancel = NewButton(page, QStringLiteral("取消"), QStringLiteral("NO_Cancel"));
 
     auto *v = new QVBoxLayout(page);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("标题"), page));
-    top->addWidget(NO_Title, 1);
-    top->addWidget(NO_JM);
+    top->addWidget(m_noteTitle, 1);
+    top->addWidget(m_noteLocked);
     v->addLayout(top);
     auto *when = new QHBoxLayout;
     when->addWidget(new QLabel(QStringLiteral("日期"), page));
-    when->addWidget(NO_DateClass);
-    when->addWidget(NO_CreateDate);
-    when->addWidget(NO_CreateTime);
+    when->addWidget(m_noteCalendar);
+    when->addWidget(m_noteDate);
+    when->addWidget(m_noteTime);
     when->addStretch();
     v->addLayout(when);
     auto *bar = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{FontName, FontSize, AdvGlowButton2, AdvGlowButton3,
-                                                        AdvGlowButton4, AdvOfficeColorSelector2, BackColor,
-                                                        AdvGlowButton1})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fontBox, m_fontSizeBox, m_boldButton, m_italicButton,
+                                                        m_underlineButton, m_textColourButton, m_backgroundButton,
+                                                        m_pictureButton})
         bar->addWidget(w);
     bar->addStretch();
     v->addLayout(bar);
-    v->addWidget(NO_sNote, 1);
+    v->addWidget(m_noteText, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(NO_Save);
-    buttons->addWidget(NO_Cancel);
+    buttons->addWidget(m_noteSave);
+    buttons->addWidget(m_noteCancel);
     v->addLayout(buttons);
 
-    connect(AdvGlowButton2, &QToolButton::clicked, this, [this] { toggleFormat(0); });
-    connect(AdvGlowButton3, &QToolButton::clicked, this, [this] { toggleFormat(1); });
-    connect(AdvGlowButton4, &QToolButton::clicked, this, [this] { toggleFormat(2); });
-    connect(AdvOfficeColorSelector2, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(NO_sNote->textColor(), this, QStringLiteral("字体颜色"));
+    connect(m_boldButton, &QToolButton::clicked, this, [this] { toggleFormat(0); });
+    connect(m_italicButton, &QToolButton::clicked, this, [this] { toggleFormat(1); });
+    connect(m_underlineButton, &QToolButton::clicked, this, [this] { toggleFormat(2); });
+    connect(m_textColourButton, &QToolButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(m_noteText->textColor(), this, QStringLiteral("字体颜色"));
         if (c.isValid())
             setSelectionColor(c);
     });
-    connect(BackColor, &QToolButton::clicked, this, [this] {
+    connect(m_backgroundButton, &QToolButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(Qt::white, this, QStringLiteral("背景颜色"));
         if (c.isValid())
             setBackgroundColor(c);
     });
-    connect(FontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+    connect(m_fontBox, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
         QTextCharFormat fmt;
         fmt.setFontFamilies({font.family()});
-        NO_sNote->mergeCurrentCharFormat(fmt);
+        m_noteText->mergeCurrentCharFormat(fmt);
     });
-    connect(FontSize, &QComboBox::currentIndexChanged, this, [this] { applyFontSize(); });
-    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] {
+    connect(m_fontSizeBox, &QComboBox::currentIndexChanged, this, [this] { applyFontSize(); });
+    connect(m_pictureButton, &QToolButton::clicked, this, [this] {
         const QString file = AskOpenFileName(
             this, QStringLiteral("图片选择"), QString(),
             QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.png);;CompuServe GIF Image (*.gif);;JPEG Image File "
@@ -557,36 +553,36 @@ void ReminderEditor::buildNotePage(QWidget *page)
         if (!file.isEmpty())
             insertPicture(file);
     });
-    connect(NO_Save, &QPushButton::clicked, this, &ReminderEditor::NO_SaveClick);
-    connect(NO_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_noteSave, &QPushButton::clicked, this, &ReminderEditor::saveNote);
+    connect(m_noteCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ReminderEditor::applyClassRules()
 {
-    const int cls = SC_SClass->currentIndex();
+    const int cls = m_appointmentClass->currentIndex();
     const bool runFile = cls == kClassRunFile;
     const bool shutdown = cls == kClassShutdown;
     if (runFile || shutdown)
-        SC_Alarm->setChecked(false);
-    SC_Alarm->setVisible(!runFile && !shutdown);
-    const bool sound = !runFile && !shutdown && SC_Alarm->isChecked() && !SC_AllDayEvent->isChecked();
-    showRow({SC_cbAlarmSound, SC_AlarmSound, SC_SoundPlay}, sound);
-    SC_SoundBrowse->setVisible(sound);
-    showRow({lblRunFile, redRunFile, btnRunFileBrowse}, runFile);
-    showRow({SC_RecurrenceClass, SC_cbRecurrenceEndDate, SC_RecurrenceEndDate}, SC_IsRecurrence->isChecked());
+        m_appointmentAlarm->setChecked(false);
+    m_appointmentAlarm->setVisible(!runFile && !shutdown);
+    const bool sound = !runFile && !shutdown && m_appointmentAlarm->isChecked() && !m_allDay->isChecked();
+    showRow({m_appointmentSoundOn, m_appointmentSound, m_appointmentPlay}, sound);
+    m_appointmentBrowse->setVisible(sound);
+    showRow({m_runFileLabel, m_runFileEdit, m_runFileBrowse}, runFile);
+    showRow({m_recurrenceKind, m_recurrenceEndOn, m_recurrenceEnd}, m_recurring->isChecked());
 }
 
 void ReminderEditor::applyAlarmRules()
 {
-    const bool on = TD_Alarm->isChecked();
-    TD_AlarmDate->setEnabled(on);
-    TD_AlarmTime->setEnabled(on);
-    showRow({TD_SoundAlarm, TD_SoundPath, TD_Play, TD_Browse}, on);
+    const bool on = m_toDoAlarm->isChecked();
+    m_toDoAlarmDate->setEnabled(on);
+    m_toDoAlarmTime->setEnabled(on);
+    showRow({m_toDoSoundOn, m_toDoSound, m_toDoPlay, m_toDoBrowse}, on);
 }
 
 void ReminderEditor::toggleFormat(int which)
 {
-    QTextCursor c = NO_sNote->textCursor();
+    QTextCursor c = m_noteText->textCursor();
     const QTextCharFormat cur = c.charFormat();
     QTextCharFormat fmt;
     if (which == 0)
@@ -595,27 +591,27 @@ void ReminderEditor::toggleFormat(int which)
         fmt.setFontItalic(!cur.fontItalic());
     else
         fmt.setFontUnderline(!cur.fontUnderline());
-    NO_sNote->mergeCurrentCharFormat(fmt);
+    m_noteText->mergeCurrentCharFormat(fmt);
 }
 
 void ReminderEditor::applyFontSize()
 {
     QTextCharFormat fmt;
-    fmt.setFontPointSize(FontSizePoints(FontSize->currentText()));
-    fmt.setFontFamilies({FontName->currentFont().family()});
-    NO_sNote->mergeCurrentCharFormat(fmt);
+    fmt.setFontPointSize(FontSizePoints(m_fontSizeBox->currentText()));
+    fmt.setFontFamilies({m_fontBox->currentFont().family()});
+    m_noteText->mergeCurrentCharFormat(fmt);
 }
 
 void ReminderEditor::setSelectionColor(const QColor &color)
 {
-    NO_sNote->setTextColor(color);
+    m_noteText->setTextColor(color);
 }
 
 void ReminderEditor::setBackgroundColor(const QColor &color)
 {
-    QPalette p = NO_sNote->palette();
+    QPalette p = m_noteText->palette();
     p.setColor(QPalette::Base, color);
-    NO_sNote->setPalette(p);
+    m_noteText->setPalette(p);
 }
 
 bool ReminderEditor::insertPicture(const QString &file)
@@ -641,197 +637,166 @@ bool ReminderEditor::insertPicture(const QString &file)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     const QString name = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-    NO_sNote->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextCursor c = NO_sNote->textCursor();
+    m_noteText->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextCursor c = m_noteText->textCursor();
     QTextImageFormat fmt;
     fmt.setName(name);
     fmt.setWidth(image.width());
     fmt.setHeight(image.height());
     c.insertImage(fmt);
-    NO_sNote->setTextCursor(c);
+    m_noteText->setTextCursor(c);
     applyFontSize();
-    NO_sNote->setFocus();
+    m_noteText->setFocus();
     return true;
 }
 
 void ReminderEditor::loadAppointment()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM SCHEDULES WHERE SId = ?"), {m_id});
+    const RecordSet r = store().appointmentRow(m_id);
     if (r.isEmpty())
         return;
-    const bool lunar = selectCalendar(SC_DateClass, r);
+    const bool lunar = selectCalendar(m_appointmentCalendar, r);
     const int leap = int(r.integer(QStringLiteral("LunarLeap")));
     const QString yang = r.text(QStringLiteral("YangLDate"));
-    setBox(SC_YangLDate, lunar, lunar ? r.text(QStringLiteral("YinLDate")) : yang, leap & kLeapScheduleDate);
-    SC_YangLTime->setText(yang.mid(11, 5));
+    setBox(m_appointmentDate, lunar, lunar ? r.text(QStringLiteral("YinLDate")) : yang, leap & kLeapScheduleDate);
+    m_appointmentTime->setText(yang.mid(11, 5));
     const int cls = int(r.integer(QStringLiteral("SClass"))) - 3;
-    SC_SClass->setCurrentIndex(cls >= 0 && cls < kClassCount ? cls : 0);
-    SC_Title->setText(r.text(QStringLiteral("Title")));
-    SC_sNote->setPlainText(r.text(QStringLiteral("sNote")));
-    SC_AllDayEvent->setChecked(r.integer(QStringLiteral("AllDayEvent")) == 1);
-    SC_Alarm->setChecked(r.integer(QStringLiteral("Alarm")) == 1);
-    if (SC_SClass->currentIndex() == kClassRunFile)
-        redRunFile->setText(r.text(QStringLiteral("AlarmSound")));
-    else if (SC_SClass->currentIndex() != kClassShutdown)
-        SC_AlarmSound->setCurrentText(r.text(QStringLiteral("AlarmSound")));
-    SC_cbAlarmSound->blockSignals(true);
-    SC_cbAlarmSound->setChecked(!SC_AlarmSound->currentText().trimmed().isEmpty());
-    SC_cbAlarmSound->blockSignals(false);
-    SC_IsRecurrence->setChecked(r.integer(QStringLiteral("IsRecurrence")) == 1);
+    m_appointmentClass->setCurrentIndex(cls >= 0 && cls < kClassCount ? cls : 0);
+    m_appointmentTitle->setText(r.text(QStringLiteral("Title")));
+    m_appointmentNote->setPlainText(r.text(QStringLiteral("sNote")));
+    m_allDay->setChecked(r.integer(QStringLiteral("AllDayEvent")) == 1);
+    m_appointmentAlarm->setChecked(r.integer(QStringLiteral("Alarm")) == 1);
+    if (m_appointmentClass->currentIndex() == kClassRunFile)
+        m_runFileEdit->setText(r.text(QStringLiteral("AlarmSound")));
+    else if (m_appointmentClass->currentIndex() != kClassShutdown)
+        m_appointmentSound->setCurrentText(r.text(QStringLiteral("AlarmSound")));
+    m_appointmentSoundOn->blockSignals(true);
+    m_appointmentSoundOn->setChecked(!m_appointmentSound->currentText().trimmed().isEmpty());
+    m_appointmentSoundOn->blockSignals(false);
+    m_recurring->setChecked(r.integer(QStringLiteral("IsRecurrence")) == 1);
     const int rc = int(r.integer(QStringLiteral("RecurrenceClass")));
-    SC_RecurrenceClass->setCurrentIndex(rc >= 0 && rc <= 3 ? rc : 0);
+    m_recurrenceKind->setCurrentIndex(rc >= 0 && rc <= 3 ? rc : 0);
     const bool hasEnd = !r.isNull(QStringLiteral("RecurrenceEndDate"))
         && !r.text(QStringLiteral("RecurrenceEndDate")).isEmpty();
-    SC_cbRecurrenceEndDate->setChecked(hasEnd);
+    m_recurrenceEndOn->setChecked(hasEnd);
     if (hasEnd)
-        setBox(SC_RecurrenceEndDate, lunar, r.text(QStringLiteral("RecurrenceEndDate")), leap & kLeapScheduleEnd);
+        setBox(m_recurrenceEnd, lunar, r.text(QStringLiteral("RecurrenceEndDate")), leap & kLeapScheduleEnd);
     else
-        setBox(SC_RecurrenceEndDate, lunar, SC_YangLDate->text(), SC_YangLDate->leap());
-    if (SC_AllDayEvent->isChecked())
-        SC_Alarm->setEnabled(false);
+        setBox(m_recurrenceEnd, lunar, m_appointmentDate->text(), m_appointmentDate->leap());
+    if (m_allDay->isChecked())
+        m_appointmentAlarm->setEnabled(false);
     applyClassRules();
 }
 
 void ReminderEditor::loadToDo()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM ToDoList WHERE TKLId = ?"), {m_id});
+    const RecordSet r = store().toDoRow(m_id);
     if (r.isEmpty())
         return;
-    const bool lunar = selectCalendar(TD_DateClass, r);
+    const bool lunar = selectCalendar(m_toDoCalendar, r);
     const int leap = int(r.integer(QStringLiteral("LunarLeap")));
-    TD_Title->setText(r.text(QStringLiteral("Title")));
-    TD_Notes->setPlainText(r.text(QStringLiteral("Notes")));
-    setBox(TD_BeginDate, lunar, r.text(QStringLiteral("BeginDate")), leap & kLeapToDoBegin);
-    setBox(TD_EndDate, lunar, r.text(QStringLiteral("EndDate")), leap & kLeapToDoEnd);
-    setBox(TD_AlarmDate, lunar, r.text(QStringLiteral("AlarmDate")), leap & kLeapToDoAlarm);
-    TD_AlarmTime->setText(r.text(QStringLiteral("AlarmDate")).mid(11, 5));
-    TD_Complete->setChecked(r.integer(QStringLiteral("Complete")) == 1);
-    TD_Completion->setValue(int(r.integer(QStringLiteral("Completion"))));
+    m_toDoTitle->setText(r.text(QStringLiteral("Title")));
+    m_toDoNotes->setPlainText(r.text(QStringLiteral("Notes")));
+    setBox(m_toDoBegin, lunar, r.text(QStringLiteral("BeginDate")), leap & kLeapToDoBegin);
+    setBox(m_toDoEnd, lunar, r.text(QStringLiteral("EndDate")), leap & kLeapToDoEnd);
+    setBox(m_toDoAlarmDate, lunar, r.text(QStringLiteral("AlarmDate")), leap & kLeapToDoAlarm);
+    m_toDoAlarmTime->setText(r.text(QStringLiteral("AlarmDate")).mid(11, 5));
+    m_toDoComplete->setChecked(r.integer(QStringLiteral("Complete")) == 1);
+    m_toDoCompletion->setValue(int(r.integer(QStringLiteral("Completion"))));
     const int p = int(r.integer(QStringLiteral("Priority")));
-    TD_Priority->setCurrentIndex(p >= 0 && p <= 4 ? p : 2);
-    TD_SoundPath->setCurrentText(r.text(QStringLiteral("SoundPath")));
-    TD_SoundAlarm->blockSignals(true);
-    TD_SoundAlarm->setChecked(r.integer(QStringLiteral("SoundAlarm")) == 1);
-    TD_SoundAlarm->blockSignals(false);
-    TD_Alarm->blockSignals(true);
-    TD_Alarm->setChecked(r.integer(QStringLiteral("Alarm")) == 1);
-    TD_Alarm->blockSignals(false);
-    if (TD_Alarm->isChecked())
+    m_toDoPriority->setCurrentIndex(p >= 0 && p <= 4 ? p : 2);
+    m_toDoSound->setCurrentText(r.text(QStringLiteral("SoundPath")));
+    m_toDoSoundOn->blockSignals(true);
+    m_toDoSoundOn->setChecked(r.integer(QStringLiteral("SoundAlarm")) == 1);
+    m_toDoSoundOn->blockSignals(false);
+    m_toDoAlarm->blockSignals(true);
+    m_toDoAlarm->setChecked(r.integer(QStringLiteral("Alarm")) == 1);
+    m_toDoAlarm->blockSignals(false);
+    if (m_toDoAlarm->isChecked())
         applyAlarmRules();
 }
 
 void ReminderEditor::loadNote()
 {
-    RecordSet r(db());
-    r.open(QStringLiteral("SELECT * FROM Notes WHERE NId = ?"), {m_id});
+    const RecordSet r = store().noteRow(m_id);
     if (r.isEmpty())
         return;
-    const bool lunar = selectCalendar(NO_DateClass, r);
-    NO_Title->setText(r.text(QStringLiteral("Title")));
+    const bool lunar = selectCalendar(m_noteCalendar, r);
+    m_noteTitle->setText(r.text(QStringLiteral("Title")));
     const QString created = r.text(QStringLiteral("CreateDate"));
-    setBox(NO_CreateDate, lunar, created, r.integer(QStringLiteral("LunarLeap")) & 1);
-    NO_CreateTime->setText(created.mid(11, 5));
-    NO_JM->setChecked(r.integer(QStringLiteral("Flag")) & 1);
-    SetNoteDocument(NO_sNote, r.value(QStringLiteral("sNote")).toByteArray());
+    setBox(m_noteDate, lunar, created, r.integer(QStringLiteral("LunarLeap")) & 1);
+    m_noteTime->setText(created.mid(11, 5));
+    m_noteLocked->setChecked(r.integer(QStringLiteral("Flag")) & 1);
+    SetNoteDocument(m_noteText, r.value(QStringLiteral("sNote")).toByteArray());
 }
 
-namespace {
-
-// Opens the row of the record for writing: the existing row in edit mode (none
-// when it was deleted meanwhile), a new one otherwise.
-bool openRow(RecordSet &r, const QString &table, const QString &key, bool editing, qint64 id)
+ReminderStore ReminderEditor::store() const
 {
-    r.setTable(table);
-    r.open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {editing ? id : 0});
-    if (editing) {
-        if (r.isEmpty())
-            return false;
-        r.edit();
-    } else {
-        r.append();
-        r.setValue(QStringLiteral("AddMan"), CurrentLogin().UserName);
-    }
-    return true;
+    return ReminderStore(db(), CurrentLogin().UserName);
 }
 
-} // namespace
-
-void ReminderEditor::SC_SaveClick()
+qint64 ReminderEditor::editingId() const
 {
-    if (SC_cbAlarmSound->isChecked() && SC_AlarmSound->currentText().trimmed().isEmpty()) {
+    return m_purpose == Purpose::Change && m_id > 0 ? m_id : 0;
+}
+
+void ReminderEditor::saveAppointment()
+{
+    if (m_appointmentSoundOn->isChecked() && m_appointmentSound->currentText().trimmed().isEmpty()) {
         ShowNotice(this, QStringLiteral("请选择提醒声音！"));
         return;
     }
-    if (SC_Title->text().trimmed().isEmpty()) {
+    if (m_appointmentTitle->text().trimmed().isEmpty()) {
         ShowNotice(this, QStringLiteral("请输入标题！"));
         return;
     }
-    const bool lunar = SC_DateClass->currentIndex() == 1;
-    const QTime time = readTime(SC_YangLTime);
-    const auto day = SC_YangLDate->day();
-    const bool recurring = SC_IsRecurrence->isChecked();
-    const bool hasEnd = recurring && SC_cbRecurrenceEndDate->isChecked();
+    const bool lunar = m_appointmentCalendar->currentIndex() == 1;
+    const QTime time = readTime(m_appointmentTime);
+    const auto day = m_appointmentDate->day();
+    const bool recurring = m_recurring->isChecked();
+    const bool hasEnd = recurring && m_recurrenceEndOn->isChecked();
     // The lunar twin of a Gregorian day exists only inside the calendar's table.
     const auto lunarDay = day ? GregorianToLunar(*day) : std::nullopt;
-    if (!day || !time.isValid() || !lunarDay || (hasEnd && !SC_RecurrenceEndDate->day())) {
+    if (!day || !time.isValid() || !lunarDay || (hasEnd && !m_recurrenceEnd->day())) {
         ShowNotice(this, QStringLiteral("日期时间未能输入正确！"));
         return;
     }
     if (hasEnd) {
-        const auto kind = RecurrenceKind(SC_RecurrenceClass->currentIndex());
+        const auto kind = RecurrenceKind(m_recurrenceKind->currentIndex());
         const RecurrenceRule rule = lunar
-            ? RecurrenceRule::lunar(*SC_YangLDate->lunar(), kind, SC_RecurrenceEndDate->lunar())
-            : RecurrenceRule::gregorian(*day, kind, SC_RecurrenceEndDate->gregorian());
+            ? RecurrenceRule::lunar(*m_appointmentDate->lunar(), kind, m_recurrenceEnd->lunar())
+            : RecurrenceRule::gregorian(*day, kind, m_recurrenceEnd->gregorian());
         if (rule.endsBeforeStart()) {
             ShowNotice(this, QStringLiteral("循环的结束日期不能早于开始日期！"));
-            SC_RecurrenceEndDate->setFocus();
+            m_recurrenceEnd->setFocus();
             return;
         }
     }
-    const bool editing = m_editMode == 1 && m_id > 0;
+    AppointmentInput in;
+    in.lunar = lunar;
+    in.day = *day;
+    in.lunarDay = lunar ? *m_appointmentDate->lunar() : *lunarDay;
+    in.time = time;
+    const int cls = m_appointmentClass->currentIndex();
+    in.classIndex = cls;
+    in.title = m_appointmentTitle->text();
+    in.note = m_appointmentNote->toPlainText();
+    in.allDay = m_allDay->isChecked();
+    in.alarm = m_appointmentAlarm->isChecked();
+    in.soundWanted = m_appointmentSoundOn->isChecked();
+    in.sound = m_appointmentSound->currentText();
+    in.runFile = m_runFileEdit->text();
+    in.recurring = recurring;
+    in.recurrenceClass = m_recurrenceKind->currentIndex();
+    if (hasEnd)
+        in.recurrenceEnd = boxDay(m_recurrenceEnd);
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("SCHEDULES"), QStringLiteral("SId"), editing, m_id)) {
+        const auto id = store().saveAppointment(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        const LunarDate l = lunar ? *SC_YangLDate->lunar() : *lunarDay;
-        int leap = l.leap ? kLeapScheduleDate : 0;
-        r.setValue(QStringLiteral("DateClass"), lunar ? 1 : 0);
-        r.setValue(QStringLiteral("YangLDate"), sqlMoment(day->toString(DayFormat), time));
-        r.setValue(QStringLiteral("YinLDate"), sqlMoment(LunarDateText(l), time));
-        const int cls = SC_SClass->currentIndex();
-        r.setValue(QStringLiteral("SClass"), cls + 3);
-        r.setValue(QStringLiteral("Title"), LeftBytes(SC_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("sNote"), LeftBytes(SC_sNote->toPlainText(), 250));
-        r.setValue(QStringLiteral("AllDayEvent"), SC_AllDayEvent->isChecked() ? 1 : 0);
-        bool alarm = SC_Alarm->isChecked();
-        if (cls == kClassRunFile) {
-            const QString path = redRunFile->text().trimmed();
-            alarm = !path.isEmpty();
-            r.setValue(QStringLiteral("AlarmSound"), path);
-        } else if (cls == kClassShutdown) {
-            alarm = true;
-        } else {
-            const QString sound = SC_AlarmSound->currentText().trimmed();
-            r.setValue(QStringLiteral("AlarmSound"),
-                       SC_cbAlarmSound->isChecked() ? sound : QString());
-        }
-        r.setValue(QStringLiteral("Alarm"), alarm ? 1 : 0);
-        r.setValue(QStringLiteral("IsRecurrence"), recurring ? 1 : 0);
-        r.setValue(QStringLiteral("RecurrenceClass"), SC_RecurrenceClass->currentIndex());
-        if (hasEnd) {
-            r.setValue(QStringLiteral("RecurrenceEndDate"), boxDayText(SC_RecurrenceEndDate) + QStringLiteral(" 00:00:00"));
-            if (SC_RecurrenceEndDate->leap())
-                leap |= kLeapScheduleEnd;
-        } else {
-            r.setValue(QStringLiteral("RecurrenceEndDate"), QVariant());
-        }
-        r.setValue(QStringLiteral("LunarLeap"), leap);
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("SId"));
+        m_savedId = *id;
         const auto saved = LoadAgendaRecord(db(), AgendaKind::Appointment, m_savedId);
         if (saved && saved->alarm && saved->rule.occursOn(AppClock().today()))
             m_token = AlarmTokenText({AgendaKind::Appointment, m_savedId, cls, time});
@@ -844,57 +809,48 @@ void ReminderEditor::SC_SaveClick()
     accept();
 }
 
-void ReminderEditor::TD_SaveClick()
+void ReminderEditor::saveToDo()
 {
-    if (TD_SoundAlarm->isChecked() && TD_SoundPath->currentText().trimmed().isEmpty()) {
+    if (m_toDoSoundOn->isChecked() && m_toDoSound->currentText().trimmed().isEmpty()) {
         ShowNotice(this, QStringLiteral("请选择提醒声音！"));
         return;
     }
-    if (TD_Title->text().trimmed().isEmpty()) {
+    if (m_toDoTitle->text().trimmed().isEmpty()) {
         ShowNotice(this, QStringLiteral("请输入标题！"));
         return;
     }
-    const QTime time = readTime(TD_AlarmTime);
-    if (TD_AlarmDate->isEnabled() && (!TD_AlarmDate->day() || !time.isValid())) {
+    const QTime time = readTime(m_toDoAlarmTime);
+    if (m_toDoAlarmDate->isEnabled() && (!m_toDoAlarmDate->day() || !time.isValid())) {
         ShowNotice(this, QStringLiteral("提醒日期未能输入正确！"));
         return;
     }
-    if (!TD_BeginDate->day() || !TD_EndDate->day()) {
+    if (!m_toDoBegin->day() || !m_toDoEnd->day()) {
         ShowNotice(this, QStringLiteral("日期时间未能输入正确！"));
         return;
     }
-    const bool lunar = TD_DateClass->currentIndex() == 1;
-    const bool editing = m_editMode == 1 && m_id > 0;
+    ToDoInput in;
+    in.lunar = m_toDoCalendar->currentIndex() == 1;
+    in.title = m_toDoTitle->text();
+    in.notes = m_toDoNotes->toPlainText();
+    in.begin = boxDay(m_toDoBegin);
+    in.end = boxDay(m_toDoEnd);
+    in.complete = m_toDoComplete->isChecked();
+    in.completion = m_toDoCompletion->value();
+    in.priority = m_toDoPriority->currentIndex();
+    in.alarm = m_toDoAlarm->isChecked();
+    if (m_toDoAlarmDate->day())
+        in.alarmDay = boxDay(m_toDoAlarmDate);
+    in.alarmTime = time;
+    in.soundAlarm = m_toDoSoundOn->isChecked();
+    in.soundPath = m_toDoSound->currentText();
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("ToDoList"), QStringLiteral("TKLId"), editing, m_id)) {
+        const auto id = store().saveToDo(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        int leap = 0;
-        r.setValue(QStringLiteral("Title"), LeftBytes(TD_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("Notes"), LeftBytes(TD_Notes->toPlainText(), 254));
-        r.setValue(QStringLiteral("DateClass"), lunar ? 1 : 0);
-        r.setValue(QStringLiteral("BeginDate"), boxDayText(TD_BeginDate) + QStringLiteral(" 00:00:00"));
-        r.setValue(QStringLiteral("EndDate"), boxDayText(TD_EndDate) + QStringLiteral(" 00:00:00"));
-        leap |= TD_BeginDate->leap() ? kLeapToDoBegin : 0;
-        leap |= TD_EndDate->leap() ? kLeapToDoEnd : 0;
-        r.setValue(QStringLiteral("Complete"), TD_Complete->isChecked() ? 1 : 0);
-        r.setValue(QStringLiteral("Completion"), TD_Completion->value());
-        r.setValue(QStringLiteral("Priority"), TD_Priority->currentIndex());
-        r.setValue(QStringLiteral("Alarm"), TD_Alarm->isChecked() ? 1 : 0);
-        // The alarm boxes are written whether or not the alarm is wanted, as
-        // long as they hold a day.
-        if (TD_AlarmDate->day() && time.isValid()) {
-            r.setValue(QStringLiteral("AlarmDate"), sqlMoment(boxDayText(TD_AlarmDate), time));
-            leap |= TD_AlarmDate->leap() ? kLeapToDoAlarm : 0;
-        }
-        r.setValue(QStringLiteral("SoundAlarm"), TD_SoundAlarm->isChecked() ? 1 : 0);
-        r.setValue(QStringLiteral("SoundPath"), TD_SoundPath->currentText().trimmed());
-        r.setValue(QStringLiteral("LunarLeap"), leap);
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("TKLId"));
-        if (TD_Alarm->isChecked() && TD_AlarmDate->day() == AppClock().today())
+        m_savedId = *id;
+        if (m_toDoAlarm->isChecked() && m_toDoAlarmDate->day() == AppClock().today())
             m_token = AlarmTokenText({AgendaKind::ToDo, m_savedId, 0, time});
         if (AlarmScheduler *s = RunningAlarmScheduler())
             s->recordChanged(AgendaKind::ToDo, m_savedId);
@@ -905,33 +861,31 @@ void ReminderEditor::TD_SaveClick()
     accept();
 }
 
-void ReminderEditor::NO_SaveClick()
+void ReminderEditor::saveNote()
 {
-    if (NO_Title->text().trimmed().isEmpty()) {
+    if (m_noteTitle->text().trimmed().isEmpty()) {
         ShowNotice(this, QStringLiteral("请输入标题！"));
         return;
     }
-    const QTime time = readTime(NO_CreateTime);
-    if (!NO_CreateDate->day() || !time.isValid()) {
+    const QTime time = readTime(m_noteTime);
+    if (!m_noteDate->day() || !time.isValid()) {
         ShowNotice(this, QStringLiteral("记事日期未能输入正确！"));
         return;
     }
-    const bool editing = m_editMode == 1 && m_id > 0;
+    NoteInput in;
+    in.lunar = m_noteCalendar->currentIndex() == 1;
+    in.title = m_noteTitle->text();
+    in.created = boxDay(m_noteDate);
+    in.time = time;
+    in.locked = m_noteLocked->isChecked();
+    in.body = NoteDocumentBytes(m_noteText);
     try {
-        RecordSet r(db());
-        if (!openRow(r, QStringLiteral("Notes"), QStringLiteral("NId"), editing, m_id)) {
+        const auto id = store().saveNote(editingId(), in);
+        if (!id) {
             ShowNotice(this, RecordGone);
             return;
         }
-        r.setValue(QStringLiteral("Title"), LeftBytes(NO_Title->text(), kTitleBytes));
-        r.setValue(QStringLiteral("DateClass"), NO_DateClass->currentIndex() == 1 ? 1 : 0);
-        r.setValue(QStringLiteral("CreateDate"), sqlMoment(boxDayText(NO_CreateDate), time));
-        r.setValue(QStringLiteral("LunarLeap"), NO_CreateDate->leap() ? 1 : 0);
-        const int flag = int(r.integer(QStringLiteral("Flag")));
-        r.setValue(QStringLiteral("Flag"), NO_JM->isChecked() ? (flag | 1) : (flag & 254));
-        r.setValue(QStringLiteral("sNote"), NoteDocumentBytes(NO_sNote));
-        r.post();
-        m_savedId = editing ? m_id : r.integer(QStringLiteral("NId"));
+        m_savedId = *id;
     } catch (const DbError &) {
         ShowNotice(this, SaveFailed);
         return;
@@ -947,9 +901,10 @@ void ReminderEditor::done(int result)
     QDialog::done(result);
 }
 
-bool ShowReminderEditor(int editMode, int kind, qint64 recordId, QString *token, const QDateTime &date, QWidget *parent)
+bool ShowReminderEditor(ReminderEditor::Purpose purpose, DesktopListKind kind, qint64 recordId, QString *token,
+                        const QDateTime &date, QWidget *parent)
 {
-    ReminderEditor editor(editMode, kind, recordId, date, parent);
+    ReminderEditor editor(purpose, kind, recordId, date, parent);
     const bool saved = editor.exec() == QDialog::Accepted;
     if (token)
         *token = editor.token();

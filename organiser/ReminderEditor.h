@@ -1,10 +1,13 @@
 #pragma once
 
+#include "organiser/base/DesktopLists.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QProgressBar>
 
 class DateBox;
+class ReminderStore;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
@@ -39,74 +42,18 @@ class ReminderEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // kind 0 appointment, 1 to-do item, 2 note; editMode 1 loads recordId.
-    ReminderEditor(int editMode, int kind, qint64 recordId, const QDateTime &date, QWidget *parent = nullptr);
+    // A new record, or a change to the stored one (recordId), which is loaded.
+    enum class Purpose { New, Change };
+
+    ReminderEditor(Purpose purpose, DesktopListKind kind, qint64 recordId, const QDateTime &date,
+                   QWidget *parent = nullptr);
 
     QString token() const { return m_token; }
     qint64 savedId() const { return m_savedId; }
 
-    QTabWidget *AdvOfficePager1;
-    // Appointments.
-    QLineEdit *SC_Title;
-    QComboBox *SC_SClass;
-    QComboBox *SC_DateClass;
-    DateBox *SC_YangLDate;
-    QLineEdit *SC_YangLTime;
-    QPlainTextEdit *SC_sNote;
-    QCheckBox *SC_AllDayEvent;
-    QCheckBox *SC_Alarm;
-    QCheckBox *SC_cbAlarmSound;
-    QComboBox *SC_AlarmSound;
-    QPushButton *SC_SoundPlay;
-    QPushButton *SC_SoundBrowse;
-    QLabel *lblRunFile;
-    QLineEdit *redRunFile;
-    QPushButton *btnRunFileBrowse;
-    QCheckBox *SC_IsRecurrence;
-    QComboBox *SC_RecurrenceClass;
-    QCheckBox *SC_cbRecurrenceEndDate;
-    DateBox *SC_RecurrenceEndDate;
-    QPushButton *SC_Save;
-    QPushButton *SC_Cancel;
-    // To-do items.
-    QLineEdit *TD_Title;
-    QPlainTextEdit *TD_Notes;
-    QComboBox *TD_DateClass;
-    DateBox *TD_BeginDate;
-    DateBox *TD_EndDate;
-    QComboBox *TD_Priority;
-    QCheckBox *TD_Complete;
-    CompletionBar *TD_Completion;
-    QCheckBox *TD_Alarm;
-    DateBox *TD_AlarmDate;
-    QLineEdit *TD_AlarmTime;
-    QCheckBox *TD_SoundAlarm;
-    QComboBox *TD_SoundPath;
-    QPushButton *TD_Play;
-    QPushButton *TD_Browse;
-    QPushButton *TD_Save;
-    QPushButton *TD_Cancel;
-    // Notes.
-    QLineEdit *NO_Title;
-    QComboBox *NO_DateClass;
-    DateBox *NO_CreateDate;
-    QLineEdit *NO_CreateTime;
-    QCheckBox *NO_JM;
-    QTextEdit *NO_sNote;
-    QToolButton *AdvGlowButton1; // picture
-    QToolButton *AdvGlowButton2; // bold
-    QToolButton *AdvGlowButton3; // italic
-    QToolButton *AdvGlowButton4; // underline
-    QToolButton *AdvOfficeColorSelector2;
-    QToolButton *BackColor;
-    QFontComboBox *FontName;
-    QComboBox *FontSize;
-    QPushButton *NO_Save;
-    QPushButton *NO_Cancel;
-
-    void SC_SaveClick();
-    void TD_SaveClick();
-    void NO_SaveClick();
+    void saveAppointment();
+    void saveToDo();
+    void saveNote();
     // Puts a picture file at the caret of the note; false (with the message
     // shown) when it is too big or cannot be read.
     bool insertPicture(const QString &file);
@@ -128,13 +75,72 @@ private:
     void applyAlarmRules();
     void toggleFormat(int which);
     void applyFontSize();
+    ReminderStore store() const;
+    // The record being changed; 0 when a new one is written.
+    qint64 editingId() const;
 
-    int m_editMode;
-    int m_kind;
+    Purpose m_purpose;
+    int m_kind; // the page: DesktopListKind's value
     qint64 m_id;
     QDateTime m_date;
     QString m_token;
     qint64 m_savedId = 0;
+
+    QTabWidget *m_pages = nullptr;
+    QLineEdit *m_appointmentTitle = nullptr;
+    QComboBox *m_appointmentClass = nullptr;
+    QComboBox *m_appointmentCalendar = nullptr;
+    DateBox *m_appointmentDate = nullptr;
+    QLineEdit *m_appointmentTime = nullptr;
+    QPlainTextEdit *m_appointmentNote = nullptr;
+    QCheckBox *m_allDay = nullptr;
+    QCheckBox *m_appointmentAlarm = nullptr;
+    QCheckBox *m_appointmentSoundOn = nullptr;
+    QComboBox *m_appointmentSound = nullptr;
+    QPushButton *m_appointmentPlay = nullptr;
+    QPushButton *m_appointmentBrowse = nullptr;
+    QLabel *m_runFileLabel = nullptr;
+    QLineEdit *m_runFileEdit = nullptr;
+    QPushButton *m_runFileBrowse = nullptr;
+    QCheckBox *m_recurring = nullptr;
+    QComboBox *m_recurrenceKind = nullptr;
+    QCheckBox *m_recurrenceEndOn = nullptr;
+    DateBox *m_recurrenceEnd = nullptr;
+    QPushButton *m_appointmentSave = nullptr;
+    QPushButton *m_appointmentCancel = nullptr;
+    QLineEdit *m_toDoTitle = nullptr;
+    QPlainTextEdit *m_toDoNotes = nullptr;
+    QComboBox *m_toDoCalendar = nullptr;
+    DateBox *m_toDoBegin = nullptr;
+    DateBox *m_toDoEnd = nullptr;
+    QComboBox *m_toDoPriority = nullptr;
+    QCheckBox *m_toDoComplete = nullptr;
+    CompletionBar *m_toDoCompletion = nullptr;
+    QCheckBox *m_toDoAlarm = nullptr;
+    DateBox *m_toDoAlarmDate = nullptr;
+    QLineEdit *m_toDoAlarmTime = nullptr;
+    QCheckBox *m_toDoSoundOn = nullptr;
+    QComboBox *m_toDoSound = nullptr;
+    QPushButton *m_toDoPlay = nullptr;
+    QPushButton *m_toDoBrowse = nullptr;
+    QPushButton *m_toDoSave = nullptr;
+    QPushButton *m_toDoCancel = nullptr;
+    QLineEdit *m_noteTitle = nullptr;
+    QComboBox *m_noteCalendar = nullptr;
+    DateBox *m_noteDate = nullptr;
+    QLineEdit *m_noteTime = nullptr;
+    QCheckBox *m_noteLocked = nullptr;
+    QTextEdit *m_noteText = nullptr;
+    QToolButton *m_pictureButton = nullptr;
+    QToolButton *m_boldButton = nullptr;
+    QToolButton *m_italicButton = nullptr;
+    QToolButton *m_underlineButton = nullptr;
+    QToolButton *m_textColourButton = nullptr;
+    QToolButton *m_backgroundButton = nullptr;
+    QFontComboBox *m_fontBox = nullptr;
+    QComboBox *m_fontSizeBox = nullptr;
+    QPushButton *m_noteSave = nullptr;
+    QPushButton *m_noteCancel = nullptr;
 };
 
 // Points of the font size list's items: the Chinese size names and numbers.
@@ -148,5 +154,5 @@ void SetNoteDocument(QTextEdit *editor, const QByteArray &stored);
 // Opens the editor modally. Returns true when it stored the record; token gets
 // the alarm token ("17#3#14:30", "5#09:05", or empty). A date that is not valid
 // means now.
-bool ShowReminderEditor(int editMode, int kind, qint64 recordId, QString *token, const QDateTime &date = {},
-                        QWidget *parent = nullptr);
+bool ShowReminderEditor(ReminderEditor::Purpose purpose, DesktopListKind kind, qint64 recordId, QString *token,
+                        const QDateTime &date = {}, QWidget *parent = nullptr);

@@ -1,10 +1,10 @@
 #include "debts/annex/AnnexWindow.h"
 
 #include "core/widgets/BrowseEdit.h"
+#include "core/platform/Shell.h"
 #include "core/widgets/DialogParts.h"
 #include "core/db/DataModule.h"
 #include "core/settings/PrivateFiles.h"
-#include "core/settings/Settings.h"
 #include "core/widgets/WindowHost.h"
 #include "core/widgets/WindowKeys.h"
 #include "core/platform/FileDialog.h"
@@ -12,37 +12,28 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "debts/AnnexCategoryEditor.h"
+#include "debts/annex/AnnexItemDelegate.h"
+#include "debts/annex/AnnexPicture.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <atomic>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -50,387 +41,7 @@ const QString ReadFileFailed = QStringLiteral("读取文件出错！");
 const QString ReadDocumentFailed = QStringLiteral("读取文档失败!");
 const QString ShowDocumentFailed = QStringLiteral("读取数据出错！");
 
-QImage ReadPicture(const QByteArray &bytes, const QSize &box)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (box.isValid()) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    return reader.read();
-}
-
 } // namespace
-
-QImage DecodeAnnexPicture(const QByteArray &bytes)
-{
-    return ReadPicture(bytes, QSize());
-}
-
-QImage AnnexThumbnail(const QByteArray &bytes, const QSize &box)
-{
-    return ReadPicture(bytes, box);
-}
-
-// ---------------------------------------------------------------------------
-
-DocumentConverter::DocumentConverter(QObject *parent)
-    : QObject(parent)
-{
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { done(false); });
-}
-
-DocumentConverter::~DocumentConverter()
-{
-    cancel();
-}
-
-QString DocumentConverter::program()
-{
-    const QString name = AppConfig().text(Settings::OfficeProgram).trimmed();
-    if (name.isEmpty())
-        return {};
-    if (name.contains(QLatin1Char('/'))) {
-        const QFileInfo f(name);
-        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
-    }
-    return QStandardPaths::findExecutable(name);
-}
-
-void DocumentConverter::start(const QString &program, const QString &input, const QString &workFolder)
-{
-    cancel();
-    const QFileInfo in(input);
-    m_expected = in.dir().filePath(in.completeBaseName() + QStringLiteral(".pdf"));
-    m_process = new QProcess(this);
-    m_process->setProgram(program);
-    // A profile of its own keeps the conversion apart from a LibreOffice the
-    // user has open (which would take the job over and return at once) and
-    // keeps everything it writes in the private folder.
-    const QString profile = QDir(workFolder).filePath(QStringLiteral("profile"));
-    m_process->setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                             in.absolutePath(), in.absoluteFilePath()});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), workFolder);
-    m_process->setProcessEnvironment(env);
-    m_process->setWorkingDirectory(workFolder);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    // Its own process group, so that giving up ends the helpers it starts too.
-    m_process->setChildProcessModifier([] { ::setsid(); });
-    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        done(status == QProcess::NormalExit && code == 0);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            done(false);
-    });
-    m_process->start();
-    m_timer.start(timeoutMs);
-}
-
-void DocumentConverter::cancel()
-{
-    m_timer.stop();
-    if (!m_process)
-        return;
-    QProcess *p = m_process;
-    m_process = nullptr;
-    p->disconnect(this);
-    if (p->state() != QProcess::NotRunning) {
-        const qint64 pid = p->processId();
-        if (pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-        p->kill();
-        p->waitForFinished(5000);
-    }
-    delete p;
-}
-
-void DocumentConverter::done(bool ok)
-{
-    if (!m_process)
-        return;
-    const QString expected = m_expected;
-    cancel();
-    const QFileInfo pdf(expected);
-    ok = ok && pdf.isFile() && pdf.size() > 0;
-    if (ok)
-        NarrowToOwner(expected);
-    emit finished(ok ? expected : QString());
-}
-
-// ---------------------------------------------------------------------------
-
-struct AnnexListModel::Loader
-{
-    std::atomic_bool cancelled{false};
-    std::atomic_int next{0};
-    QList<qint64> ids;
-    QList<QThread *> threads;
-};
-
-AnnexListModel::AnnexListModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
-
-AnnexListModel::~AnnexListModel()
-{
-    stopLoading();
-}
-
-void AnnexListModel::setSource(const QString &databasePath, const QString &key)
-{
-    m_path = databasePath;
-    m_key = key;
-}
-
-int AnnexListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant AnnexListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const AnnexRow &r = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return r.name;
-    case IdRole:
-        return r.id;
-    case KindRole:
-        return int(r.kind);
-    case ThumbnailRole:
-        return r.kind == AnnexKind::Picture ? QVariant(m_thumbs.value(r.id)) : QVariant();
-    default:
-        return {};
-    }
-}
-
-void AnnexListModel::setRows(const QList<AnnexRow> &rows)
-{
-    stopLoading();
-    QHash<qint64, QImage> thumbs;
-    QList<qint64> missing;
-    for (const AnnexRow &r : rows) {
-        if (r.kind != AnnexKind::Picture)
-            continue;
-        const auto kept = m_thumbs.constFind(r.id);
-        if (kept != m_thumbs.cend())
-            thumbs.insert(r.id, *kept);
-        else if (r.size > 0)
-            missing << r.id;
-        else
-            thumbs.insert(r.id, QImage());
-    }
-    beginResetModel();
-    m_rows = rows;
-    m_thumbs = thumbs;
-    endResetModel();
-    m_pending = QSet<qint64>(missing.cbegin(), missing.cend());
-    m_failed.clear();
-    if (missing.isEmpty())
-        return;
-
-    m_loader = std::make_unique<Loader>();
-    m_loader->ids = missing;
-    const int workers = qBound(1, QThread::idealThreadCount(), qMin(4, int(missing.size())));
-    for (int i = 0; i < workers; ++i) {
-        Loader *loader = m_loader.get();
-        QThread *thread = QThread::create([this, loader, path = m_path, key = m_key] {
-            const auto report = [this](qint64 id, const QImage &thumb, bool failed) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, thumb, failed] { thumbnailReady(id, thumb, failed); }, Qt::QueuedConnection);
-            };
-            Database db;
-            bool open = true;
-            try {
-                db.open(path, key, Database::Journal::AsFound);
-            } catch (const DbError &) {
-                open = false;
-            }
-            AnnexStore store(db);
-            for (int i = loader->next++; i < loader->ids.size() && !loader->cancelled; i = loader->next++) {
-                const qint64 id = loader->ids.at(i);
-                QImage thumb;
-                try {
-                    if (open)
-                        thumb = AnnexThumbnail(store.content(id), ThumbnailBox);
-                } catch (const DbError &) {
-                }
-                report(id, thumb, thumb.isNull());
-            }
-        });
-        m_loader->threads << thread;
-        thread->start();
-    }
-}
-
-void AnnexListModel::stopLoading()
-{
-    if (!m_loader)
-        return;
-    m_loader->cancelled = true;
-    for (QThread *t : std::as_const(m_loader->threads)) {
-        t->wait();
-        delete t;
-    }
-    m_loader.reset();
-    m_pending.clear();
-}
-
-void AnnexListModel::thumbnailReady(qint64 id, const QImage &thumb, bool failed)
-{
-    if (!m_pending.remove(id))
-        return;
-    m_thumbs.insert(id, thumb);
-    if (failed)
-        m_failed << id;
-    const int r = rowOf(id);
-    if (r >= 0)
-        emit dataChanged(index(r), index(r), {ThumbnailRole});
-    if (m_pending.isEmpty()) {
-        stopLoading();
-        emit thumbnailsLoaded(m_failed);
-    }
-}
-
-int AnnexListModel::rowOf(qint64 id) const
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).id == id)
-            return i;
-    return -1;
-}
-
-void AnnexListModel::setName(int r, const QString &name)
-{
-    m_rows[r].name = name;
-    emit dataChanged(index(r), index(r));
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-// A page with a folded corner and the kind's name, for what is not a picture.
-void DrawKindIcon(QPainter *p, const QRect &area, AnnexKind kind)
-{
-    static const struct
-    {
-        const char *label;
-        QColor colour;
-    } looks[] = {{"TXT", QColor(0x60, 0x60, 0x60)},
-                 {"", QColor()},
-                 {"DOC", QColor(0x2B, 0x57, 0x9A)},
-                 {"XLS", QColor(0x21, 0x73, 0x46)}};
-    const auto &look = looks[int(kind)];
-    const QString label = QString::fromLatin1(look.label);
-    const QColor colour = look.colour;
-    const QRect page(area.center().x() - 32, area.center().y() - 40, 64, 80);
-    const int fold = 16;
-    QPainterPath outline;
-    outline.moveTo(page.topLeft());
-    outline.lineTo(page.right() - fold, page.top());
-    outline.lineTo(page.right(), page.top() + fold);
-    outline.lineTo(page.bottomRight());
-    outline.lineTo(page.bottomLeft());
-    outline.closeSubpath();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(colour.darker(130), 1.5));
-    p->setBrush(Qt::white);
-    p->drawPath(outline);
-    p->drawLine(page.right() - fold, page.top(), page.right() - fold, page.top() + fold);
-    p->drawLine(page.right() - fold, page.top() + fold, page.right(), page.top() + fold);
-    const QRect band(page.left() - 6, page.top() + 40, page.width() + 12, 22);
-    p->fillRect(band, colour);
-    QFont f = p->font();
-    f.setBold(true);
-    p->setFont(f);
-    p->setPen(Qt::white);
-    p->drawText(band, Qt::AlignCenter, label);
-    p->restore();
-}
-
-} // namespace
-
-void AnnexItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const bool selected = option.state & QStyle::State_Selected;
-    // The frame colours are $FFB2B5 and $927B61 in blue-green-red order.
-    const QColor frameColour = selected ? QColor(0xB5, 0xB2, 0xFF) : QColor(0x61, 0x7B, 0x92);
-    p->save();
-    p->fillRect(option.rect, Qt::white);
-    const QRect frame = option.rect.adjusted(3, 3, -3, -3);
-    p->setRenderHint(QPainter::Antialiasing);
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p->setPen(QPen(frameColour, 1));
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(rounded);
-
-    const QFontMetrics fm(option.font);
-    const int stripHeight = fm.height() + 4;
-    const QRect strip(frame.left(), frame.bottom() - stripHeight + 1, frame.width(), stripHeight);
-    const auto kind = AnnexKind(index.data(AnnexListModel::KindRole).toInt());
-    if (kind == AnnexKind::Picture) {
-        const QImage thumb = index.data(AnnexListModel::ThumbnailRole).value<QImage>();
-        if (!thumb.isNull()) {
-            const QSize box = AnnexListModel::ThumbnailBox;
-            const QSize size = thumb.width() > box.width() || thumb.height() > box.height()
-                ? thumb.size().scaled(box, Qt::KeepAspectRatio)
-                : thumb.size();
-            const int top = size.height() < 131 ? (130 - size.height()) / 2 + 5 : 5;
-            const QRect target(frame.left() + (frame.width() - size.width()) / 2, frame.top() + top, size.width(),
-                               size.height());
-            p->setRenderHint(QPainter::SmoothPixmapTransform);
-            p->drawImage(target, thumb);
-        }
-    } else {
-        DrawKindIcon(p, QRect(frame.left(), frame.top() + 5, frame.width(), 130), kind);
-    }
-
-    // The class in a strip of the frame's colour along the bottom, inside the
-    // frame's rounded corners.
-    p->save();
-    p->setClipPath(rounded);
-    p->fillRect(strip, frameColour);
-    p->restore();
-    p->setPen(selected ? Qt::black : Qt::white);
-    p->setFont(option.font);
-    const QString name = fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, strip.width() - 8);
-    p->drawText(strip, Qt::AlignCenter, name);
-
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(option.widget);
-        focus.rect = frame.adjusted(2, 2, -2, -2);
-        focus.backgroundColor = Qt::white;
-        if (option.widget)
-            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, option.widget);
-    }
-    p->restore();
-}
-
-QSize AnnexItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return QSize(AnnexListModel::ThumbnailBox.width() + 16, ItemHeight);
-}
-
-// ---------------------------------------------------------------------------
 
 struct AnnexWindow::DocViewer
 {
@@ -454,93 +65,93 @@ AnnexWindow::AnnexWindow(QWidget *parent, qint64 dedId)
     if (m_private->isValid())
         NarrowToOwner(m_private->path());
 
-    RzLabel2 = NewLabel(this, QString(), QStringLiteral("RzLabel2"));
-    cmbClaimsMan = new QComboBox(this);
-    cmbClaimsMan->setObjectName(QStringLiteral("cmbClaimsMan"));
-    cmbClaimsMan->setEditable(true);
-    cmbClaimsMan->addItems(AnnexClasses());
-    cmbClaimsMan->setCurrentIndex(0);
-    cmbClaimsMan->lineEdit()->setMaxLength(50);
-    cmbClaimsMan->setInsertPolicy(QComboBox::NoInsert);
-    cmbClaimsMan->setMinimumContentsLength(6);
-    RzBitBtn1 = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
-    rBtnSearch = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_transactionLabel = NewLabel(this, QString(), QStringLiteral("RzLabel2"));
+    m_classBox = new QComboBox(this);
+    m_classBox->setObjectName(QStringLiteral("cmbClaimsMan"));
+    m_classBox->setEditable(true);
+    m_classBox->addItems(AnnexClasses());
+    m_classBox->setCurrentIndex(0);
+    m_classBox->lineEdit()->setMaxLength(50);
+    m_classBox->setInsertPolicy(QComboBox::NoInsert);
+    m_classBox->setMinimumContentsLength(6);
+    m_addFileButton = NewButton(this, QStringLiteral("文件..."), QStringLiteral("RzBitBtn1"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnSearch"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *header = new QHBoxLayout;
-    header->addWidget(RzLabel2);
+    header->addWidget(m_transactionLabel);
     header->addSpacing(16);
     header->addWidget(NewLabel(this, QStringLiteral("添加"), QString()));
-    header->addWidget(cmbClaimsMan);
+    header->addWidget(m_classBox);
     header->addWidget(NewLabel(this, QStringLiteral("附件,  附件来源"), QString()));
-    header->addWidget(RzBitBtn1);
+    header->addWidget(m_addFileButton);
     header->addStretch();
-    header->addWidget(rBtnSearch);
-    header->addWidget(rBtnExit);
+    header->addWidget(m_deleteButton);
+    header->addWidget(m_exitButton);
 
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setModel(m_model);
-    ListBox1->setItemDelegate(new AnnexItemDelegate(ListBox1));
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListBox1->verticalScrollBar()->setSingleStep(20);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ListBox1->setFixedWidth(AnnexListModel::ThumbnailBox.width() + 16 + 2 * ListBox1->frameWidth()
-                            + ListBox1->verticalScrollBar()->sizeHint().width());
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_thumbnailList = new QListView(this);
+    m_thumbnailList->setObjectName(QStringLiteral("ListBox1"));
+    m_thumbnailList->setModel(m_model);
+    m_thumbnailList->setItemDelegate(new AnnexItemDelegate(m_thumbnailList));
+    m_thumbnailList->setUniformItemSizes(true);
+    m_thumbnailList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_thumbnailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_thumbnailList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_thumbnailList->verticalScrollBar()->setSingleStep(20);
+    m_thumbnailList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbnailList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_thumbnailList->setFixedWidth(AnnexListModel::ThumbnailBox.width() + 16 + 2 * m_thumbnailList->frameWidth()
+                            + m_thumbnailList->verticalScrollBar()->sizeHint().width());
+    m_thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    listMenu = new QMenu(this);
-    actEditClass = listMenu->addAction(QStringLiteral("修改类型"));
-    listMenu->addSeparator();
-    actSaveAs = listMenu->addAction(QStringLiteral("另存为..."));
-    listMenu->addSeparator();
-    actDelete = listMenu->addAction(QStringLiteral("删除"));
+    m_listMenu = new QMenu(this);
+    m_editClassAction = m_listMenu->addAction(QStringLiteral("修改类型"));
+    m_listMenu->addSeparator();
+    m_saveAsAction = m_listMenu->addAction(QStringLiteral("另存为..."));
+    m_listMenu->addSeparator();
+    m_deleteAction = m_listMenu->addAction(QStringLiteral("删除"));
 
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAlignment(Qt::AlignCenter);
-    ScrollBox1->setWidget(Image1);
-    ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ScrollBox1->viewport()->installEventFilter(this);
-    pictureMenu = new QMenu(this);
-    actPictureSaveAs = pictureMenu->addAction(QStringLiteral("另存为..."));
-    actFitPicture = pictureMenu->addAction(QStringLiteral("适应全图"));
-    actFitPicture->setCheckable(true);
+    m_pictureLabel = new QLabel;
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->setAlignment(Qt::AlignCenter);
+    m_pictureScroll = new QScrollArea;
+    m_pictureScroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_pictureScroll->setAlignment(Qt::AlignCenter);
+    m_pictureScroll->setWidget(m_pictureLabel);
+    m_pictureScroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pictureScroll->viewport()->installEventFilter(this);
+    m_pictureMenu = new QMenu(this);
+    m_pictureSaveAsAction = m_pictureMenu->addAction(QStringLiteral("另存为..."));
+    m_fitPictureAction = m_pictureMenu->addAction(QStringLiteral("适应全图"));
+    m_fitPictureAction->setCheckable(true);
 
-    OleDocPanel = makeDocPanel(*m_docViewer, QStringLiteral("OleDocPanel"));
-    OleXlsPanel = makeDocPanel(*m_xlsViewer, QStringLiteral("OleXlsPanel"));
+    m_documentPanel = makeDocPanel(*m_docViewer, QStringLiteral("OleDocPanel"));
+    m_spreadsheetPanel = makeDocPanel(*m_xlsViewer, QStringLiteral("OleXlsPanel"));
 
-    txtPanel = new QWidget;
-    txtPanel->setObjectName(QStringLiteral("txtPanel"));
-    Memo1 = new QPlainTextEdit(txtPanel);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    auto *textLayout = new QVBoxLayout(txtPanel);
+    m_textPanel = new QWidget;
+    m_textPanel->setObjectName(QStringLiteral("txtPanel"));
+    m_textView = new QPlainTextEdit(m_textPanel);
+    m_textView->setObjectName(QStringLiteral("Memo1"));
+    auto *textLayout = new QVBoxLayout(m_textPanel);
     textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->addWidget(Memo1);
+    textLayout->addWidget(m_textView);
 
-    viewers = new QStackedWidget(this);
-    viewers->setObjectName(QStringLiteral("viewers"));
-    viewers->addWidget(ScrollBox1);
-    viewers->addWidget(OleDocPanel);
-    viewers->addWidget(OleXlsPanel);
-    viewers->addWidget(txtPanel);
-    viewers->setCurrentWidget(ScrollBox1);
+    m_viewers = new QStackedWidget(this);
+    m_viewers->setObjectName(QStringLiteral("viewers"));
+    m_viewers->addWidget(m_pictureScroll);
+    m_viewers->addWidget(m_documentPanel);
+    m_viewers->addWidget(m_spreadsheetPanel);
+    m_viewers->addWidget(m_textPanel);
+    m_viewers->setCurrentWidget(m_pictureScroll);
 
     auto *body = new QHBoxLayout;
-    body->addWidget(ListBox1);
-    body->addWidget(viewers, 1);
+    body->addWidget(m_thumbnailList);
+    body->addWidget(m_viewers, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addLayout(body, 1);
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
+    connect(m_addFileButton, &QPushButton::clicked, this, [this] {
         const QString path = AskOpenFileName(
             this, QStringLiteral("附件"), QString(),
             QStringLiteral("Jpg (*.jpg *.JPG);;Jpeg (*.jpeg *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG);;"
@@ -549,39 +160,39 @@ AnnexWindow::AnnexWindow(QWidget *parent, qint64 dedId)
         if (!path.isEmpty())
             addFile(path);
     });
-    connect(rBtnSearch, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteItem(currentRow()); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     m_model->setSource(MainDb().path(), MainDb().key());
     // Pictures that do not decode are reported once the list is complete.
     connect(m_model, &AnnexListModel::thumbnailsLoaded, this, [this](const QList<qint64> &failed) {
         if (!failed.isEmpty())
             ShowNotice(this, QStringLiteral("显示图片出错!"), MsgIcon::Information);
     });
-    connect(ListBox1, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
-    connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
-    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = ListBox1->indexAt(pos);
+    connect(m_thumbnailList, &QListView::clicked, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(m_thumbnailList, &QListView::activated, this, [this](const QModelIndex &index) { showItem(index.row()); });
+    connect(m_thumbnailList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_thumbnailList->indexAt(pos);
         if (index.isValid())
-            ListBox1->setCurrentIndex(index);
-        listMenu->popup(ListBox1->viewport()->mapToGlobal(pos));
+            m_thumbnailList->setCurrentIndex(index);
+        m_listMenu->popup(m_thumbnailList->viewport()->mapToGlobal(pos));
     });
-    connect(listMenu, &QMenu::aboutToShow, this, [this] {
+    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
         const bool any = currentRow() >= 0;
-        for (QAction *a : {actEditClass, actSaveAs, actDelete})
+        for (QAction *a : {m_editClassAction, m_saveAsAction, m_deleteAction})
             a->setEnabled(any);
     });
-    connect(actEditClass, &QAction::triggered, this, [this] { editClass(currentRow()); });
-    connect(actSaveAs, &QAction::triggered, this, [this] { saveCopy(currentRow()); });
-    connect(actDelete, &QAction::triggered, this, [this] { deleteItem(currentRow()); });
-    connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        actPictureSaveAs->setEnabled(!m_picture.isNull());
-        pictureMenu->popup(ScrollBox1->mapToGlobal(pos));
+    connect(m_editClassAction, &QAction::triggered, this, [this] { editClass(currentRow()); });
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { saveCopy(currentRow()); });
+    connect(m_deleteAction, &QAction::triggered, this, [this] { deleteItem(currentRow()); });
+    connect(m_pictureScroll, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_pictureSaveAsAction->setEnabled(!m_picture.isNull());
+        m_pictureMenu->popup(m_pictureScroll->mapToGlobal(pos));
     });
-    connect(actPictureSaveAs, &QAction::triggered, this, [this] { saveCopy(m_model->rowOf(m_shownId)); });
-    connect(actFitPicture, &QAction::toggled, this, &AnnexWindow::setFitPicture);
-    AddStandardButtonKeys(this, {RzBitBtn1, rBtnSearch, rBtnExit});
+    connect(m_pictureSaveAsAction, &QAction::triggered, this, [this] { saveCopy(m_model->rowOf(m_shownId)); });
+    connect(m_fitPictureAction, &QAction::toggled, this, &AnnexWindow::setFitPicture);
+    AddStandardButtonKeys(this, {m_addFileButton, m_deleteButton, m_exitButton});
 
-    RzLabel2->setText(m_store.transactionText(m_dedId));
+    m_transactionLabel->setText(m_store.transactionText(m_dedId));
     resize(900, 640);
     FitToScreen(this);
     loadList();
@@ -634,7 +245,7 @@ QString AnnexWindow::privateFolder() const
 
 int AnnexWindow::currentRow() const
 {
-    const QModelIndex index = ListBox1->currentIndex();
+    const QModelIndex index = m_thumbnailList->currentIndex();
     return index.isValid() ? index.row() : -1;
 }
 
@@ -648,7 +259,7 @@ void AnnexWindow::loadList()
     }
     const int row = m_model->rowOf(current);
     if (row >= 0)
-        ListBox1->setCurrentIndex(m_model->index(row));
+        m_thumbnailList->setCurrentIndex(m_model->index(row));
 }
 
 bool AnnexWindow::addFile(const QString &path)
@@ -706,7 +317,7 @@ bool AnnexWindow::addFile(const QString &path)
     }
     qint64 id = 0;
     try {
-        id = m_store.add(m_dedId, *kind, cmbClaimsMan->currentText().trimmed(), bytes);
+        id = m_store.add(m_dedId, *kind, m_classBox->currentText().trimmed(), bytes);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("保存出错！"));
         return false;
@@ -714,7 +325,7 @@ bool AnnexWindow::addFile(const QString &path)
     loadList();
     const int row = m_model->rowOf(id);
     if (row >= 0)
-        ListBox1->scrollTo(m_model->index(row));
+        m_thumbnailList->scrollTo(m_model->index(row));
     return true;
 }
 
@@ -742,7 +353,7 @@ void AnnexWindow::showItem(int row)
 
 void AnnexWindow::showPicture(const AnnexRow &row)
 {
-    viewers->setCurrentWidget(ScrollBox1);
+    m_viewers->setCurrentWidget(m_pictureScroll);
     QByteArray bytes;
     try {
         bytes = m_store.content(row.id);
@@ -756,8 +367,8 @@ void AnnexWindow::showPicture(const AnnexRow &row)
 
 void AnnexWindow::setFitPicture(bool fit)
 {
-    if (actFitPicture->isChecked() != fit)
-        actFitPicture->setChecked(fit); // comes back here through toggled
+    if (m_fitPictureAction->isChecked() != fit)
+        m_fitPictureAction->setChecked(fit); // comes back here through toggled
     else
         placePicture();
 }
@@ -765,27 +376,27 @@ void AnnexWindow::setFitPicture(bool fit)
 void AnnexWindow::placePicture()
 {
     if (m_picture.isNull()) {
-        Image1->clear();
-        Image1->resize(0, 0);
+        m_pictureLabel->clear();
+        m_pictureLabel->resize(0, 0);
         return;
     }
     QPixmap shown;
-    if (actFitPicture->isChecked()) {
-        const QSize room = ScrollBox1->viewport()->size();
+    if (m_fitPictureAction->isChecked()) {
+        const QSize room = m_pictureScroll->viewport()->size();
         shown = QPixmap::fromImage(
             m_picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
         shown = QPixmap::fromImage(m_picture);
     }
-    Image1->setPixmap(shown);
-    Image1->resize(shown.size());
-    ScrollBox1->horizontalScrollBar()->setValue(0);
-    ScrollBox1->verticalScrollBar()->setValue(0);
+    m_pictureLabel->setPixmap(shown);
+    m_pictureLabel->resize(shown.size());
+    m_pictureScroll->horizontalScrollBar()->setValue(0);
+    m_pictureScroll->verticalScrollBar()->setValue(0);
 }
 
 bool AnnexWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && actFitPicture->isChecked()
+    if (watched == m_pictureScroll->viewport() && event->type() == QEvent::Resize && m_fitPictureAction->isChecked()
         && !m_picture.isNull())
         QTimer::singleShot(0, this, &AnnexWindow::placePicture);
     return QDialog::eventFilter(watched, event);
@@ -793,12 +404,12 @@ bool AnnexWindow::eventFilter(QObject *watched, QEvent *event)
 
 void AnnexWindow::showText(const AnnexRow &row)
 {
-    viewers->setCurrentWidget(txtPanel);
-    Memo1->clear();
+    m_viewers->setCurrentWidget(m_textPanel);
+    m_textView->clear();
     try {
         const QByteArray bytes = m_store.content(row.id);
         if (!bytes.isEmpty())
-            Memo1->setPlainText(AnnexText(bytes));
+            m_textView->setPlainText(AnnexText(bytes));
     } catch (const DbError &) {
         ShowNotice(this, ReadDocumentFailed, MsgIcon::Critical);
     }
@@ -822,7 +433,7 @@ QString AnnexWindow::writePrivateFile(const QString &folder, const QString &name
 void AnnexWindow::showDocument(const AnnexRow &row)
 {
     DocViewer &v = viewerFor(row.kind);
-    viewers->setCurrentWidget(v.panel);
+    m_viewers->setCurrentWidget(v.panel);
     // The one shown before goes, with its files.
     v.converter->cancel();
     v.document->close();
@@ -871,7 +482,7 @@ void AnnexWindow::documentConverted(AnnexKind kind, const QString &pdf)
     DocViewer &v = viewerFor(kind);
     if (!pdf.isEmpty() && v.document->load(pdf) == QPdfDocument::Error::None) {
         v.notice->hide();
-        if (kind == AnnexKind::Spreadsheet && viewers->currentWidget() == v.panel)
+        if (kind == AnnexKind::Spreadsheet && m_viewers->currentWidget() == v.panel)
             v.view->setFocus();
         return;
     }
@@ -923,8 +534,8 @@ bool AnnexWindow::deleteItem(int row)
         m_shownId = 0;
         m_picture = QImage();
         placePicture();
-        Memo1->clear();
-        viewers->setCurrentWidget(ScrollBox1);
+        m_textView->clear();
+        m_viewers->setCurrentWidget(m_pictureScroll);
     }
     loadList();
     return true;
@@ -935,7 +546,7 @@ bool AnnexWindow::editClass(int row)
     if (row < 0 || row >= m_model->rowCount())
         return false;
     QString name;
-    if (!ShowEditAnnexClass(this, m_model->row(row).id, &name))
+    if (!ShowAnnexCategoryEditor(this, m_model->row(row).id, &name))
         return false;
     m_model->setName(row, name);
     return true;
@@ -965,7 +576,7 @@ void AnnexWindow::closeDown()
     m_private.reset();
 }
 
-void ShowDebtAnnex(QWidget *parent, int dedId)
+void ShowAnnexWindow(QWidget *parent, qint64 dedId)
 {
     AnnexWindow w(parent, dedId);
     w.exec();

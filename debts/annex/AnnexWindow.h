@@ -1,14 +1,11 @@
 #pragma once
 
+#include "debts/annex/AnnexListModel.h"
+#include "debts/annex/DocumentConverter.h"
 #include "debts/base/AnnexStore.h"
 
-#include <QAbstractListModel>
 #include <QDialog>
-#include <QHash>
 #include <QImage>
-#include <QSet>
-#include <QStyledItemDelegate>
-#include <QTimer>
 
 #include <memory>
 
@@ -20,111 +17,10 @@ class QMenu;
 class QPdfDocument;
 class QPdfView;
 class QPlainTextEdit;
-class QProcess;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTemporaryDir;
-
-// The picture of an attachment decoded from its bytes; a null image when the
-// bytes are no picture.
-QImage DecodeAnnexPicture(const QByteArray &bytes);
-// A thumbnail no larger than the box, scaled while decoding (a large JPEG is
-// never decoded at full size); a smaller picture keeps its size. Null when the
-// bytes are no picture.
-QImage AnnexThumbnail(const QByteArray &bytes, const QSize &box);
-
-// Converts a document or spreadsheet to PDF with LibreOffice, without a shell
-// and without waiting: finished() reports the PDF, or an empty path when the
-// program failed, was killed or ran out of time. The program, its profile and
-// its temporary files stay inside the folder given to start().
-class DocumentConverter : public QObject
-{
-    Q_OBJECT
-public:
-    explicit DocumentConverter(QObject *parent = nullptr);
-    ~DocumentConverter() override;
-
-    // The converting program: [Debts] OfficeProgram of qorn.ini ("soffice" when
-    // unset), a path or a name looked up on PATH; empty when it is not there.
-    static QString program();
-
-    // Converts input (a file inside workFolder) into a PDF beside it. A
-    // conversion still running is given up first.
-    void start(const QString &program, const QString &input, const QString &workFolder);
-    // Gives up the running conversion, with every process it started.
-    void cancel();
-    bool isRunning() const { return m_process != nullptr; }
-
-    int timeoutMs = 120000;
-
-signals:
-    void finished(const QString &pdfPath);
-
-private:
-    void done(bool ok);
-
-    QProcess *m_process = nullptr;
-    QTimer m_timer;
-    QString m_expected;
-};
-
-// The attachments of one transaction for the thumbnail list. Each picture's
-// thumbnail is made once, kept across reloads, and made off the user-interface
-// thread: worker threads read the pictures through connections of their own to
-// the database file and decode them scaled, and the list fills as they come.
-class AnnexListModel : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    enum Roles { IdRole = Qt::UserRole + 1, KindRole, ThumbnailRole };
-    static constexpr QSize ThumbnailBox{140, 130};
-
-    explicit AnnexListModel(QObject *parent = nullptr);
-    ~AnnexListModel() override;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-    // The database file the pictures are read from.
-    void setSource(const QString &databasePath, const QString &key);
-    // Takes the rows and starts making the thumbnails that are missing.
-    void setRows(const QList<AnnexRow> &rows);
-    const AnnexRow &row(int r) const { return m_rows.at(r); }
-    int rowOf(qint64 id) const;
-    void setName(int r, const QString &name);
-    // True while thumbnails are being made.
-    bool isLoading() const { return !m_pending.isEmpty(); }
-
-signals:
-    // All thumbnails of the rows are there; the ids of the pictures that did
-    // not decode in this round.
-    void thumbnailsLoaded(const QList<qint64> &failed);
-
-private:
-    struct Loader;
-    void thumbnailReady(qint64 id, const QImage &thumb, bool failed);
-    void stopLoading();
-
-    QList<AnnexRow> m_rows;
-    QHash<qint64, QImage> m_thumbs; // a null image: the picture did not decode
-    QSet<qint64> m_pending;
-    QList<qint64> m_failed;
-    QString m_path;
-    QString m_key;
-    std::unique_ptr<Loader> m_loader;
-};
-
-// Draws an attachment as a framed card: the thumbnail or the kind's icon, and
-// the class in a strip below.
-class AnnexItemDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int ItemHeight = 161;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-};
 
 class AnnexWindow : public QDialog
 {
@@ -134,26 +30,15 @@ public:
     qint64 dedId() const { return m_dedId; }
     ~AnnexWindow() override;
 
-    QLabel *RzLabel2;
-    QComboBox *cmbClaimsMan;
-    QPushButton *RzBitBtn1;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
-    QListView *ListBox1;
-    QStackedWidget *viewers;
-    QScrollArea *ScrollBox1;
-    QLabel *Image1;
-    QWidget *OleDocPanel;
-    QWidget *OleXlsPanel;
-    QWidget *txtPanel;
-    QPlainTextEdit *Memo1;
-    QMenu *listMenu;
-    QAction *actEditClass;
-    QAction *actSaveAs;
-    QAction *actDelete;
-    QMenu *pictureMenu;
-    QAction *actPictureSaveAs;
-    QAction *actFitPicture;
+    // The context menus and their commands (the widgets are found by their
+    // object names).
+    QMenu *listMenu() const { return m_listMenu; }
+    QAction *editClassAction() const { return m_editClassAction; }
+    QAction *saveAsAction() const { return m_saveAsAction; }
+    QAction *deleteAction() const { return m_deleteAction; }
+    QMenu *pictureMenu() const { return m_pictureMenu; }
+    QAction *pictureSaveAsAction() const { return m_pictureSaveAsAction; }
+    QAction *fitPictureAction() const { return m_fitPictureAction; }
 
     AnnexListModel *model() const { return m_model; }
     // The private folder that files written for viewing live in.
@@ -206,7 +91,28 @@ private:
     QImage m_picture;
     int m_serial = 0;
     bool m_closed = false;
+
+    QLabel *m_transactionLabel = nullptr;
+    QComboBox *m_classBox = nullptr;
+    QPushButton *m_addFileButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QListView *m_thumbnailList = nullptr;
+    QStackedWidget *m_viewers = nullptr;
+    QScrollArea *m_pictureScroll = nullptr;
+    QLabel *m_pictureLabel = nullptr;
+    QWidget *m_documentPanel = nullptr;
+    QWidget *m_spreadsheetPanel = nullptr;
+    QWidget *m_textPanel = nullptr;
+    QPlainTextEdit *m_textView = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QAction *m_editClassAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QMenu *m_pictureMenu = nullptr;
+    QAction *m_pictureSaveAsAction = nullptr;
+    QAction *m_fitPictureAction = nullptr;
 };
 
 // Opens the attachments of the transaction modally and frees the window after.
-void ShowDebtAnnex(QWidget *parent, int dedId);
+void ShowAnnexWindow(QWidget *parent, qint64 dedId);

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <optional>
 
+// The two registers: debts (money the household borrowed) and claims (money
+// it lent out), valued as DebtRecord.DebtClaims stores them.
+enum class DebtSide { Debts = 0, Claims = 1 };
+
 // The words of the two registers: debts (money the household borrowed, mode 0)
 // and claims (money it lent out, mode 1). Every text of the debt windows that
 // names the kind, the verb or the direction is built from these.
@@ -20,6 +24,7 @@ struct DebtMode
     QString repayWord;   // 偿还 / 收回 (transaction dialog)
     QString requiredParty;    // wizard's required party message
 
+    DebtSide side() const { return mode == 1 ? DebtSide::Claims : DebtSide::Debts; }
     QString borrowType() const { return QStringLiteral("借") + direction; } // 借入 / 借出
     QString repayType() const { return verb + QStringLiteral("款"); }        // 还款 / 收款
     QString caption() const { return kind + QStringLiteral("管理"); }
@@ -31,6 +36,7 @@ struct DebtMode
 };
 
 const DebtMode &DebtModeOf(int mode);
+inline const DebtMode &DebtModeOf(DebtSide side) { return DebtModeOf(int(side)); }
 
 inline const QString WriteOffType = QStringLiteral("坏账");
 

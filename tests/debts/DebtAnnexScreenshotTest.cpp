@@ -97,14 +97,14 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
                  {4, "spreadsheet", AnnexKind::Spreadsheet},
                  {5, "pdf", AnnexKind::Document}};
     for (const auto &v : views) {
-        w.ListBox1->setCurrentIndex(w.model()->index(v.row));
+        Named<QListView>(w, "ListBox1")->setCurrentIndex(w.model()->index(v.row));
         w.showItem(v.row);
         if ((v.kind == AnnexKind::Document || v.kind == AnnexKind::Spreadsheet) && (office || v.row == 5)) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return w.pdfDocument(v.kind)->pageCount() > 0; }, 120000)) << v.name;
         }
         save(v.name);
     }
-    w.ListBox1->setCurrentIndex(w.model()->index(1));
+    Named<QListView>(w, "ListBox1")->setCurrentIndex(w.model()->index(1));
     w.showItem(1);
     w.setFitPicture(true);
     save("picture-fit");

@@ -1,6 +1,7 @@
 #include "DebtAnnexTest.h"
 
 #include "core/text/Gbk.h"
+#include "debts/annex/AnnexPicture.h"
 #include "debts/annex/AnnexWindow.h"
 #include "debts/AnnexCategoryEditor.h"
 
@@ -93,7 +94,7 @@ TEST_F(DebtAnnexTest, AddedFilesSaveBackTheSameBytesAndKeepTheCount)
 {
     FileDialogRecorder dialogs;
     AnnexWindow w(nullptr, dedId);
-    EXPECT_EQ(w.RzLabel2->text(), QStringLiteral("2026-03-05, 借入, ￥1250.50"));
+    EXPECT_EQ(Named<QLabel>(w, "RzLabel2")->text(), QStringLiteral("2026-03-05, 借入, ￥1250.50"));
     EXPECT_EQ(w.model()->rowCount(), 0);
     const struct
     {
@@ -110,7 +111,7 @@ TEST_F(DebtAnnexTest, AddedFilesSaveBackTheSameBytesAndKeepTheCount)
     };
     int n = 0;
     for (const auto &f : files) {
-        w.cmbClaimsMan->setCurrentIndex(n);
+        Named<QComboBox>(w, "cmbClaimsMan")->setCurrentIndex(n);
         ASSERT_TRUE(w.addFile(writeFile(f.file, f.bytes))) << f.file.toStdString() << recorder.last().toStdString();
         ++n;
         EXPECT_EQ(affixNum(), n);
@@ -232,7 +233,7 @@ TEST_F(DebtAnnexTest, ClosingCountsTheRowsEvenWithoutChanges)
     {
         AnnexWindow w(nullptr, dedId);
         EXPECT_EQ(w.model()->rowCount(), 0);
-        QTest::mouseClick(w.rBtnExit, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(w, "rBtnExit"), Qt::LeftButton);
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
     EXPECT_EQ(affixNum(), 0);
@@ -247,38 +248,38 @@ TEST_F(DebtAnnexTest, PicturesAndTextsShowInTheirViewers)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    const QRect first = w.ListBox1->visualRect(w.model()->index(0));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = Named<QListView>(w, "ListBox1")->visualRect(w.model()->index(0));
+    QTest::mouseClick(Named<QListView>(w, "ListBox1")->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(w.shownId(), picture);
-    EXPECT_EQ(w.viewers->currentWidget(), w.ScrollBox1);
-    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+    EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QScrollArea>(w, "ScrollBox1"));
+    EXPECT_EQ(Named<QLabel>(w, "Image1")->pixmap().size(), QSize(1600, 1000));
     QTest::qWait(50);
     // A picture larger than the view starts at its top left corner.
-    EXPECT_EQ(w.ScrollBox1->horizontalScrollBar()->value(), 0);
-    EXPECT_EQ(w.ScrollBox1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Named<QScrollArea>(w, "ScrollBox1")->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(Named<QScrollArea>(w, "ScrollBox1")->verticalScrollBar()->value(), 0);
     w.setFitPicture(true);
-    const QSize room = w.ScrollBox1->viewport()->size();
-    const QSize fitted = w.Image1->pixmap().size();
+    const QSize room = Named<QScrollArea>(w, "ScrollBox1")->viewport()->size();
+    const QSize fitted = Named<QLabel>(w, "Image1")->pixmap().size();
     EXPECT_TRUE(fitted.width() == room.width() || fitted.height() == room.height()) << fitted.width();
     EXPECT_LE(fitted.width(), room.width());
     EXPECT_LE(fitted.height(), room.height());
     w.setFitPicture(false);
-    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+    EXPECT_EQ(Named<QLabel>(w, "Image1")->pixmap().size(), QSize(1600, 1000));
 
     // A right click only selects, for the menu.
-    const QRect second = w.ListBox1->visualRect(w.model()->index(1));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::RightButton, {}, second.center());
+    const QRect second = Named<QListView>(w, "ListBox1")->visualRect(w.model()->index(1));
+    QTest::mouseClick(Named<QListView>(w, "ListBox1")->viewport(), Qt::RightButton, {}, second.center());
     EXPECT_EQ(w.shownId(), picture);
-    EXPECT_EQ(w.ListBox1->currentIndex().row(), 1);
-    w.listMenu->hide();
+    EXPECT_EQ(Named<QListView>(w, "ListBox1")->currentIndex().row(), 1);
+    w.listMenu()->hide();
 
     w.showItem(1);
-    EXPECT_EQ(w.viewers->currentWidget(), w.txtPanel);
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("借据：李四"));
+    EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "txtPanel"));
+    EXPECT_EQ(Named<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("借据：李四"));
     // The item already shown is not read again.
-    w.Memo1->setPlainText("typed");
+    Named<QPlainTextEdit>(w, "Memo1")->setPlainText("typed");
     w.showItem(1);
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(Named<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("typed"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -289,10 +290,10 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
     {
         AnnexCategoryEditor dlg(nullptr, id);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("修改类型"));
-        EXPECT_FALSE(dlg.cmbClaimsMan->isEditable());
-        EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("账单"));
-        dlg.cmbClaimsMan->setCurrentText(QStringLiteral("凭证"));
-        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        EXPECT_FALSE(Named<QComboBox>(dlg, "cmbClaimsMan")->isEditable());
+        EXPECT_EQ(Named<QComboBox>(dlg, "cmbClaimsMan")->currentText(), QStringLiteral("账单"));
+        Named<QComboBox>(dlg, "cmbClaimsMan")->setCurrentText(QStringLiteral("凭证"));
+        QTest::mouseClick(Named<QPushButton>(dlg, "btnOk"), Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     EXPECT_EQ(db().scalar("SELECT AName FROM DebtRecord_Accessories WHERE DRAID = ?", {id}).toString(),
@@ -300,9 +301,9 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
     {
         // A class from outside the list is offered as it is; 退出 changes nothing.
         AnnexCategoryEditor dlg(nullptr, odd);
-        EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("收条"));
-        dlg.cmbClaimsMan->setCurrentIndex(0);
-        QTest::mouseClick(dlg.rBtnExit, Qt::LeftButton);
+        EXPECT_EQ(Named<QComboBox>(dlg, "cmbClaimsMan")->currentText(), QStringLiteral("收条"));
+        Named<QComboBox>(dlg, "cmbClaimsMan")->setCurrentIndex(0);
+        QTest::mouseClick(Named<QPushButton>(dlg, "rBtnExit"), Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
     EXPECT_EQ(db().scalar("SELECT AName FROM DebtRecord_Accessories WHERE DRAID = ?", {odd}).toString(),

@@ -69,11 +69,11 @@ TEST_F(DebtAnnexTest, DocumentsAreConvertedInAPrivateFolderThatGoesWithTheWindow
 
         w.showItem(0);
         EXPECT_EQ(w.shownId(), doc);
-        EXPECT_EQ(w.viewers->currentWidget(), w.OleDocPanel);
+        EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "OleDocPanel"));
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document)));
         EXPECT_TRUE(w.pdfNotice(AnnexKind::Document)->isHidden());
         w.showItem(1);
-        EXPECT_EQ(w.viewers->currentWidget(), w.OleXlsPanel);
+        EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "OleXlsPanel"));
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Spreadsheet)));
 
         // A PDF is shown as it is, without the converter.

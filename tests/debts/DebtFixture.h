@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedWidget.h"
 #include "TestSupport.h"
 #include "debts/base/DebtStore.h"
 

@@ -1,4 +1,5 @@
 #include "MdiHost.h"
+#include "NamedWidget.h"
 
 #include "debts/DebtRegister.h"
 
@@ -31,7 +32,7 @@ TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
                 sub->showNormal();
                 sub->move(sub->pos() + QPoint(12, 12) * moved++);
             }
-            CloseBy(route, sub, w->rBtnExit);
+            CloseBy(route, sub, Named<QPushButton>(w, "rBtnExit"));
             EXPECT_TRUE(sub.isNull()) << c.action << " " << RouteName(route);
             EXPECT_TRUE(main && main->isVisible());
         }

@@ -83,14 +83,14 @@ TEST_F(AlarmHintTest, TheWindowShowsTheRecordPlaysItsSoundAndSnoozes)
     AlarmWindow *hint = hints.first();
     EXPECT_EQ(hint->windowTitle(), QStringLiteral("约会提醒"));
     EXPECT_TRUE(hint->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(hint->LabelTitle->text(), QStringLiteral("开会"));
-    EXPECT_EQ(hint->Memo1->toPlainText(), QStringLiteral("三楼"));
-    EXPECT_EQ(hint->LabelTime->text(), QStringLiteral("2024年04月08日 (星期一) 14:30"));
-    EXPECT_FALSE(hint->Image1->pixmap().isNull());
+    EXPECT_EQ(Named<QLabel>(hint, "LabelTitle")->text(), QStringLiteral("开会"));
+    EXPECT_EQ(Named<QPlainTextEdit>(hint, "Memo1")->toPlainText(), QStringLiteral("三楼"));
+    EXPECT_EQ(Named<QLabel>(hint, "LabelTime")->text(), QStringLiteral("2024年04月08日 (星期一) 14:30"));
+    EXPECT_FALSE(Named<QLabel>(hint, "Image1")->pixmap().isNull());
     EXPECT_EQ(sound.played, QStringList{wave}); // not audio: the player stays silent, the window shows
-    EXPECT_EQ(hint->SC_AlarmSound->currentText(), QStringLiteral("5分钟"));
+    EXPECT_EQ(Named<QComboBox>(hint, "SC_AlarmSound")->currentText(), QStringLiteral("5分钟"));
     clock.set(T("2024-04-08 14:32:00"));
-    hint->RzBitBtn1->click();
+    Named<QPushButton>(hint, "RzBitBtn1")->click();
     ASSERT_EQ(scheduler->snoozes().size(), 1);
     EXPECT_EQ(scheduler->snoozes().first().at, T("2024-04-08 14:35:00"));
     EXPECT_EQ(scheduler->snoozes().first().id, id);
@@ -100,7 +100,7 @@ TEST_F(AlarmHintTest, TheWindowShowsTheRecordPlaysItsSoundAndSnoozes)
     clock.set(T("2024-04-08 14:35:00"));
     scheduler->tick();
     ASSERT_EQ(openWindows<AlarmWindow>().size(), 1);
-    openWindows<AlarmWindow>().first()->RzBitBtn2->click();
+    Named<QPushButton>(openWindows<AlarmWindow>().first(), "RzBitBtn2")->click();
     EXPECT_TRUE(scheduler->snoozes().isEmpty());
 }
 
@@ -115,8 +115,8 @@ TEST_F(AlarmHintTest, ToDoSoundOnlyWithItsBoxAndDeletedRecordsShowNothing)
     AlarmWindow loud(*scheduler, AgendaKind::ToDo, 2, T("2024-04-08 14:10:00"));
     EXPECT_EQ(sound.played, QStringList{wave});
     AlarmWindow gone(*scheduler, AgendaKind::Appointment, 99, T("2024-04-08 14:10:00"));
-    EXPECT_TRUE(gone.LabelTitle->text().isEmpty());
-    EXPECT_TRUE(gone.Image1->pixmap().isNull());
+    EXPECT_TRUE(Named<QLabel>(gone, "LabelTitle")->text().isEmpty());
+    EXPECT_TRUE(Named<QLabel>(gone, "Image1")->pixmap().isNull());
     EXPECT_EQ(sound.played.size(), 1);
 }
 

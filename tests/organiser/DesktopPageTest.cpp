@@ -158,10 +158,10 @@ TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
     answers.steps << [](QWidget *w) {
         auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->SC_Title->setText(QStringLiteral("看牙"));
-        e->SC_YangLTime->setText(QStringLiteral("15:30"));
-        e->SC_Alarm->setChecked(true);
-        e->SC_Save->click();
+        Named<QLineEdit>(e, "SC_Title")->setText(QStringLiteral("看牙"));
+        Named<QLineEdit>(e, "SC_YangLTime")->setText(QStringLiteral("15:30"));
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(true);
+        Named<QPushButton>(e, "SC_Save")->click();
     };
     appts->newRecord();
     const qint64 sid = lastId("SCHEDULES", "SId");
@@ -173,8 +173,8 @@ TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
     answers.steps << [](QWidget *w) {
         auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->SC_Alarm->setChecked(false);
-        e->SC_Save->click();
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(false);
+        Named<QPushButton>(e, "SC_Save")->click();
     };
     appts->editSelected();
     EXPECT_TRUE(alarmIds(AgendaKind::Appointment).isEmpty());
@@ -194,9 +194,9 @@ TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
     answers.steps << [](QWidget *w) {
         auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->TD_Title->setText(QStringLiteral("交电费"));
-        e->TD_Alarm->setChecked(true);
-        e->TD_Save->click();
+        Named<QLineEdit>(e, "TD_Title")->setText(QStringLiteral("交电费"));
+        Named<QCheckBox>(e, "TD_Alarm")->setChecked(true);
+        Named<QPushButton>(e, "TD_Save")->click();
     };
     todos->newRecord(QDateTime(QDate(2024, 4, 8), QTime(16, 0)));
     const qint64 tid = lastId("ToDoList", "TKLId");

@@ -34,35 +34,35 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
     };
 
     {
-        ReminderEditor e(0, 0, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
-        e.SC_Title->setText(QStringLiteral("奶奶生日"));
-        e.SC_sNote->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
-        e.SC_DateClass->setCurrentIndex(1);
-        e.SC_Alarm->setChecked(true);
-        e.SC_cbAlarmSound->setChecked(true);
-        e.SC_IsRecurrence->setChecked(true);
-        e.SC_RecurrenceClass->setCurrentIndex(3);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
+        Named<QLineEdit>(e, "SC_Title")->setText(QStringLiteral("奶奶生日"));
+        Named<QPlainTextEdit>(e, "SC_sNote")->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
+        Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(1);
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(true);
+        Named<QCheckBox>(e, "SC_cbAlarmSound")->setChecked(true);
+        Named<QCheckBox>(e, "SC_IsRecurrence")->setChecked(true);
+        Named<QComboBox>(e, "SC_RecurrenceClass")->setCurrentIndex(3);
         save(&e, QStringLiteral("editor-appointment"));
     }
     {
-        ReminderEditor e(0, 0, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
-        e.SC_SClass->setCurrentIndex(11);
-        e.redRunFile->setText(QStringLiteral("/usr/bin/gnome-calculator"));
-        e.SC_DateClass->setCurrentIndex(1);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
+        Named<QComboBox>(e, "SC_SClass")->setCurrentIndex(11);
+        Named<QLineEdit>(e, "redRunFile")->setText(QStringLiteral("/usr/bin/gnome-calculator"));
+        Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(1);
         save(&e, QStringLiteral("editor-appointment-runfile-leap"));
     }
     {
-        ReminderEditor e(0, 1, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
-        e.TD_Title->setText(QStringLiteral("交水费"));
-        e.TD_Alarm->setChecked(true);
-        e.TD_SoundAlarm->setChecked(true);
-        e.TD_Completion->setValue(40);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
+        Named<QLineEdit>(e, "TD_Title")->setText(QStringLiteral("交水费"));
+        Named<QCheckBox>(e, "TD_Alarm")->setChecked(true);
+        Named<QCheckBox>(e, "TD_SoundAlarm")->setChecked(true);
+        Named<CompletionBar>(e, "TD_Completion")->setValue(40);
         save(&e, QStringLiteral("editor-todo"));
     }
     {
-        ReminderEditor e(0, 2, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
-        e.NO_Title->setText(QStringLiteral("菜谱"));
-        e.NO_sNote->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Notes, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
+        Named<QLineEdit>(e, "NO_Title")->setText(QStringLiteral("菜谱"));
+        Named<QTextEdit>(e, "NO_sNote")->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
         const QString png = dataPath(QStringLiteral("dish.png"));
         QImage img(64, 40, QImage::Format_RGB32);
         img.fill(QColor(200, 90, 60));

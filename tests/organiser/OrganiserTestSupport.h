@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedWidget.h"
 #include "organiser/base/AlarmScheduler.h"
 
 #include <QDateTime>

@@ -111,12 +111,12 @@ TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
         std::function<QPushButton *(ReminderEditor *)> save;
     };
     const Case cases[] = {
-        {DesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](ReminderEditor *e) { return e->SC_Title; },
-         [](ReminderEditor *e) { return e->SC_Save; }},
-        {DesktopPage::ToDoView, "TD_New", "ToDoList", [](ReminderEditor *e) { return e->TD_Title; },
-         [](ReminderEditor *e) { return e->TD_Save; }},
-        {DesktopPage::NoteView, "NO_New", "Notes", [](ReminderEditor *e) { return e->NO_Title; },
-         [](ReminderEditor *e) { return e->NO_Save; }},
+        {DesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](ReminderEditor *e) { return Named<QLineEdit>(e, "SC_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "SC_Save"); }},
+        {DesktopPage::ToDoView, "TD_New", "ToDoList", [](ReminderEditor *e) { return Named<QLineEdit>(e, "TD_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "TD_Save"); }},
+        {DesktopPage::NoteView, "NO_New", "Notes", [](ReminderEditor *e) { return Named<QLineEdit>(e, "NO_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "NO_Save"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -169,12 +169,12 @@ TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
         db().exec(QStringLiteral("DELETE FROM SCHEDULES"));
         bool stillOpen = false;
         auto run = onEditor([&](ReminderEditor *e) {
-            e->SC_Title->setText(U("浇花"));
-            e->SC_DateClass->setCurrentIndex(c.calendar);
-            e->SC_IsRecurrence->setChecked(true);
-            e->SC_cbRecurrenceEndDate->setChecked(true);
-            e->SC_RecurrenceEndDate->setText(QString::fromLatin1(c.end));
-            e->SC_Save->click();
+            Named<QLineEdit>(e, "SC_Title")->setText(U("浇花"));
+            Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(c.calendar);
+            Named<QCheckBox>(e, "SC_IsRecurrence")->setChecked(true);
+            Named<QCheckBox>(e, "SC_cbRecurrenceEndDate")->setChecked(true);
+            Named<DateBox>(e, "SC_RecurrenceEndDate")->setText(QString::fromLatin1(c.end));
+            Named<QPushButton>(e, "SC_Save")->click();
             stillOpen = e->isVisible();
         });
         button("SC_New")->click();
@@ -206,11 +206,11 @@ TEST_F(OrganiserWindowTest, NewInAPanelShowingAnotherDayDatesTheRecordOnThatDay)
     };
     const Case cases[] = {
         {DesktopPage::AppointmentView, DesktopListKind::Appointments, "SC_New", "SCHEDULES", "YangLDate",
-         [](ReminderEditor *e) { return e->SC_YangLDate; }, [](ReminderEditor *e) { return e->SC_Save; }},
+         [](ReminderEditor *e) { return Named<DateBox>(e, "SC_YangLDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "SC_Save"); }},
         {DesktopPage::ToDoView, DesktopListKind::ToDo, "TD_New", "ToDoList", "BeginDate",
-         [](ReminderEditor *e) { return e->TD_BeginDate; }, [](ReminderEditor *e) { return e->TD_Save; }},
+         [](ReminderEditor *e) { return Named<DateBox>(e, "TD_BeginDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "TD_Save"); }},
         {DesktopPage::NoteView, DesktopListKind::Notes, "NO_New", "Notes", "CreateDate",
-         [](ReminderEditor *e) { return e->NO_CreateDate; }, [](ReminderEditor *e) { return e->NO_Save; }},
+         [](ReminderEditor *e) { return Named<DateBox>(e, "NO_CreateDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "NO_Save"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -280,7 +280,7 @@ TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
     QString shown;
     bool usable = false;
     auto run = onEditor([&](ReminderEditor *e) {
-        QTest::keyClick(e->SC_Title, Qt::Key_F1);
+        QTest::keyClick(Named<QLineEdit>(e, "SC_Title"), Qt::Key_F1);
         if (auto *h = e->findChild<HelpWindow *>()) {
             shown = h->currentPage();
             usable = h->isWindow() && h->isVisible();
