@@ -14,6 +14,7 @@
 #include "organiser/MonthCalendar.h"
 #include "core/widgets/ProgramIcons.h"
 #include "core/widgets/WindowHost.h"
+#include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
@@ -376,9 +377,14 @@ void MainWindow::startOrganiser()
     // The organiser's calendar and panels fill the desktop page.
     auto *lay = new QVBoxLayout(m_desktopView);
     lay->setContentsMargins(0, 0, 0, 0);
-    auto *desktop = new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView);
-    desktop->calendar()->setRLHint(Settings.lunarHints);
-    lay->addWidget(desktop);
+    try {
+        auto *desktop = new DesktopPage(DataModule1()->ADOConnectionMain, m_desktopView);
+        desktop->calendar()->setRLHint(Settings.lunarHints);
+        lay->addWidget(desktop);
+    } catch (const DbError &) {
+        // A book without the organiser's tables (one not yet upgraded) shows an
+        // empty desktop page; the other pages work.
+    }
 }
 
 void MainWindow::databaseVersionChanged()

@@ -81,7 +81,8 @@ QList<FillRec> LoadToDoRows(Database &db, const QString &op, const QDate &day, c
                         int(r.integer(QStringLiteral("Completion"))),
                         dateClass,
                         r.integer(QStringLiteral("TKLId")),
-                        0};
+                        0,
+                        {}};
     }
     return rows;
 }
@@ -139,7 +140,8 @@ QList<FillRec> LoadNoteRows(Database &db, const QString &op, bool all, const QDa
                         int(r.integer(QStringLiteral("Flag"))),
                         dateClass,
                         r.integer(QStringLiteral("NId")),
-                        0};
+                        0,
+                        {}};
     }
     return rows;
 }

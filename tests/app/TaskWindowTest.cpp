@@ -298,8 +298,9 @@ TEST_F(TaskWindowTest, HelpShowsInAWindowOfTheProgram)
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(help->tbHelp->source().toLocalFile().endsWith(QStringLiteral("help/") + page));
     EXPECT_TRUE(shell.opened.isEmpty());
-    if (QFileInfo::exists(help->tbHelp->source().toLocalFile()))
+    if (QFileInfo::exists(help->tbHelp->source().toLocalFile())) {
         EXPECT_FALSE(help->tbHelp->toPlainText().trimmed().isEmpty());
+    }
     // A link to the web goes to the desktop's browser.
     emit help->tbHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_EQ(shell.opened.size(), 1);

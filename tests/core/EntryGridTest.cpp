@@ -212,8 +212,9 @@ TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
         const bool bad = !Money::parse(text.trimmed()) && !text.trimmed().isEmpty();
         EXPECT_EQ(recorder.texts(), bad ? QStringList{QStringLiteral("礼金录入有误！")} : QStringList()) << text.toStdString();
         EXPECT_EQ(QApplication::focusWidget() == amount, bad);
-        if (bad)
+        if (bad) {
             EXPECT_EQ(amount->selectedText(), text);
+        }
     }
 }
 
@@ -277,8 +278,9 @@ TEST(EntryGridModel, DatesAndAmountLimits)
         const bool taken = EntryGridModel::parseText(cols[c.column], c.text, &v);
         EXPECT_EQ(taken, c.value.isValid()) << c.text.toStdString();
         EXPECT_EQ(EntryGridModel::textProblem(cols[c.column], c.text).isEmpty(), c.value.isValid()) << c.text.toStdString();
-        if (taken)
+        if (taken) {
             EXPECT_EQ(v, c.value) << c.text.toStdString();
+        }
     }
     EXPECT_EQ(EntryGridModel::textProblem(cols[2], QStringLiteral("0.125")), AmountLimitMessage());
     EXPECT_TRUE(EntryGridModel::textProblem(cols[1], QStringLiteral("2024-13-45")).startsWith(QStringLiteral("日期录入有误！")));
