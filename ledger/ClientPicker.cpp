@@ -210,6 +210,11 @@ bool ClientPicker::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ClientPicker::focusName()
+{
+    m_name->setFocus();
+}
+
 ClientPicker *ShowClientPicker(QComboBox *target, int width)
 {
     auto *picker = new ClientPicker(target, target ? target->window() : nullptr);
@@ -218,6 +223,6 @@ ClientPicker *ShowClientPicker(QComboBox *target, int width)
         picker->move(target->mapToGlobal(QPoint(0, target->height())));
     picker->show();
     picker->activateWindow();
-    picker->m_name->setFocus();
+    picker->focusName();
     return picker;
 }

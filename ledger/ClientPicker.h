@@ -24,6 +24,8 @@ public:
     void chooseCurrent();        // as a double click does
     void sortByColumn(int column);
     void search();
+    // Puts the cursor into the name filter.
+    void focusName();
 
 protected:
     void changeEvent(QEvent *event) override;
