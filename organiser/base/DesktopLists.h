@@ -19,7 +19,7 @@ struct FillRec
     int dateClass = 0; // 0 Gregorian, 1 lunar
     qint64 id = 0;
     int alarm = 0;
-    QString timeText;  // appointments: "HH:mm", or "整天" for an all-day event
+    QString timeText = {};  // appointments: "HH:mm", or "整天" for an all-day event
 };
 
 // A sort order: the key is a column of the list's table, taken from the list's

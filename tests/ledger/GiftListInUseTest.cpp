@@ -45,7 +45,7 @@ protected:
         auto *w = subs().isEmpty() ? nullptr : GiftWindowOfKind<GiftListWindow>(subs().last()->widget(), GiftKind::received());
         if (w) {
             main->activateWindow();
-            QTest::qWaitForWindowActive(main);
+            (void)QTest::qWaitForWindowActive(main);
             main->MDIClient->setActiveSubWindow(subs().last());
             w->DBAdvGrid1->setFocus();
             w->DBAdvGrid1->goToCell(w->pendingRow(), 0);

@@ -65,8 +65,9 @@ TEST_F(LssCalendarTest, MarksFollowTheShownMonth)
     for (const Case &c : cases) {
         cal.setDate(c.day);
         EXPECT_TRUE(cal.marks().covers(cal.firstShown(), cal.lastShown()));
-        if (c.lunarBirthday.isValid())
+        if (c.lunarBirthday.isValid()) {
             EXPECT_EQ(cal.marks().firstClass(c.lunarBirthday), 0) << c.day.toString(Qt::ISODate).toStdString();
+        }
         // the daily one to 2100 on every shown day
         for (QDate d = cal.firstShown(); d <= cal.lastShown(); d = d.addDays(1))
             ASSERT_TRUE(cal.marks().marked(d)) << d.toString(Qt::ISODate).toStdString();

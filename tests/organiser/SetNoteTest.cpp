@@ -362,8 +362,9 @@ TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
         EXPECT_EQ(editor.SC_Alarm->isEnabled(), row.alarmEnabled);
         EXPECT_EQ(!editor.SC_AlarmSound->isHidden(), row.soundShown);
         EXPECT_EQ(!editor.redRunFile->isHidden(), row.runShown);
-        if (!row.alarmShown || row.allDay)
+        if (!row.alarmShown || row.allDay) {
             EXPECT_FALSE(editor.SC_Alarm->isChecked());
+        }
     }
 }
 
