@@ -168,7 +168,7 @@ TEST_F(GivenGiftStoreTest, GiftAndExpenseAreWrittenAndDeletedTogether)
 namespace {
 
 // The list of gifts given as a user meets it: shown, active, typing into the grid.
-class OutMoneyTableTest : public DbTest
+class GivenGiftListTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -207,7 +207,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutMoneyTableTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
+TEST_F(GivenGiftListTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("送礼录入"));
     EXPECT_EQ(w->findChild<QCheckBox *>(QStringLiteral("cbSJ")), nullptr);
@@ -251,7 +251,7 @@ TEST_F(OutMoneyTableTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
     EXPECT_TRUE(printer.printed.isEmpty());
 }
 
-TEST_F(OutMoneyTableTest, EditAndDeleteKeepTheExpenseInStep)
+TEST_F(GivenGiftListTest, EditAndDeleteKeepTheExpenseInStep)
 {
     ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("寿宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
@@ -323,7 +323,7 @@ TEST_F(OutMoneyTableTest, EditAndDeleteKeepTheExpenseInStep)
     EXPECT_EQ(w->model()->rowCount(), 0);
 }
 
-TEST_F(OutMoneyTableTest, SaveShowsTheGivenChecks)
+TEST_F(GivenGiftListTest, SaveShowsTheGivenChecks)
 {
     w->DBAdvGrid1->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
@@ -345,7 +345,7 @@ TEST_F(OutMoneyTableTest, SaveShowsTheGivenChecks)
 
 namespace {
 
-class OutMoneyCardTest : public DbTest
+class GivenGiftCardTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -373,7 +373,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutMoneyCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
+TEST_F(GivenGiftCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
 {
     GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("王五"), QStringLiteral("同学"));
     GiftCardWidgets f(card);
@@ -411,7 +411,7 @@ TEST_F(OutMoneyCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
     EXPECT_EQ(e.amount, yuan(300));
 }
 
-TEST_F(OutMoneyCardTest, ChecksRefuseInOrderWithTheGivenTexts)
+TEST_F(GivenGiftCardTest, ChecksRefuseInOrderWithTheGivenTexts)
 {
     GiftCardWindow card(GiftKind::given(), 0, {}, {});
     GiftCardWidgets f(card);
@@ -436,7 +436,7 @@ TEST_F(OutMoneyCardTest, ChecksRefuseInOrderWithTheGivenTexts)
 
 // After 保存新添 the category list keeps the enabled state it had, with no
 // category chosen, while the option is off; the next gift generates nothing.
-TEST_F(OutMoneyCardTest, SaveNewLeavesTheCategoryListAsItWas)
+TEST_F(GivenGiftCardTest, SaveNewLeavesTheCategoryListAsItWas)
 {
     GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("孙七"), {});
     GiftCardWidgets f(card);
@@ -460,7 +460,7 @@ TEST_F(OutMoneyCardTest, SaveNewLeavesTheCategoryListAsItWas)
     EXPECT_TRUE(f.category->isEnabled());
 }
 
-TEST_F(OutMoneyCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpense)
+TEST_F(GivenGiftCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpense)
 {
     GiftRecord g;
     g.enterName = QStringLiteral("周八");
@@ -494,7 +494,7 @@ TEST_F(OutMoneyCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpen
 }
 
 // A gift whose expense cannot be written is not stored either.
-TEST_F(OutMoneyCardTest, AFailedExpenseStoresNoGift)
+TEST_F(GivenGiftCardTest, AFailedExpenseStoresNoGift)
 {
     db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON OutMoneyAccount BEGIN SELECT RAISE(ABORT, 'full'); END"));
     GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("吴九"), {});
@@ -509,11 +509,11 @@ TEST_F(OutMoneyCardTest, AFailedExpenseStoresNoGift)
     EXPECT_EQ(countOf(db(), "OutMoney"), 0);
 }
 
-using OutMoneyCommandsTest = MdiHostTest;
+using GivenGiftCommandsTest = MdiHostTest;
 
 // 送礼录入(列表) opens the list as a child of the main window; 送礼录入(卡片) and
 // the page button 送礼录入 open the card modally.
-TEST_F(OutMoneyCommandsTest, MenuItemsAndPageButtonOpenTheGivenWindows)
+TEST_F(GivenGiftCommandsTest, MenuItemsAndPageButtonOpenTheGivenWindows)
 {
     run("N98");
     ASSERT_EQ(subs().size(), 1);

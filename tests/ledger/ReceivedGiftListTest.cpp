@@ -21,7 +21,7 @@
 namespace {
 
 // The list window as a user meets it: shown, active, typing into the grid.
-class InMoneyWindowTest : public DbTest
+class ReceivedGiftListTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -84,7 +84,7 @@ protected:
 
 } // namespace
 
-TEST_F(InMoneyWindowTest, TypingABanquetStoresRowsAndCarriesValuesOver)
+TEST_F(ReceivedGiftListTest, TypingABanquetStoresRowsAndCarriesValuesOver)
 {
     EXPECT_FALSE(w->rBtnAdd->isEnabled());
     EXPECT_TRUE(w->rBtnSave->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(InMoneyWindowTest, TypingABanquetStoresRowsAndCarriesValuesOver)
     EXPECT_FALSE(w->model()->data(w->model()->index(1, col("LPJZ")), Qt::ForegroundRole).isValid());
 }
 
-TEST_F(InMoneyWindowTest, InheritanceOptionsDecideAmountAndRelation)
+TEST_F(ReceivedGiftListTest, InheritanceOptionsDecideAmountAndRelation)
 {
     for (bool on : {true, false}) {
         ui().CBJEJC->setChecked(on);
@@ -157,7 +157,7 @@ TEST_F(InMoneyWindowTest, InheritanceOptionsDecideAmountAndRelation)
     EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
 }
 
-TEST_F(InMoneyWindowTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
+TEST_F(ReceivedGiftListTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
 {
     // Neither money nor present: back to 礼金, silently.
     typeCells({QStringLiteral("王五"), {}, {}, {}, {}, {}, {}, {}, {}});
@@ -171,7 +171,7 @@ TEST_F(InMoneyWindowTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
-TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
+TEST_F(ReceivedGiftListTest, SaveShowsEachCheckInItsOrder)
 {
     w->DBAdvGrid1->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
@@ -202,7 +202,7 @@ TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
 }
 
-TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
+TEST_F(ReceivedGiftListTest, GeneratedIncomeOnCreateEditAndDelete)
 {
     EXPECT_FALSE(ui().cmbInType->isEnabled());
     ui().CDSCSR->setChecked(true);
@@ -263,7 +263,7 @@ TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
     EXPECT_EQ(w->model()->rowCount(), 1);
 }
 
-TEST_F(InMoneyWindowTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
+TEST_F(ReceivedGiftListTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
 {
     ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("婚宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
@@ -297,7 +297,7 @@ TEST_F(InMoneyWindowTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
     EXPECT_TRUE(w->rBtnSave->isEnabled());
 }
 
-TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
+TEST_F(ReceivedGiftListTest, CancelAndClosingDropOnlyTheRowBeingTyped)
 {
     typeCells({QStringLiteral("甲"), QStringLiteral("婚宴"), {}, {}, QStringLiteral("100"), {}, {}, QStringLiteral("admin"), {}});
     type(QStringLiteral("乙"));
@@ -320,7 +320,7 @@ TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT InDate IS NULL FROM InMoney")).toInt(), 1);
 }
 
-TEST_F(InMoneyWindowTest, InputMethodFollowsTheColumn)
+TEST_F(ReceivedGiftListTest, InputMethodFollowsTheColumn)
 {
     // Entering 姓名 switched it on; 礼金 switches it off, 礼品 on again.
     EXPECT_EQ(im.activated.value(0), QStringLiteral("pinyin"));
@@ -341,7 +341,7 @@ TEST_F(InMoneyWindowTest, InputMethodFollowsTheColumn)
 // An impossible date is refused with a message whichever way the row is
 // stored; the date cell keeps the text and the focus and no gift is stored
 // without its date. A two-digit year is of this century.
-TEST_F(InMoneyWindowTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
+TEST_F(ReceivedGiftListTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友")});
     type(QStringLiteral("2024-13-45"));
@@ -383,7 +383,7 @@ TEST_F(InMoneyWindowTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
 
 // 99999999999.999 never reaches the table: the third decimal is refused with
 // the limits' message; the stored amount is shown whole in its column.
-TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
+TEST_F(ReceivedGiftListTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2024-10-03")});
     type(QStringLiteral("99999999999.999"));
@@ -399,7 +399,7 @@ TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
         EXPECT_GT(w->DBAdvGrid1->columnWidth(col(field)), needed) << field;
 }
 
-TEST_F(InMoneyWindowTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
+TEST_F(ReceivedGiftListTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2026-05-01"),
                QStringLiteral("200"), QString(), QString(), QStringLiteral("admin"), QString()});

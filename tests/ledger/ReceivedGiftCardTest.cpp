@@ -21,7 +21,7 @@
 
 namespace {
 
-class InMoneyCardTest : public DbTest
+class ReceivedGiftCardTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(InMoneyCardTest, NewGiftStartsFromTheDefaultsAndStoresThePresentValueAsNull)
+TEST_F(ReceivedGiftCardTest, NewGiftStartsFromTheDefaultsAndStoresThePresentValueAsNull)
 {
     GiftCardWindow card(GiftKind::received(), 0, QStringLiteral("王五"), QStringLiteral("同学"));
     GiftCardWidgets f(card);
@@ -72,7 +72,7 @@ TEST_F(InMoneyCardTest, NewGiftStartsFromTheDefaultsAndStoresThePresentValueAsNu
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
 }
 
-TEST_F(InMoneyCardTest, ChecksRefuseInOrderAndStoreNothing)
+TEST_F(ReceivedGiftCardTest, ChecksRefuseInOrderAndStoreNothing)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
     GiftCardWidgets f(card);
@@ -104,7 +104,7 @@ TEST_F(InMoneyCardTest, ChecksRefuseInOrderAndStoreNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SZInID FROM InMoney")).toLongLong(), income.integer(QStringLiteral("InID")));
 }
 
-TEST_F(InMoneyCardTest, SaveNewKeepsThePresentAndAppendsTheNextGift)
+TEST_F(ReceivedGiftCardTest, SaveNewKeepsThePresentAndAppendsTheNextGift)
 {
     GiftCardWindow card(GiftKind::received(), 0, QStringLiteral("孙七"), QStringLiteral("邻居"));
     GiftCardWidgets f(card);
@@ -129,7 +129,7 @@ TEST_F(InMoneyCardTest, SaveNewKeepsThePresentAndAppendsTheNextGift)
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
 }
 
-TEST_F(InMoneyCardTest, TheMemberLoggedInReceivesAndSaveNewKeepsTheMemberAndDateChosen)
+TEST_F(ReceivedGiftCardTest, TheMemberLoggedInReceivesAndSaveNewKeepsTheMemberAndDateChosen)
 {
     db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('妈妈', '')"));
     db().exec(QStringLiteral("INSERT INTO Operator (UserName, UserPw) VALUES ('爸爸', '')"));
@@ -161,7 +161,7 @@ TEST_F(InMoneyCardTest, TheMemberLoggedInReceivesAndSaveNewKeepsTheMemberAndDate
     EXPECT_EQ(GiftCardWidgets(GiftCardWindow(GiftKind::received(), 0, {}, {})).SLMan->currentText(), QStringLiteral("妈妈"));
 }
 
-TEST_F(InMoneyCardTest, ExistingGiftWithIncomeLocksTheOptionAndUpdatesTheIncome)
+TEST_F(ReceivedGiftCardTest, ExistingGiftWithIncomeLocksTheOptionAndUpdatesTheIncome)
 {
     qint64 id = 0;
     {
@@ -194,7 +194,7 @@ TEST_F(InMoneyCardTest, ExistingGiftWithIncomeLocksTheOptionAndUpdatesTheIncome)
     EXPECT_EQ(income.text(QStringLiteral("InNote")), QStringLiteral("收礼生成收入，收：周八"));
 }
 
-TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
+TEST_F(ReceivedGiftCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
     GiftCardWidgets f(card);
@@ -240,7 +240,7 @@ TEST_F(InMoneyCardTest, NumberPadTypesThroughTheFieldsFilterAndEcho)
 
 // The whole card is filled from the keyboard: Enter walks from field to field,
 // through the date picker and the pick lists, to the amount.
-TEST_F(InMoneyCardTest, EnterWalksTheFieldsInOrder)
+TEST_F(ReceivedGiftCardTest, EnterWalksTheFieldsInOrder)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
     GiftCardWidgets f(card);
@@ -263,7 +263,7 @@ TEST_F(InMoneyCardTest, EnterWalksTheFieldsInOrder)
 
 // After a refused check the focus is in the field the message speaks of, so
 // the next keys typed land there; the date is labelled as a gift received.
-TEST_F(InMoneyCardTest, RefusedCheckPutsTheFocusOnItsField)
+TEST_F(ReceivedGiftCardTest, RefusedCheckPutsTheFocusOnItsField)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
     GiftCardWidgets f(card);
@@ -314,7 +314,7 @@ TEST_F(InMoneyCardTest, RefusedCheckPutsTheFocusOnItsField)
 
 // Typing a third decimal into an amount field is refused with the limits'
 // message and the typing goes on where it was.
-TEST_F(InMoneyCardTest, AmountFieldsRefuseAThirdDecimal)
+TEST_F(ReceivedGiftCardTest, AmountFieldsRefuseAThirdDecimal)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
     GiftCardWidgets f(card);
