@@ -2,6 +2,7 @@
 #include "core/widgets/WindowKeys.h"
 #include "core/widgets/InputGuards.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -136,12 +137,13 @@ void KeyedRows::selectNear(int row)
 
 namespace {
 
-// Digits typed into a long date field whose caret is on a section that takes
-// none (the weekday) go to the year instead of being dropped.
-class DigitsToYear : public QObject
+// Typing into a long date field: a separator ("-", "/", "." or a space) goes on from the year to the month and from the month
+// to the day, as a full part does by itself; digits typed while the caret is on
+// the weekday, which takes none, start the date again at the year.
+class DateTyping : public QObject
 {
 public:
-    DigitsToYear(QDateTimeEdit *edit) : QObject(edit), m_edit(edit) {}
+    DateTyping(QDateTimeEdit *edit) : QObject(edit), m_edit(edit) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -149,18 +151,44 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
         const QString text = key->text();
-        if (text.size() != 1 || !text[0].isDigit())
+        if (text.size() != 1)
             return false;
         // The weekday ("dddd") is the last section of the long format.
         const int section = m_edit->currentSectionIndex();
-        if (section < 0 || section == m_edit->sectionCount() - 1)
-            PutCaretOnYear(m_edit);
-        return false;
+        const int weekday = m_edit->sectionCount() - 1;
+        if (text[0].isDigit()) {
+            if (section < 0 || section == weekday)
+                PutCaretOnYear(m_edit);
+            m_digitSection = m_edit->currentSectionIndex();
+            return false;
+        }
+        if (!QStringLiteral("-/. ").contains(text[0]))
+            return false;
+        // A part filled by its digits has already gone on to the next one: the
+        // separator typed after it is that step.
+        const bool alreadyOn = m_digitSection >= 0 && m_digitSection < section;
+        m_digitSection = -1;
+        if (alreadyOn)
+            return true;
+        // The field goes on when the separator that follows the part is typed:
+        // the typed one stands in for it.
+        const QDateTimeEdit::Section current = m_edit->currentSection();
+        const QString separator = current == QDateTimeEdit::YearSection ? QStringLiteral("年")
+            : current == QDateTimeEdit::MonthSection                      ? QStringLiteral("月")
+                                                                           : QString();
+        if (!separator.isEmpty()) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, separator);
+            QCoreApplication::sendEvent(m_edit, &typed);
+        }
+        return true;
     }
 
 private:
     QDateTimeEdit *m_edit;
+    int m_digitSection = -1; // the part the last digit went into
 };
 
 void longDateFormat(QDateTimeEdit *d, const QString &objectName)
@@ -170,7 +198,7 @@ void longDateFormat(QDateTimeEdit *d, const QString &objectName)
     d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     d->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
     MakeSingleTabStop(d);
-    auto *filter = new DigitsToYear(d);
+    auto *filter = new DateTyping(d);
     d->installEventFilter(filter);
     if (QLineEdit *edit = d->findChild<QLineEdit *>())
         edit->installEventFilter(filter);

@@ -50,8 +50,10 @@ class QDateTimeEdit;
 class QString;
 
 // A date picker in the long date format ("2024年10月3日 星期四"), with its calendar.
-// A digit typed while the caret is on the weekday, which takes no digits,
-// starts the date again at the year.
+// One Tab enters it and one leaves it; the arrow keys and typing move between
+// its parts (a full part, or a separator "-", "/", "." or a space after a part,
+// goes on to the next). A digit typed while the caret is on the weekday, which
+// takes no digits, starts the date again at the year.
 QDateEdit *NewLongDateEdit(QWidget *parent, const QString &objectName);
 // A date and time picker in the same format.
 QDateTimeEdit *NewLongDateTimeEdit(QWidget *parent, const QString &objectName);
