@@ -28,49 +28,49 @@ CategoryWindow::CategoryWindow(QWidget *parent)
     setObjectName(QStringLiteral("frmInOutClassSet"));
     setWindowTitle(QStringLiteral("收支类别设置"));
 
-    tvInOutClass = new QTreeWidget(this);
-    tvInOutClass->setObjectName(QStringLiteral("tvInOutClass"));
-    tvInOutClass->setHeaderHidden(true);
-    tvInOutClass->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_categories = new QTreeWidget(this);
+    m_categories->setObjectName(QStringLiteral("tvInOutClass"));
+    m_categories->setHeaderHidden(true);
+    m_categories->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
-    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    QHBoxLayout *bar = ButtonRow({rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
+    m_addButton = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    m_editButton = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    QHBoxLayout *bar = ButtonRow({m_addButton, m_editButton, m_deleteButton, m_exitButton});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("添加"), this, &CategoryWindow::rBtnAddClick);
-    PopupMenu1->addAction(QStringLiteral("修改"), this, &CategoryWindow::rBtnEditClick);
-    PopupMenu1->addAction(QStringLiteral("删除"), this, &CategoryWindow::rBtnDelClick);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("展开"), tvInOutClass, &QTreeWidget::expandAll);
-    PopupMenu1->addAction(QStringLiteral("收缩"), tvInOutClass, &QTreeWidget::collapseAll);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("退出"), this, [this] { CloseTaskWindow(this); });
-    connect(tvInOutClass, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (QTreeWidgetItem *under = tvInOutClass->itemAt(p))
-            tvInOutClass->setCurrentItem(under);
-        PopupMenu1->popup(tvInOutClass->viewport()->mapToGlobal(p));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu->addAction(QStringLiteral("添加"), this, &CategoryWindow::addCategory);
+    m_popupMenu->addAction(QStringLiteral("修改"), this, &CategoryWindow::renameCategory);
+    m_popupMenu->addAction(QStringLiteral("删除"), this, &CategoryWindow::deleteCategory);
+    m_popupMenu->addSeparator();
+    m_popupMenu->addAction(QStringLiteral("展开"), m_categories, &QTreeWidget::expandAll);
+    m_popupMenu->addAction(QStringLiteral("收缩"), m_categories, &QTreeWidget::collapseAll);
+    m_popupMenu->addSeparator();
+    m_popupMenu->addAction(QStringLiteral("退出"), this, [this] { CloseTaskWindow(this); });
+    connect(m_categories, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QTreeWidgetItem *under = m_categories->itemAt(p))
+            m_categories->setCurrentItem(under);
+        m_popupMenu->popup(m_categories->viewport()->mapToGlobal(p));
     });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(tvInOutClass, 1);
+    layout->addWidget(m_categories, 1);
     resize(360, 460);
 
-    connect(rBtnAdd, &QPushButton::clicked, this, &CategoryWindow::rBtnAddClick);
-    connect(rBtnEdit, &QPushButton::clicked, this, &CategoryWindow::rBtnEditClick);
-    connect(rBtnDel, &QPushButton::clicked, this, &CategoryWindow::rBtnDelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
+    connect(m_addButton, &QPushButton::clicked, this, &CategoryWindow::addCategory);
+    connect(m_editButton, &QPushButton::clicked, this, &CategoryWindow::renameCategory);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CategoryWindow::deleteCategory);
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_addButton, m_editButton, m_deleteButton, m_exitButton});
     load();
 }
 
 void CategoryWindow::load()
 {
-    tvInOutClass->clear();
+    m_categories->clear();
     QList<CategoryStore::Node> nodes;
     try {
         nodes = CategoryStore(MainDb()).all();
@@ -81,25 +81,25 @@ void CategoryWindow::load()
     for (const auto &n : nodes) {
         QTreeWidgetItem *item = nullptr;
         if (n.parentId == 0) {
-            item = new QTreeWidgetItem(tvInOutClass, {n.name});
+            item = new QTreeWidgetItem(m_categories, {n.name});
         } else {
             QTreeWidgetItem *parent = findNode(n.parentId);
             if (!parent)
                 continue; // a row whose parent is gone is not shown
             item = new QTreeWidgetItem(parent, {n.name.trimmed()});
-            tvInOutClass->setCurrentItem(parent);
+            m_categories->setCurrentItem(parent);
         }
         item->setData(0, IdRole, n.id);
         item->setData(0, ParentRole, n.parentId);
     }
-    tvInOutClass->expandAll();
-    if (!tvInOutClass->currentItem() && tvInOutClass->topLevelItemCount() > 0)
-        tvInOutClass->setCurrentItem(tvInOutClass->topLevelItem(0));
+    m_categories->expandAll();
+    if (!m_categories->currentItem() && m_categories->topLevelItemCount() > 0)
+        m_categories->setCurrentItem(m_categories->topLevelItem(0));
 }
 
 QTreeWidgetItem *CategoryWindow::findNode(qint64 id) const
 {
-    for (QTreeWidgetItemIterator it(tvInOutClass); *it; ++it)
+    for (QTreeWidgetItemIterator it(m_categories); *it; ++it)
         if ((*it)->data(0, IdRole).toLongLong() == id)
             return *it;
     return nullptr;
@@ -107,31 +107,31 @@ QTreeWidgetItem *CategoryWindow::findNode(qint64 id) const
 
 qint64 CategoryWindow::selectedId() const
 {
-    QTreeWidgetItem *n = tvInOutClass->currentItem();
+    QTreeWidgetItem *n = m_categories->currentItem();
     return n ? n->data(0, IdRole).toLongLong() : 0;
 }
 
 bool CategoryWindow::selectedIsRoot() const
 {
-    QTreeWidgetItem *n = tvInOutClass->currentItem();
+    QTreeWidgetItem *n = m_categories->currentItem();
     return n && n->data(0, ParentRole).toLongLong() == 0;
 }
 
-void CategoryWindow::rBtnAddClick()
+void CategoryWindow::addCategory()
 {
-    ShowInOutClassValue(this, 0);
+    ShowCategoryNameDialog(this, 0);
 }
 
-void CategoryWindow::rBtnEditClick()
+void CategoryWindow::renameCategory()
 {
     if (!selectedId() || selectedIsRoot())
         return;
-    ShowInOutClassValue(this, selectedId());
+    ShowCategoryNameDialog(this, selectedId());
 }
 
-void CategoryWindow::rBtnDelClick()
+void CategoryWindow::deleteCategory()
 {
-    QTreeWidgetItem *n = tvInOutClass->currentItem();
+    QTreeWidgetItem *n = m_categories->currentItem();
     if (!n || selectedIsRoot())
         return;
     // A category with sub-categories is refused before any question.
@@ -147,7 +147,7 @@ void CategoryWindow::rBtnDelClick()
         QTreeWidgetItem *parent = n->parent();
         delete n;
         if (parent)
-            tvInOutClass->setCurrentItem(parent);
+            m_categories->setCurrentItem(parent);
         return;
     }
     case CategoryStore::Result::HasChildren:
@@ -183,20 +183,20 @@ CategoryValueDialog::CategoryValueDialog(CategoryWindow *tree, qint64 id)
 {
     setObjectName(QStringLiteral("frmInOutClassValue"));
     setWindowTitle(QStringLiteral("添加收支类别"));
-    edName = new QLineEdit(this);
-    edName->setObjectName(QStringLiteral("edName"));
-    edName->setMaxLength(50);
-    rBtnAdd = NewButton(this, QStringLiteral("保存新增"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("edName"));
+    m_name->setMaxLength(50);
+    m_saveNewButton = NewButton(this, QStringLiteral("保存新增"), QStringLiteral("rBtnAdd"));
+    m_saveButton = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("rBtnEdit"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("类别名称"), this));
-    row->addWidget(edName, 1);
+    row->addWidget(m_name, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
-    bar->addWidget(rBtnAdd);
-    bar->addWidget(rBtnEdit);
-    bar->addWidget(rBtnExit);
+    bar->addWidget(m_saveNewButton);
+    bar->addWidget(m_saveButton);
+    bar->addWidget(m_exitButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(bar);
@@ -204,22 +204,22 @@ CategoryValueDialog::CategoryValueDialog(CategoryWindow *tree, qint64 id)
 
     if (m_id != 0) {
         if (QTreeWidgetItem *n = tree->findNode(m_id))
-            edName->setText(n->text(0));
-        rBtnAdd->hide();
+            m_name->setText(n->text(0));
+        m_saveNewButton->hide();
     }
-    connect(rBtnAdd, &QPushButton::clicked, this, [this] {
+    connect(m_saveNewButton, &QPushButton::clicked, this, [this] {
         if (save()) {
-            edName->clear();
-            edName->setFocus();
+            m_name->clear();
+            m_name->setFocus();
         }
     });
-    connect(rBtnEdit, &QPushButton::clicked, this, [this] {
+    connect(m_saveButton, &QPushButton::clicked, this, [this] {
         if (save())
             accept();
     });
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the name saves as 保存退出 does.
-    EnterNavigation::install(this)->pressOnEnter(edName, m_id != 0 ? rBtnEdit : rBtnAdd);
+    EnterNavigation::install(this)->pressOnEnter(m_name, m_id != 0 ? m_saveButton : m_saveNewButton);
 }
 
 bool CategoryValueDialog::save()
@@ -227,13 +227,13 @@ bool CategoryValueDialog::save()
     CategoryStore store(MainDb());
     CategoryStore::Result r;
     if (m_id != 0) {
-        r = store.rename(m_id, edName->text());
+        r = store.rename(m_id, m_name->text());
         if (r == CategoryStore::Result::Ok)
-            m_tree->nodeRenamed(m_id, edName->text().trimmed());
+            m_tree->nodeRenamed(m_id, m_name->text().trimmed());
     } else {
         CategoryStore::Node added;
         const qint64 parent = m_tree->selectedId();
-        r = parent ? store.add(parent, edName->text(), &added) : CategoryStore::Result::NoParent;
+        r = parent ? store.add(parent, m_name->text(), &added) : CategoryStore::Result::NoParent;
         if (r == CategoryStore::Result::Ok)
             m_tree->nodeAdded(parent, added.id, added.name);
     }
@@ -249,16 +249,16 @@ bool CategoryValueDialog::save()
     return true;
 }
 
-void ShowInOutClassSet(QWidget *parent, bool modal)
+void ShowCategories(QWidget *parent, ShowAs how)
 {
-    if (!modal) {
+    if (how == ShowAs::TaskWindow) {
         ShowTaskWindow(new CategoryWindow);
         return;
     }
     ExecTaskWindowModal(parent, new CategoryWindow);
 }
 
-bool ShowInOutClassValue(CategoryWindow *tree, qint64 id)
+bool ShowCategoryNameDialog(CategoryWindow *tree, qint64 id)
 {
     CategoryValueDialog dlg(tree, id);
     dlg.exec();

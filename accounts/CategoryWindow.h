@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/WindowHost.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -16,20 +18,13 @@ class CategoryWindow : public QWidget
 public:
     explicit CategoryWindow(QWidget *parent = nullptr);
 
-    QTreeWidget *tvInOutClass;
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnDel;
-    QPushButton *rBtnExit;
-    QMenu *PopupMenu1;
-
     QTreeWidgetItem *findNode(qint64 id) const;
     qint64 selectedId() const;
     bool selectedIsRoot() const;
 
-    void rBtnAddClick();
-    void rBtnEditClick();
-    void rBtnDelClick();
+    void addCategory();    // 添加: a child of the selected category
+    void renameCategory(); // 修改
+    void deleteCategory(); // 删除
 
     // Used by the name dialog: the tree follows what was stored.
     void nodeAdded(qint64 parentId, qint64 id, const QString &name);
@@ -37,6 +32,13 @@ public:
 
 private:
     void load();
+
+    QTreeWidget *m_categories;
+    QPushButton *m_addButton;
+    QPushButton *m_editButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_exitButton;
+    QMenu *m_popupMenu;
 };
 
 // "添加收支类别": the name of a new or renamed category.
@@ -47,19 +49,19 @@ public:
     // id 0 adds a child to the tree's selected category; otherwise renames id.
     CategoryValueDialog(CategoryWindow *tree, qint64 id);
 
-    QLineEdit *edName;
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnExit;
-
     bool save();
     bool saved() const { return m_saved; }
 
 private:
+    QLineEdit *m_name;
+    QPushButton *m_saveNewButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_exitButton;
     CategoryWindow *m_tree;
     qint64 m_id;
     bool m_saved = false;
 };
 
-void ShowInOutClassSet(QWidget *parent, bool modal);
-bool ShowInOutClassValue(CategoryWindow *tree, qint64 id);
+// Modal: shown as a dialog and freed on return. Otherwise a task window.
+void ShowCategories(QWidget *parent, ShowAs how);
+bool ShowCategoryNameDialog(CategoryWindow *tree, qint64 id);

@@ -9,10 +9,7 @@ class ExpenseSearchWindow : public AccountSearchWindow
     Q_OBJECT
 public:
     explicit ExpenseSearchWindow(QWidget *parent = nullptr);
-
-    QComboBox *const cmbOutType; // 支出类别
-    QComboBox *const ZCMan;      // 支出人
 };
 
 // Opens a new expense search window (MDI child or top-level window).
-ExpenseSearchWindow *ShowOutMoneyAccountSearch(QWidget *parent = nullptr);
+ExpenseSearchWindow *ShowExpenseSearch(QWidget *parent = nullptr);

@@ -9,10 +9,7 @@ class IncomeSearchWindow : public AccountSearchWindow
     Q_OBJECT
 public:
     explicit IncomeSearchWindow(QWidget *parent = nullptr);
-
-    QComboBox *const cmbInType; // 收入类别
-    QComboBox *const SRMan;     // 收入人
 };
 
 // Opens a new income search window (MDI child or top-level window).
-IncomeSearchWindow *ShowInMoneyAccountSearch(QWidget *parent = nullptr);
+IncomeSearchWindow *ShowIncomeSearch(QWidget *parent = nullptr);

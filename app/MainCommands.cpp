@@ -15,10 +15,6 @@
 #include "accounts/CategoryWindow.h"
 #include "accounts/ExpenseSearchWindow.h"
 #include "accounts/IncomeSearchWindow.h"
-#include "accounts/InMoneyAccount.h"
-#include "accounts/InMoneyAccountCard.h"
-#include "accounts/OutMoneyAccount.h"
-#include "accounts/OutMoneyAccountTable.h"
 #include "contacts/FavoritesWindow.h"
 #include "contacts/PhoneBookWindow.h"
 #include "core/platform/base/Clock.h"
@@ -27,11 +23,9 @@
 #include "ledger/ChoiceListsDialog.h"
 #include "ledger/ClientListWindow.h"
 #include "ledger/GiftBalanceWindow.h"
+#include "ledger/GiftCard.h"
+#include "ledger/GiftList.h"
 #include "ledger/GivenGiftSearchWindow.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneyCard.h"
-#include "ledger/OutMoney.h"
-#include "ledger/OutMoneyTable.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
 #include "organiser/SpeakTime.h"
 
@@ -63,20 +57,20 @@ QVector<MainCommand> makeTable()
         {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", [](W &w) { BackupDatabase(w); }},
         {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", [](W &w) { RestoreDatabase(w); }},
         {"Q1", "Q1Click", SysMenu, "退出(&Q)", OtherPage, "退出系统", "btnQ1", [](W &w) { w.close(); }},
-        {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", [](W &) { ShowInMoney(); }},
-        {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", [](W &w) { ShowInMoneyCard(&w, 0); }},
-        {"N9", "N9Click", GiftMenu, "收礼查询", GiftPage, "收礼查询", "btnN9", [](W &) { ShowInMoneySearch(); }},
-        {"N3", "N3Click", GiftMenu, "送礼录入(卡片)", GiftPage, "送礼录入", "btnN3", [](W &w) { ShowOutMoney(&w, 0); }},
-        {"N98", "N98Click", GiftMenu, "送礼录入(列表)", "", "", "", [](W &) { ShowOutMoneyTable(); }},
-        {"N10", "N10Click", GiftMenu, "送礼查询", GiftPage, "送礼查询", "btnN10", [](W &) { ShowOutMoneySearch(); }},
+        {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", [](W &) { ShowGiftList(GiftKind::received()); }},
+        {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", [](W &w) { ShowGiftCard(&w, GiftKind::received(), 0); }},
+        {"N9", "N9Click", GiftMenu, "收礼查询", GiftPage, "收礼查询", "btnN9", [](W &) { ShowReceivedGiftSearch(); }},
+        {"N3", "N3Click", GiftMenu, "送礼录入(卡片)", GiftPage, "送礼录入", "btnN3", [](W &w) { ShowGiftCard(&w, GiftKind::given(), 0); }},
+        {"N98", "N98Click", GiftMenu, "送礼录入(列表)", "", "", "", [](W &) { ShowGiftList(GiftKind::given()); }},
+        {"N10", "N10Click", GiftMenu, "送礼查询", GiftPage, "送礼查询", "btnN10", [](W &) { ShowGivenGiftSearch(); }},
         {"actGiftBalance", "actGiftBalanceClick", GiftMenu, "礼尚往来对账", GiftPage, "礼尚往来对账", "btnGiftBalance",
          [](W &) { ShowGiftBalance(); }},
-        {"N37", "N37Click", AccMenu, "收入录入(列表)", AccPage, "收入录入", "btnN37", [](W &) { ShowInMoneyAccount(); }},
-        {"N100", "N100Click", AccMenu, "收入录入(卡片)", "", "", "", [](W &w) { ShowInMoneyAccountCard(&w, 0); }},
-        {"N38", "N38Click", AccMenu, "收入查询", AccPage, "收入查询", "btnN38", [](W &) { ShowInMoneyAccountSearch(); }},
-        {"N101", "N101Click", AccMenu, "支出录入(列表)", "", "", "", [](W &) { ShowOutMoneyAccountTable(); }},
-        {"N40", "N40Click", AccMenu, "支出录入(卡片)", AccPage, "支出录入", "btnN40", [](W &w) { ShowOutMoneyAccount(&w, 0); }},
-        {"N41", "N41Click", AccMenu, "支出查询", AccPage, "支出查询", "btnN41", [](W &) { ShowOutMoneyAccountSearch(); }},
+        {"N37", "N37Click", AccMenu, "收入录入(列表)", AccPage, "收入录入", "btnN37", [](W &) { ShowAccountList(AccountKind::income()); }},
+        {"N100", "N100Click", AccMenu, "收入录入(卡片)", "", "", "", [](W &w) { ShowAccountCard(&w, AccountKind::income(), 0); }},
+        {"N38", "N38Click", AccMenu, "收入查询", AccPage, "收入查询", "btnN38", [](W &) { ShowIncomeSearch(); }},
+        {"N101", "N101Click", AccMenu, "支出录入(列表)", "", "", "", [](W &) { ShowAccountList(AccountKind::expense()); }},
+        {"N40", "N40Click", AccMenu, "支出录入(卡片)", AccPage, "支出录入", "btnN40", [](W &w) { ShowAccountCard(&w, AccountKind::expense(), 0); }},
+        {"N41", "N41Click", AccMenu, "支出查询", AccPage, "支出查询", "btnN41", [](W &) { ShowExpenseSearch(); }},
         {"actCharts", "actChartsClick", AccMenu, "统计图表", AccPage, "统计图表", "btnCharts", [](W &) { ShowCharts(); }},
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", [](W &) { ShowDebtRegister(DebtSide::Claims); }},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", [](W &) { ShowDebtRegister(DebtSide::Debts); }},
@@ -86,11 +80,11 @@ QVector<MainCommand> makeTable()
         {"N19", "N19Click", ToolMenu, "计算器", "", "", "", [](W &w) { w.openCalculator(); }},
         {"N20", "N20Click", ToolMenu, "记事本", "", "", "", [](W &w) { w.openTextEditor(); }},
         {"N35", "N35Click", ToolMenu, "修改系统路径", "", "", "", [](W &w) { ShowSystemFolders(&w); }},
-        {"N6", "N6Click", BaseMenu, "设置基础数据", OtherPage, "设置基础数据", "btnN6", [](W &w) { ShowSetEnumValues(&w); }},
+        {"N6", "N6Click", BaseMenu, "设置基础数据", OtherPage, "设置基础数据", "btnN6", [](W &w) { ShowChoiceLists(&w); }},
         {"N74", "N74Click", BaseMenu, "设置系统参数", "", "", "", [](W &w) { ShowSetBaseSys(&w); }},
-        {"N90", "N90Click", BaseMenu, "收支类别设置", "", "", "", [](W &w) { ShowInOutClassSet(&w, true); }},
+        {"N90", "N90Click", BaseMenu, "收支类别设置", "", "", "", [](W &w) { ShowCategories(&w, ShowAs::Modal); }},
         {"N49", "N49Click", BaseMenu, "家庭人员设置", "", "", "", [](W &w) { ShowOperators(&w); }},
-        {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", [](W &w) { ShowBaseClientSet(&w, false); }},
+        {"N89", "N89Click", BaseMenu, "往来人员设置", "", "", "", [](W &w) { ShowClientList(&w, ShowAs::TaskWindow); }},
         {"N16", "N16Click", BaseMenu, "设置默认输入法", "", "", "", [](W &w) { ShowSetIme(&w); }},
         {"N12", "N12Click", BaseMenu, "初始化系统", "", "", "", [](W &w) { ShowInitialise(&w); }},
         {"N46", "N46Click", BaseMenu, "升级数据库", OtherPage, "升级数据库", "btnN46",

@@ -3,7 +3,7 @@
 // SELECT of the same statement on the same file; and one income stored into
 // that table beside a bare one-row insert and commit.
 #include "BenchSupport.h"
-#include "accounts/base/AccountRules.h"
+#include "accounts/base/AccountStore.h"
 #include "accounts/base/AccountSearch.h"
 #include "accounts/base/CategoryStore.h"
 #include "core/db/Database.h"

@@ -6,7 +6,7 @@
 #include "core/db/DataModule.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
-#include "ledger/base/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

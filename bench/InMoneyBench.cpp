@@ -5,7 +5,7 @@
 #include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
-#include "ledger/base/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

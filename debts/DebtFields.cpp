@@ -55,7 +55,7 @@ RelationCombo::RelationCombo(QWidget *parent, const QString &objectName)
 
 void RelationCombo::showPopup()
 {
-    ShowBaseClientSelect(this, -1);
+    ShowClientPicker(this, -1);
 }
 
 QLabel *NewHeading(QWidget *parent, const QString &text)

@@ -151,77 +151,77 @@ ChartsWindow::ChartsWindow(QWidget *parent)
     setObjectName(QStringLiteral("frmCharts"));
     setWindowTitle(QStringLiteral("统计图表"));
 
-    cmbChart = new QComboBox(this);
-    cmbChart->setObjectName(QStringLiteral("cmbChart"));
+    m_chartChoice = new QComboBox(this);
+    m_chartChoice->setObjectName(QStringLiteral("cmbChart"));
     for (const char *t : Titles)
-        cmbChart->addItem(QString::fromUtf8(t));
+        m_chartChoice->addItem(QString::fromUtf8(t));
     const QDate today = AppClock().today();
-    DateBegin = new QDateEdit(QDate(today.year(), 1, 1), this);
-    DateBegin->setObjectName(QStringLiteral("DateBegin"));
-    DateEnd = new QDateEdit(today, this);
-    DateEnd->setObjectName(QStringLiteral("DateEnd"));
-    for (QDateEdit *d : {DateBegin, DateEnd}) {
+    m_from = new QDateEdit(QDate(today.year(), 1, 1), this);
+    m_from->setObjectName(QStringLiteral("DateBegin"));
+    m_to = new QDateEdit(today, this);
+    m_to->setObjectName(QStringLiteral("DateEnd"));
+    for (QDateEdit *d : {m_from, m_to}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
         MakeSingleTabStop(d);
     }
-    btnShow = NewButton(this, QStringLiteral("统计"), QStringLiteral("btnShow"));
-    btnSavePng = NewButton(this, QStringLiteral("保存图片"), QStringLiteral("btnSavePng"));
-    btnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("btnPrint"));
-    btnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
+    m_showButton = NewButton(this, QStringLiteral("统计"), QStringLiteral("btnShow"));
+    m_savePngButton = NewButton(this, QStringLiteral("保存图片"), QStringLiteral("btnSavePng"));
+    m_printButton = NewButton(this, QStringLiteral("打印"), QStringLiteral("btnPrint"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("btnExit"));
 
     auto *criteria = new QHBoxLayout;
     criteria->addWidget(new QLabel(QStringLiteral("图表"), this));
-    criteria->addWidget(cmbChart);
+    criteria->addWidget(m_chartChoice);
     criteria->addSpacing(12);
     criteria->addWidget(new QLabel(QStringLiteral("日期从"), this));
-    criteria->addWidget(DateBegin);
+    criteria->addWidget(m_from);
     criteria->addWidget(new QLabel(QStringLiteral("到"), this));
-    criteria->addWidget(DateEnd);
+    criteria->addWidget(m_to);
     criteria->addStretch();
 
-    chartView = new QChartView(this);
-    chartView->setObjectName(QStringLiteral("chartView"));
-    chartView->setRenderHint(QPainter::Antialiasing);
-    lblEmpty = new QLabel(this);
-    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    m_view = new QChartView(this);
+    m_view->setObjectName(QStringLiteral("chartView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_emptyNote = new QLabel(this);
+    m_emptyNote->setObjectName(QStringLiteral("lblEmpty"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ButtonRow({btnShow, btnSavePng, btnPrint, btnExit}));
+    layout->addLayout(ButtonRow({m_showButton, m_savePngButton, m_printButton, m_exitButton}));
     layout->addLayout(criteria);
-    layout->addWidget(chartView, 1);
-    layout->addWidget(lblEmpty);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_emptyNote);
     resize(820, 540);
 
-    connect(btnShow, &QPushButton::clicked, this, &ChartsWindow::rebuild);
-    connect(cmbChart, &QComboBox::currentIndexChanged, this, &ChartsWindow::rebuild);
-    connect(btnSavePng, &QPushButton::clicked, this, &ChartsWindow::savePng);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {btnExit});
+    connect(m_showButton, &QPushButton::clicked, this, &ChartsWindow::rebuild);
+    connect(m_chartChoice, &QComboBox::currentIndexChanged, this, &ChartsWindow::rebuild);
+    connect(m_savePngButton, &QPushButton::clicked, this, &ChartsWindow::savePng);
+    connect(m_printButton, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_exitButton});
     rebuild();
 }
 
 ChartsWindow::Kind ChartsWindow::currentKind() const
 {
-    return Kind(qBound(0, cmbChart->currentIndex(), KindCount - 1));
+    return Kind(qBound(0, m_chartChoice->currentIndex(), KindCount - 1));
 }
 
 void ChartsWindow::showChart(Kind kind)
 {
-    if (cmbChart->currentIndex() == kind)
+    if (m_chartChoice->currentIndex() == kind)
         rebuild();
     else
-        cmbChart->setCurrentIndex(kind);
+        m_chartChoice->setCurrentIndex(kind);
 }
 
 void ChartsWindow::rebuild()
 {
     const Kind kind = currentKind();
     const bool period = kind == AccountsMonthly || kind == IncomeCategories || kind == ExpenseCategories;
-    DateBegin->setEnabled(period);
-    DateEnd->setEnabled(period);
-    const QDate from = DateBegin->date(), to = DateEnd->date();
+    m_from->setEnabled(period);
+    m_to->setEnabled(period);
+    const QDate from = m_from->date(), to = m_to->date();
     const QString range = QStringLiteral("（%1 至 %2）").arg(from.toString(QStringLiteral("yyyy-MM-dd")),
                                                             to.toString(QStringLiteral("yyyy-MM-dd")));
     const QString title = QString::fromUtf8(Titles[kind]) + (period ? range : QString());
@@ -259,25 +259,25 @@ void ChartsWindow::rebuild()
     }
     if (!chart)
         chart = new QChart;
-    QChart *old = chartView->chart();
-    chartView->setChart(chart);
+    QChart *old = m_view->chart();
+    m_view->setChart(chart);
     delete old;
-    lblEmpty->setText(empty ? QStringLiteral("所选范围内没有记录。") : QString());
+    m_emptyNote->setText(empty ? QStringLiteral("所选范围内没有记录。") : QString());
 }
 
 QImage ChartsWindow::picture() const
 {
-    QImage image(chartView->size().expandedTo(QSize(640, 400)), QImage::Format_ARGB32);
+    QImage image(m_view->size().expandedTo(QSize(640, 400)), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    chartView->chart()->scene()->render(&p, QRectF(), chartView->chart()->sceneBoundingRect());
+    m_view->chart()->scene()->render(&p, QRectF(), m_view->chart()->sceneBoundingRect());
     return image;
 }
 
 QString ChartsWindow::savePng()
 {
-    const QString name = cmbChart->currentText() + AppClock().now().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
+    const QString name = m_chartChoice->currentText() + AppClock().now().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
                          + QStringLiteral(".png");
     QString path = AskSaveFileName(this, QStringLiteral("保存图片"), ExportFolder(), name,
                                    QStringLiteral("PNG 图片 (*.png)"));
@@ -300,7 +300,7 @@ bool ChartsWindow::print(ReportAction action)
     doc.setHtml(QStringLiteral("<p align=\"center\"><img src=\"chart.png\" width=\"900\"></p>"));
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                              QPageLayout::Millimeter);
-    return PrintReportDocument(this, doc, layout, cmbChart->currentText(), cmbChart->currentText(), action);
+    return PrintReportDocument(this, doc, layout, m_chartChoice->currentText(), m_chartChoice->currentText(), action);
 }
 
 ChartsWindow *ShowCharts(QWidget *parent, ChartsWindow::Kind kind)

@@ -22,16 +22,6 @@ public:
 
     explicit ChartsWindow(QWidget *parent = nullptr);
 
-    QComboBox *cmbChart;
-    QDateEdit *DateBegin;
-    QDateEdit *DateEnd;
-    QPushButton *btnShow;
-    QPushButton *btnSavePng;
-    QPushButton *btnPrint;
-    QPushButton *btnExit;
-    QChartView *chartView;
-    QLabel *lblEmpty;
-
     void showChart(Kind kind);
     Kind currentKind() const;
     // The chart as a picture of the view's size.
@@ -42,6 +32,16 @@ public:
 
 private:
     void rebuild();
+
+    QComboBox *m_chartChoice;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    QPushButton *m_showButton;
+    QPushButton *m_savePngButton;
+    QPushButton *m_printButton;
+    QPushButton *m_exitButton;
+    QChartView *m_view;
+    QLabel *m_emptyNote; // shown in place of a chart without data
 };
 
 ChartsWindow *ShowCharts(QWidget *parent = nullptr, ChartsWindow::Kind kind = ChartsWindow::AccountsMonthly);

@@ -27,81 +27,81 @@ ChoiceListsDialog::ChoiceListsDialog(QWidget *parent)
     setObjectName(QStringLiteral("frmSetEnumValues"));
     setWindowTitle(QStringLiteral("设置基础数据"));
 
-    BtnNew = NewButton(this, QStringLiteral("新增"), QStringLiteral("BtnNew"));
-    BtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
-    BtnCancel = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnCancel"));
-    BtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("BtnExit"));
-    QHBoxLayout *bar = ButtonRow({BtnNew, BtnEdit, BtnCancel, BtnExit});
+    m_newButton = NewButton(this, QStringLiteral("新增"), QStringLiteral("BtnNew"));
+    m_editButton = NewButton(this, QStringLiteral("修改"), QStringLiteral("BtnEdit"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("BtnCancel"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("BtnExit"));
+    QHBoxLayout *bar = ButtonRow({m_newButton, m_editButton, m_deleteButton, m_exitButton});
 
-    tvEnumItem = new QTreeWidget(this);
-    tvEnumItem->setObjectName(QStringLiteral("tvEnumItem"));
-    tvEnumItem->setHeaderHidden(true);
-    lbEnumValue = new QListWidget(this);
-    lbEnumValue->setObjectName(QStringLiteral("lbEnumValue"));
-    lbEnumValue->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lists = new QTreeWidget(this);
+    m_lists->setObjectName(QStringLiteral("tvEnumItem"));
+    m_lists->setHeaderHidden(true);
+    m_values = new QListWidget(this);
+    m_values->setObjectName(QStringLiteral("lbEnumValue"));
+    m_values->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *split = new QSplitter(this);
-    split->addWidget(tvEnumItem);
-    split->addWidget(lbEnumValue);
+    split->addWidget(m_lists);
+    split->addWidget(m_values);
     split->setSizes({180, 300});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     auto menuAction = [&](const QString &text, const QKeySequence &key, auto slot) {
-        QAction *a = PopupMenu1->addAction(text);
+        QAction *a = m_popupMenu->addAction(text);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         this->addAction(a);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    menuAction(QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_N), &ChoiceListsDialog::BtnNewClick);
-    menuAction(QStringLiteral("编辑"), QKeySequence(Qt::Key_F2), &ChoiceListsDialog::BtnEditClick);
-    menuAction(QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_D), &ChoiceListsDialog::BtnCancelClick);
+    menuAction(QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_N), &ChoiceListsDialog::addValue);
+    menuAction(QStringLiteral("编辑"), QKeySequence(Qt::Key_F2), &ChoiceListsDialog::editValue);
+    menuAction(QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_D), &ChoiceListsDialog::deleteValue);
     menuAction(QStringLiteral("关闭"), QKeySequence(), &QDialog::close);
-    connect(lbEnumValue, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(lbEnumValue->viewport()->mapToGlobal(p)); });
+    connect(m_values, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_popupMenu->popup(m_values->viewport()->mapToGlobal(p)); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(split, 1);
     resize(520, 400);
 
-    connect(BtnNew, &QPushButton::clicked, this, &ChoiceListsDialog::BtnNewClick);
-    connect(BtnEdit, &QPushButton::clicked, this, &ChoiceListsDialog::BtnEditClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &ChoiceListsDialog::BtnCancelClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(tvEnumItem, &QTreeWidget::currentItemChanged, this, [this] { loadValues(); });
-    connect(lbEnumValue, &QListWidget::itemDoubleClicked, this, &ChoiceListsDialog::BtnEditClick);
+    connect(m_newButton, &QPushButton::clicked, this, &ChoiceListsDialog::addValue);
+    connect(m_editButton, &QPushButton::clicked, this, &ChoiceListsDialog::editValue);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ChoiceListsDialog::deleteValue);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_lists, &QTreeWidget::currentItemChanged, this, [this] { loadValues(); });
+    connect(m_values, &QListWidget::itemDoubleClicked, this, &ChoiceListsDialog::editValue);
 
     try {
         for (const auto &e : EnumStore(MainDb()).enumerations()) {
-            auto *node = new QTreeWidgetItem(tvEnumItem, {e.name});
+            auto *node = new QTreeWidgetItem(m_lists, {e.name});
             node->setData(0, IdRole, e.itemId);
         }
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    if (tvEnumItem->topLevelItemCount() > 0)
-        tvEnumItem->setCurrentItem(tvEnumItem->topLevelItem(0));
+    if (m_lists->topLevelItemCount() > 0)
+        m_lists->setCurrentItem(m_lists->topLevelItem(0));
 }
 
 qint64 ChoiceListsDialog::currentItemId() const
 {
-    QTreeWidgetItem *n = tvEnumItem->currentItem();
+    QTreeWidgetItem *n = m_lists->currentItem();
     return n ? n->data(0, IdRole).toLongLong() : 0;
 }
 
 QString ChoiceListsDialog::currentEnumName() const
 {
-    QTreeWidgetItem *n = tvEnumItem->currentItem();
+    QTreeWidgetItem *n = m_lists->currentItem();
     return n ? n->text(0) : QString();
 }
 
 bool ChoiceListsDialog::selectEnumeration(qint64 itemId)
 {
-    for (int i = 0; i < tvEnumItem->topLevelItemCount(); ++i) {
-        if (tvEnumItem->topLevelItem(i)->data(0, IdRole).toLongLong() == itemId) {
-            tvEnumItem->setCurrentItem(tvEnumItem->topLevelItem(i));
+    for (int i = 0; i < m_lists->topLevelItemCount(); ++i) {
+        if (m_lists->topLevelItem(i)->data(0, IdRole).toLongLong() == itemId) {
+            m_lists->setCurrentItem(m_lists->topLevelItem(i));
             return true;
         }
     }
@@ -110,12 +110,12 @@ bool ChoiceListsDialog::selectEnumeration(qint64 itemId)
 
 void ChoiceListsDialog::loadValues()
 {
-    lbEnumValue->clear();
+    m_values->clear();
     if (!currentItemId())
         return;
     try {
         for (const auto &v : EnumStore(MainDb()).values(currentItemId())) {
-            auto *line = new QListWidgetItem(v.name, lbEnumValue);
+            auto *line = new QListWidgetItem(v.name, m_values);
             line->setData(IdRole, v.valueId);
         }
     } catch (const DbError &) {
@@ -123,7 +123,7 @@ void ChoiceListsDialog::loadValues()
     }
 }
 
-void ChoiceListsDialog::BtnNewClick()
+void ChoiceListsDialog::addValue()
 {
     if (!currentItemId())
         return;
@@ -134,9 +134,9 @@ void ChoiceListsDialog::BtnNewClick()
     qint64 id = 0;
     switch (EnumStore(MainDb()).add(currentItemId(), answer, &id)) {
     case EnumStore::Result::Ok: {
-        auto *line = new QListWidgetItem(answer, lbEnumValue);
+        auto *line = new QListWidgetItem(answer, m_values);
         line->setData(IdRole, id);
-        lbEnumValue->setCurrentItem(line);
+        m_values->setCurrentItem(line);
         return;
     }
     case EnumStore::Result::Duplicate:
@@ -150,9 +150,9 @@ void ChoiceListsDialog::BtnNewClick()
     }
 }
 
-void ChoiceListsDialog::BtnEditClick()
+void ChoiceListsDialog::editValue()
 {
-    QListWidgetItem *line = lbEnumValue->currentItem();
+    QListWidgetItem *line = m_values->currentItem();
     if (!line)
         return;
     const qint64 id = line->data(IdRole).toLongLong();
@@ -183,9 +183,9 @@ void ChoiceListsDialog::BtnEditClick()
     }
 }
 
-void ChoiceListsDialog::BtnCancelClick()
+void ChoiceListsDialog::deleteValue()
 {
-    QListWidgetItem *line = lbEnumValue->currentItem();
+    QListWidgetItem *line = m_values->currentItem();
     if (!line)
         return;
     if (!AskDelete(this, QStringLiteral("确认要删除吗？")))
@@ -203,7 +203,7 @@ void ChoiceListsDialog::BtnCancelClick()
     }
 }
 
-void ShowSetEnumValues(QWidget *parent)
+void ShowChoiceLists(QWidget *parent)
 {
     ChoiceListsDialog dlg(parent);
     dlg.exec();

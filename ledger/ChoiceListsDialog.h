@@ -14,23 +14,23 @@ class ChoiceListsDialog : public QDialog
 public:
     explicit ChoiceListsDialog(QWidget *parent = nullptr);
 
-    QTreeWidget *tvEnumItem;
-    QListWidget *lbEnumValue;
-    QPushButton *BtnNew;
-    QPushButton *BtnEdit;
-    QPushButton *BtnCancel;
-    QPushButton *BtnExit;
-    QMenu *PopupMenu1;
-
-    void BtnNewClick();
-    void BtnEditClick();
-    void BtnCancelClick();
+    void addValue();
+    void editValue();
+    void deleteValue();
     bool selectEnumeration(qint64 itemId);
 
 private:
     void loadValues();
     qint64 currentItemId() const;
     QString currentEnumName() const;
+
+    QTreeWidget *m_lists;  // the enumerations
+    QListWidget *m_values; // the chosen one's values
+    QPushButton *m_newButton;
+    QPushButton *m_editButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_exitButton;
+    QMenu *m_popupMenu;
 };
 
-void ShowSetEnumValues(QWidget *parent);
+void ShowChoiceLists(QWidget *parent);

@@ -28,56 +28,56 @@ ClientListWindow::ClientListWindow(QWidget *parent)
     setObjectName(QStringLiteral("frmBaseClientSet"));
     setWindowTitle(QStringLiteral("往来人员设置"));
 
-    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
-    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    QHBoxLayout *bar = ButtonRow({rBtnAdd, rBtnEdit, rBtnDel, rBtnExit});
+    m_addButton = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    m_editButton = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    QHBoxLayout *bar = ButtonRow({m_addButton, m_editButton, m_deleteButton, m_exitButton});
 
-    DBAdvGrid1 = new QTableView(this);
-    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
-    m_rows = std::make_unique<KeyedRows>(DBAdvGrid1, QStringList{QStringLiteral("名称"), QStringLiteral("往来关系")});
-    DBAdvGrid1->setColumnWidth(0, 220);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBAdvGrid1"));
+    m_rows = std::make_unique<KeyedRows>(m_grid, QStringList{QStringLiteral("名称"), QStringLiteral("往来关系")});
+    m_grid->setColumnWidth(0, 220);
 
-    pnlEdit = new QFrame(this);
-    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
-    pnlEdit->setFrameShape(QFrame::StyledPanel);
-    edUserName = new QLineEdit(pnlEdit);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    edUserName->setMaxLength(100);
-    cmbClientStye = new QComboBox(pnlEdit);
-    cmbClientStye->setObjectName(QStringLiteral("cmbClientStye"));
-    rBtnSave = NewButton(pnlEdit, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
-    rBtnCancel = NewButton(pnlEdit, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
+    m_editPanel = new QFrame(this);
+    m_editPanel->setObjectName(QStringLiteral("pnlEdit"));
+    m_editPanel->setFrameShape(QFrame::StyledPanel);
+    m_name = new QLineEdit(m_editPanel);
+    m_name->setObjectName(QStringLiteral("edUserName"));
+    m_name->setMaxLength(100);
+    m_relation = new QComboBox(m_editPanel);
+    m_relation->setObjectName(QStringLiteral("cmbClientStye"));
+    m_saveButton = NewButton(m_editPanel, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
+    m_cancelButton = NewButton(m_editPanel, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("人员名称"), edUserName);
-    form->addRow(QStringLiteral("往来关系"), cmbClientStye);
+    form->addRow(QStringLiteral("人员名称"), m_name);
+    form->addRow(QStringLiteral("往来关系"), m_relation);
     auto *panelButtons = new QHBoxLayout;
     panelButtons->addStretch();
-    panelButtons->addWidget(rBtnSave);
-    panelButtons->addWidget(rBtnCancel);
-    auto *panelLayout = new QVBoxLayout(pnlEdit);
+    panelButtons->addWidget(m_saveButton);
+    panelButtons->addWidget(m_cancelButton);
+    auto *panelLayout = new QVBoxLayout(m_editPanel);
     panelLayout->addLayout(form);
     panelLayout->addLayout(panelButtons);
-    pnlEdit->hide();
+    m_editPanel->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(DBAdvGrid1, 1);
-    layout->addWidget(pnlEdit);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_editPanel);
     resize(480, 420);
 
-    connect(rBtnAdd, &QPushButton::clicked, this, &ClientListWindow::rBtnAddClick);
-    connect(rBtnEdit, &QPushButton::clicked, this, &ClientListWindow::rBtnEditClick);
-    connect(rBtnDel, &QPushButton::clicked, this, &ClientListWindow::rBtnDelClick);
-    connect(rBtnSave, &QPushButton::clicked, this, &ClientListWindow::rBtnSaveClick);
-    connect(rBtnCancel, &QPushButton::clicked, this, &ClientListWindow::rBtnCancelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnExit, rBtnSave, rBtnCancel});
+    connect(m_addButton, &QPushButton::clicked, this, &ClientListWindow::addPerson);
+    connect(m_editButton, &QPushButton::clicked, this, &ClientListWindow::editPerson);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ClientListWindow::deletePerson);
+    connect(m_saveButton, &QPushButton::clicked, this, &ClientListWindow::savePerson);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ClientListWindow::cancelEdit);
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_addButton, m_editButton, m_deleteButton, m_exitButton, m_saveButton, m_cancelButton});
     EnterNavigation::install(this);
 
     try {
-        FillCombo(cmbClientStye, EnumValueItems(MainDb(), EnumRelation));
+        FillCombo(m_relation, EnumValueItems(MainDb(), EnumRelation));
     } catch (const DbError &) {
     }
     reload();
@@ -111,36 +111,36 @@ bool ClientListWindow::selectPerson(const QString &name)
 
 void ClientListWindow::setEditing(bool on)
 {
-    SetBrowseEditState(on, {rBtnAdd, rBtnEdit, rBtnDel}, DBAdvGrid1, pnlEdit, edUserName);
+    SetBrowseEditState(on, {m_addButton, m_editButton, m_deleteButton}, m_grid, m_editPanel, m_name);
     if (!on)
         m_mode = Mode::Browse;
 }
 
-void ClientListWindow::rBtnAddClick()
+void ClientListWindow::addPerson()
 {
     if (editing())
         return;
     m_mode = Mode::Add;
     m_editId = -1;
-    edUserName->clear();
-    cmbClientStye->setCurrentIndex(cmbClientStye->count() > 0 ? 0 : -1);
+    m_name->clear();
+    m_relation->setCurrentIndex(m_relation->count() > 0 ? 0 : -1);
     setEditing(true);
 }
 
-void ClientListWindow::rBtnEditClick()
+void ClientListWindow::editPerson()
 {
     if (editing() || currentId() < 0)
         return;
     m_mode = Mode::Edit;
     m_editId = currentId();
     const int row = m_rows->currentRow();
-    edUserName->setText(m_rows->text(row, 0));
-    cmbClientStye->setCurrentIndex(
-        cmbClientStye->findText(m_rows->text(row, 1), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_name->setText(m_rows->text(row, 0));
+    m_relation->setCurrentIndex(
+        m_relation->findText(m_rows->text(row, 1), Qt::MatchExactly | Qt::MatchCaseSensitive));
     setEditing(true);
 }
 
-void ClientListWindow::rBtnDelClick()
+void ClientListWindow::deletePerson()
 {
     if (editing() || currentId() < 0)
         return;
@@ -155,24 +155,24 @@ void ClientListWindow::rBtnDelClick()
     m_rows->selectNear(row);
 }
 
-void ClientListWindow::rBtnSaveClick()
+void ClientListWindow::savePerson()
 {
     if (!editing())
         return;
-    const qint64 relation = cmbClientStye->currentIndex() >= 0 ? cmbClientStye->currentData().toLongLong() : 0;
+    const qint64 relation = m_relation->currentIndex() >= 0 ? m_relation->currentData().toLongLong() : 0;
     qint64 stored = -1;
-    switch (BaseClientStore(MainDb()).save(m_mode == Mode::Add ? -1 : m_editId, edUserName->text(), relation, &stored)) {
+    switch (BaseClientStore(MainDb()).save(m_mode == Mode::Add ? -1 : m_editId, m_name->text(), relation, &stored)) {
     case BaseClientStore::SaveStatus::EmptyName:
         ShowNotice(this, QStringLiteral("人员名称不能为空！"));
-        edUserName->setFocus();
+        m_name->setFocus();
         return;
     case BaseClientStore::SaveStatus::NoRelation:
         ShowNotice(this, QStringLiteral("往来关系不能为空！"));
-        cmbClientStye->setFocus();
+        m_relation->setFocus();
         return;
     case BaseClientStore::SaveStatus::Duplicate:
         ShowNotice(this, QStringLiteral("人员名称重复！"));
-        edUserName->setFocus();
+        m_name->setFocus();
         return;
     case BaseClientStore::SaveStatus::Failed:
         ShowNotice(this, QStringLiteral("保存失败！"));
@@ -184,14 +184,14 @@ void ClientListWindow::rBtnSaveClick()
     reload(stored);
 }
 
-void ClientListWindow::rBtnCancelClick()
+void ClientListWindow::cancelEdit()
 {
     setEditing(false);
 }
 
-void ShowBaseClientSet(QWidget *parent, bool modal)
+void ShowClientList(QWidget *parent, ShowAs how)
 {
-    if (!modal) {
+    if (how == ShowAs::TaskWindow) {
         ShowTaskWindow(new ClientListWindow);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/BrowseEdit.h"
+#include "core/widgets/WindowHost.h"
 
 #include <QWidget>
 #include <memory>
@@ -18,31 +19,31 @@ class ClientListWindow : public QWidget
 public:
     explicit ClientListWindow(QWidget *parent = nullptr);
 
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnDel;
-    QPushButton *rBtnExit;
-    QTableView *DBAdvGrid1;
-    QFrame *pnlEdit;
-    QLineEdit *edUserName;
-    QComboBox *cmbClientStye;
-    QPushButton *rBtnSave;
-    QPushButton *rBtnCancel;
-
     bool editing() const { return m_mode != Mode::Browse; }
     qint64 currentId() const;
     bool selectPerson(const QString &name);
 
-    void rBtnAddClick();
-    void rBtnEditClick();
-    void rBtnDelClick();
-    void rBtnSaveClick();
-    void rBtnCancelClick();
+    void addPerson();
+    void editPerson();
+    void deletePerson();
+    void savePerson();
+    void cancelEdit();
 
 private:
     enum class Mode { Browse, Add, Edit };
     void reload(qint64 selectId = -1);
     void setEditing(bool on);
+
+    QPushButton *m_addButton;
+    QPushButton *m_editButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_exitButton;
+    QTableView *m_grid;
+    QFrame *m_editPanel; // the person being added or changed
+    QLineEdit *m_name;
+    QComboBox *m_relation;
+    QPushButton *m_saveButton;
+    QPushButton *m_cancelButton;
 
     std::unique_ptr<KeyedRows> m_rows;
     Mode m_mode = Mode::Browse;
@@ -50,4 +51,4 @@ private:
 };
 
 // Modal: shown as a dialog and freed on return. Otherwise a task window.
-void ShowBaseClientSet(QWidget *parent, bool modal);
+void ShowClientList(QWidget *parent, ShowAs how);

@@ -33,63 +33,63 @@ ClientPicker::ClientPicker(QComboBox *target, QWidget *parent)
     setWindowTitle(QStringLiteral("往来人员选择"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    RTVLeft = new QTreeWidget(this);
-    RTVLeft->setObjectName(QStringLiteral("RTVLeft"));
-    RTVLeft->setHeaderHidden(true);
+    m_relations = new QTreeWidget(this);
+    m_relations->setObjectName(QStringLiteral("RTVLeft"));
+    m_relations->setHeaderHidden(true);
     m_model = new QStandardItemModel(0, 1, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("姓名")});
-    DBAdvGrid1 = new QTableView(this);
-    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
-    DBAdvGrid1->setModel(m_model);
-    DBAdvGrid1->setToolTip(QStringLiteral("双击名称选中"));
-    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBAdvGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBAdvGrid1->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    DBAdvGrid1->verticalHeader()->hide();
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBAdvGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setToolTip(QStringLiteral("双击名称选中"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    m_grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    m_grid->verticalHeader()->hide();
     auto *split = new QSplitter(this);
-    split->addWidget(RTVLeft);
-    split->addWidget(DBAdvGrid1);
+    split->addWidget(m_relations);
+    split->addWidget(m_grid);
     split->setSizes({120, 250});
 
-    edEnterName = new QLineEdit(this);
-    edEnterName->setObjectName(QStringLiteral("edEnterName"));
-    edEnterName->setToolTip(QStringLiteral("输入姓名汉字或拼音即可快速查找"));
-    rBtnSearch = NewButton(this, QStringLiteral("新增"), QStringLiteral("rBtnSearch"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("edEnterName"));
+    m_name->setToolTip(QStringLiteral("输入姓名汉字或拼音即可快速查找"));
+    m_searchButton = NewButton(this, QStringLiteral("新增"), QStringLiteral("rBtnSearch"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("过    滤"), this));
-    bottom->addWidget(edEnterName, 1);
-    bottom->addWidget(rBtnSearch);
-    bottom->addWidget(rBtnExit);
+    bottom->addWidget(m_name, 1);
+    bottom->addWidget(m_searchButton);
+    bottom->addWidget(m_exitButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
     resize(370, 300);
 
-    connect(RTVLeft, &QTreeWidget::currentItemChanged, this, [this] {
+    connect(m_relations, &QTreeWidget::currentItemChanged, this, [this] {
         const SqlQuery q = BaseClientQuery::base(selectedRelation());
         m_baseSql = q.sql;
         m_baseParams = q.params;
         m_descending = false;
         open(BaseClientQuery::sorted(q, QStringLiteral("ClientName"), false));
     });
-    connect(edEnterName, &QLineEdit::textChanged, this, [this](const QString &t) {
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &t) {
         open(BaseClientQuery::sorted(BaseClientQuery::filtered(t, selectedRelation()), QStringLiteral("ClientName"),
                                      m_descending));
     });
-    connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
-    connect(DBAdvGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClientPicker::sortByColumn);
-    connect(rBtnSearch, &QPushButton::clicked, this, &ClientPicker::rBtnSearchClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &QWidget::close);
-    edEnterName->installEventFilter(this);
-    DBAdvGrid1->installEventFilter(this);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClientPicker::sortByColumn);
+    connect(m_searchButton, &QPushButton::clicked, this, &ClientPicker::search);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    m_name->installEventFilter(this);
+    m_grid->installEventFilter(this);
 
-    auto *root = new QTreeWidgetItem(RTVLeft, {All});
+    auto *root = new QTreeWidgetItem(m_relations, {All});
     root->setData(0, IdRole, 0);
     try {
         for (const PickItem &i : EnumValueItems(MainDb(), EnumRelation)) {
@@ -99,12 +99,12 @@ ClientPicker::ClientPicker(QComboBox *target, QWidget *parent)
     } catch (const DbError &) {
     }
     root->setExpanded(true);
-    RTVLeft->setCurrentItem(root);
+    m_relations->setCurrentItem(root);
 }
 
 qint64 ClientPicker::selectedRelation() const
 {
-    QTreeWidgetItem *n = RTVLeft->currentItem();
+    QTreeWidgetItem *n = m_relations->currentItem();
     if (!n || n->text(0).trimmed() == All)
         return 0;
     return n->data(0, IdRole).toLongLong();
@@ -124,7 +124,7 @@ void ClientPicker::open(const SqlQuery &q)
         ShowNotice(this, QStringLiteral("查询出错！"));
     }
     if (m_model->rowCount() > 0)
-        DBAdvGrid1->selectRow(0);
+        m_grid->selectRow(0);
 }
 
 QStringList ClientPicker::names() const
@@ -137,9 +137,9 @@ QStringList ClientPicker::names() const
 
 void ClientPicker::selectRelation(const QString &text)
 {
-    const auto found = RTVLeft->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = m_relations->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty())
-        RTVLeft->setCurrentItem(found.first());
+        m_relations->setCurrentItem(found.first());
 }
 
 void ClientPicker::sortByColumn(int column)
@@ -149,30 +149,30 @@ void ClientPicker::sortByColumn(int column)
         return;
     m_descending = !m_descending;
     open(BaseClientQuery::sorted({m_baseSql, m_baseParams}, fields[column], m_descending));
-    DBAdvGrid1->horizontalHeader()->setSortIndicator(column, m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_grid->horizontalHeader()->setSortIndicator(column, m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ClientPicker::chooseCurrent()
 {
     if (m_model->rowCount() == 0)
         return;
-    if (!DBAdvGrid1->currentIndex().isValid())
-        DBAdvGrid1->selectRow(0);
+    if (!m_grid->currentIndex().isValid())
+        m_grid->selectRow(0);
     m_chosen = true;
     close();
 }
 
-void ClientPicker::rBtnSearchClick()
+void ClientPicker::search()
 {
     QWidget *owner = m_target ? m_target->window() : nullptr;
     close();
-    ShowBaseClientSet(owner, true);
+    ShowClientList(owner, ShowAs::Modal);
 }
 
 void ClientPicker::closeEvent(QCloseEvent *event)
 {
     if (m_chosen && m_target) {
-        const QModelIndex i = DBAdvGrid1->currentIndex();
+        const QModelIndex i = m_grid->currentIndex();
         const QString name = m_model->item(i.isValid() ? i.row() : 0)->text();
         if (m_target->isEditable())
             m_target->setEditText(name);
@@ -202,15 +202,20 @@ bool ClientPicker::eventFilter(QObject *watched, QEvent *event)
             close();
             return true;
         }
-        if (watched == edEnterName && key->key() == Qt::Key_Down) {
-            DBAdvGrid1->setFocus();
+        if (watched == m_name && key->key() == Qt::Key_Down) {
+            m_grid->setFocus();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-ClientPicker *ShowBaseClientSelect(QComboBox *target, int width)
+void ClientPicker::focusName()
+{
+    m_name->setFocus();
+}
+
+ClientPicker *ShowClientPicker(QComboBox *target, int width)
 {
     auto *picker = new ClientPicker(target, target ? target->window() : nullptr);
     picker->resize(PickerWidth(target ? target->width() : 0, width), picker->height());
@@ -218,6 +223,6 @@ ClientPicker *ShowBaseClientSelect(QComboBox *target, int width)
         picker->move(target->mapToGlobal(QPoint(0, target->height())));
     picker->show();
     picker->activateWindow();
-    picker->edEnterName->setFocus();
+    picker->focusName();
     return picker;
 }

@@ -18,18 +18,14 @@ class ClientPicker : public QWidget
 public:
     explicit ClientPicker(QComboBox *target, QWidget *parent = nullptr);
 
-    QTreeWidget *RTVLeft;
-    QTableView *DBAdvGrid1;
-    QLineEdit *edEnterName;
-    QPushButton *rBtnSearch;
-    QPushButton *rBtnExit;
-
     QStringList names() const;   // the list as shown
     bool chosen() const { return m_chosen; }
     void selectRelation(const QString &text);
     void chooseCurrent();        // as a double click does
     void sortByColumn(int column);
-    void rBtnSearchClick();
+    void search();
+    // Puts the cursor into the name filter.
+    void focusName();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -39,6 +35,12 @@ protected:
 private:
     void open(const SqlQuery &q);
     qint64 selectedRelation() const;
+
+    QTreeWidget *m_relations; // the relations, 全部 first
+    QTableView *m_grid;
+    QLineEdit *m_name;
+    QPushButton *m_searchButton;
+    QPushButton *m_exitButton;
 
     QPointer<QComboBox> m_target;
     QStandardItemModel *m_model;
@@ -50,4 +52,4 @@ private:
 
 // Pops the picker up under the combo box. Width: the given one when it is zero
 // or more, else the box's width but at least 370 pixels.
-ClientPicker *ShowBaseClientSelect(QComboBox *target, int width);
+ClientPicker *ShowClientPicker(QComboBox *target, int width);

@@ -9,7 +9,7 @@
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
 #include "ledger/ChartsWindow.h"
-#include "ledger/OutMoney.h"
+#include "ledger/GiftCard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,19 +397,19 @@ void GiftHistoryDialog::load()
     FitFigureColumns(gridHistory, {3, 5});
 }
 
-TfrmOutMoney *GiftHistoryDialog::returnCard()
+GiftCardWindow *GiftHistoryDialog::returnCard()
 {
-    auto *card = new TfrmOutMoney(0, m_person.name, m_person.relation, this);
+    auto *card = new GiftCardWindow(GiftKind::given(), 0, m_person.name, m_person.relation, this);
     const Money suggested = SuggestedReturn(m_person.lastReceivedAmount, HouseholdReturnFigures());
     if (!suggested.isZero())
-        card->edMoney1->setText(suggested.isWhole() ? QString::number(suggested.units() / Money::Scale)
-                                                    : suggested.toString());
+        card->suggestAmount(suggested.isWhole() ? QString::number(suggested.units() / Money::Scale)
+                                                : suggested.toString());
     return card;
 }
 
 void GiftHistoryDialog::btnReturnGiftClick()
 {
-    TfrmOutMoney *card = returnCard();
+    GiftCardWindow *card = returnCard();
     card->exec();
     const bool stored = card->stored();
     delete card;

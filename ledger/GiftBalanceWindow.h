@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TfrmOutMoney;
+class GiftCardWindow;
 
 // The balance rows as a read-only table, one column per BalanceColumn.
 class GiftBalanceModel : public QAbstractTableModel
@@ -84,7 +84,7 @@ public:
 
     // The gifts-given card for the return: name and relation filled in, the
     // amount suggested from their last gift and the household's figures.
-    TfrmOutMoney *returnCard();
+    GiftCardWindow *returnCard();
     // Opens that card modally and reads the history again when something was stored.
     void btnReturnGiftClick();
     const BalanceRow &person() const { return m_person; }

@@ -1,7 +1,7 @@
 #include "ledger/GivenGiftSearchWindow.h"
 
 #include "core/widgets/WindowHost.h"
-#include "ledger/OutMoney.h"
+#include "ledger/GiftCard.h"
 #include "core/search/SearchGrid.h"
 
 #include <QMenu>
@@ -21,11 +21,11 @@ GivenGiftSearchWindow::GivenGiftSearchWindow(QWidget *parent)
 void GivenGiftSearchWindow::openEntry()
 {
     const qint64 current = m_model->keyAt(m_grid->currentRow());
-    ShowOutMoney(this, 0);
+    ShowGiftCard(this, m_giftKind, 0);
     reread(current);
 }
 
-GivenGiftSearchWindow *ShowOutMoneySearch(QWidget *parent)
+GivenGiftSearchWindow *ShowGivenGiftSearch(QWidget *parent)
 {
     auto *w = new GivenGiftSearchWindow(parent);
     ShowTaskWindow(w);

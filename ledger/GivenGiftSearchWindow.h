@@ -14,4 +14,4 @@ public:
 };
 
 // Opens a new gifts-given search window (MDI child or top-level window).
-GivenGiftSearchWindow *ShowOutMoneySearch(QWidget *parent = nullptr);
+GivenGiftSearchWindow *ShowGivenGiftSearch(QWidget *parent = nullptr);

@@ -4,8 +4,7 @@
 #include "core/widgets/WindowHost.h"
 #include "core/platform/MessageBox.h"
 #include "ledger/base/GiftRules.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneyCard.h"
+#include "ledger/GiftList.h"
 #include "core/search/SearchGrid.h"
 
 #include <QMenu>
@@ -44,14 +43,14 @@ ReceivedGiftSearchWindow::ReceivedGiftSearchWindow(QWidget *parent)
 
 void ReceivedGiftSearchWindow::openEntry()
 {
-    ShowInMoney();
+    ShowGiftList(m_giftKind);
 }
 
 void ReceivedGiftSearchWindow::printReceipt(ReportAction action)
 {
     if (!hasRows())
         return;
-    PrintInMoneyReceipt(this, m_model->rowFields(qMax(0, m_grid->currentRow())), action);
+    PrintGiftReceipt(this, m_model->rowFields(qMax(0, m_grid->currentRow())), action);
 }
 
 void ReceivedGiftSearchWindow::designTemplate(const QString &templateName)
@@ -61,7 +60,7 @@ void ReceivedGiftSearchWindow::designTemplate(const QString &templateName)
     const int row = m_grid->currentRow();
     const QVariantMap fields = templateName == QLatin1String("礼薄")
                                    ? giftBookFields()
-                                   : InMoneyReportFields(m_model->rowFields(qMax(0, row)));
+                                   : ReceivedGiftReportFields(m_model->rowFields(qMax(0, row)));
     RunReport(this, templateName, fields, ReportAction::Design);
 }
 
@@ -69,7 +68,7 @@ QVariantMap ReceivedGiftSearchWindow::giftBookFields(const QString &templateName
 {
     QVariantList rows;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        rows << InMoneyReportFields(m_model->rowFields(row));
+        rows << ReceivedGiftReportFields(m_model->rowFields(row));
     if (templateName == VerticalGiftBook)
         return VerticalGiftBookFields(rows, m_model->result().total);
     return GiftBookFields(rows, m_model->result().total);
@@ -85,7 +84,7 @@ void ReceivedGiftSearchWindow::printGiftBook(ReportAction action, const QString 
     DBAdvGrid1->setUpdatesEnabled(true);
 }
 
-ReceivedGiftSearchWindow *ShowInMoneySearch(QWidget *parent)
+ReceivedGiftSearchWindow *ShowReceivedGiftSearch(QWidget *parent)
 {
     auto *w = new ReceivedGiftSearchWindow(parent);
     ShowTaskWindow(w);

@@ -28,4 +28,4 @@ public:
 };
 
 // Opens a new gifts-received search window (MDI child or top-level window).
-ReceivedGiftSearchWindow *ShowInMoneySearch(QWidget *parent = nullptr);
+ReceivedGiftSearchWindow *ShowReceivedGiftSearch(QWidget *parent = nullptr);

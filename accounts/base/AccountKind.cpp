@@ -1,5 +1,7 @@
 #include "accounts/base/AccountKind.h"
 
+#include "ledger/base/GiftKind.h"
+
 const AccountKind &AccountKind::income()
 {
     static const AccountKind kind = [] {
@@ -12,8 +14,6 @@ const AccountKind &AccountKind::income()
         k.man = QStringLiteral("SRMan");
         k.note = QStringLiteral("InNote");
         k.link = QStringLiteral("LSInID");
-        k.giftTable = QStringLiteral("InMoney");
-        k.giftLink = QStringLiteral("SZInID");
         k.categoryType = 0;
         k.word = QStringLiteral("收入");
         k.personLabel = QStringLiteral("收 入 人");
@@ -43,8 +43,6 @@ const AccountKind &AccountKind::expense()
         k.man = QStringLiteral("ZCMan");
         k.note = QStringLiteral("OutNote");
         k.link = QStringLiteral("LSOutID");
-        k.giftTable = QStringLiteral("OutMoney");
-        k.giftLink = QStringLiteral("SZOutID");
         k.categoryType = 1;
         k.word = QStringLiteral("支出");
         k.personLabel = QStringLiteral("支 出 人");
@@ -60,4 +58,9 @@ const AccountKind &AccountKind::expense()
         return k;
     }();
     return kind;
+}
+
+const GiftKind &AccountKind::generatingGift() const
+{
+    return table == expense().table ? GiftKind::given() : GiftKind::received();
 }

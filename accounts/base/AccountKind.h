@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct GiftKind;
+
 // What tells incomes from expenses: their table and its columns, the gift whose
 // record an income or expense can be (a gift received generates an income, a
 // gift given an expense), and the words, captions and names of their windows.
@@ -17,10 +19,6 @@ struct AccountKind
     QString man;     // SRMan: who took or spent the money
     QString note;    // InNote
     QString link;    // LSInID: the generating gift's key
-
-    // The gift table whose rows point at the record they generated.
-    QString giftTable; // InMoney
-    QString giftLink;  // SZInID
 
     int categoryType = 0; // InOutClass.Type of its categories
 
@@ -47,6 +45,10 @@ struct AccountKind
     QString dateText() const { return word + QStringLiteral("日期"); }     // 收入日期
     QString categoryText() const { return word + QStringLiteral("类别"); } // 收入类别
     QString personText() const { return word + QStringLiteral("人"); }     // 收入人
+
+    // The gifts whose generated records are of this kind: gifts received for
+    // incomes, gifts given for expenses.
+    const GiftKind &generatingGift() const;
 
     static const AccountKind &income();
     static const AccountKind &expense();

@@ -53,3 +53,5 @@ bool CloseTaskWindow(QWidget *widget);
 // Shows a task window modally inside a dialog of its own caption and frees it on
 // return; for windows that some callers open modally and others as task windows.
 void ExecTaskWindowModal(QWidget *parent, QWidget *window);
+// How such a window is opened.
+enum class ShowAs { TaskWindow, Modal };

@@ -7,8 +7,6 @@
 #include <QString>
 #include <optional>
 
-class Database;
-
 // One gift as the entry windows hold it: the columns of its table (InMoney for
 // a gift received, OutMoney for a gift given) that the windows read and write,
 // named here as for a gift received. An empty amount or date is NULL in the table.
@@ -33,9 +31,6 @@ struct IncomeOption
     bool generate = false;  // "自动生成收入" / "自动生成支出"
     QString category;       // chosen category, untrimmed
 };
-
-// What became of the generated record after a store.
-enum class IncomeOutcome { None, Created, Updated, NoCategory, NoAmount };
 
 namespace GiftRules {
 
@@ -86,39 +81,3 @@ QString checkCard(const CardFields &fields, CardField *field = nullptr,
 QString incomeNote(const QString &enterName, const GiftKind &kind = GiftKind::received());
 
 } // namespace GiftRules
-
-// Reads and writes gifts of one kind with their generated records: gifts
-// received (InMoney) with their incomes (InMoneyAccount), gifts given
-// (OutMoney) with their expenses (OutMoneyAccount). Every store and delete runs
-// in one transaction: the gift and its generated record are written together
-// or not at all. Windows of every kind (entry, card, search) store through it.
-class GiftStore
-{
-public:
-    explicit GiftStore(Database &db, const GiftKind &kind = GiftKind::received()) : m_db(db), m_kind(kind) {}
-
-    const GiftKind &kind() const { return m_kind; }
-
-    // True when a generated record points back at the gift.
-    bool hasGenerated(qint64 id);
-    // The generated record's category, empty when there is none.
-    QString generatedCategory(qint64 id);
-    std::optional<GiftRecord> read(qint64 id);
-
-    // Writes the gift (append when its key is 0, else update; the key is filled
-    // in) and then applies the generation rule. A new gift (mode 0) always gets
-    // a new record; an existing one (mode 1) gets its record updated, or one
-    // created when it has none. Without a category or an amount nothing is
-    // generated and the gift is still stored; an existing gift without an
-    // amount loses the record it had, and its link. Raises DbError and leaves
-    // nothing behind when any step fails.
-    IncomeOutcome store(GiftRecord &gift, const IncomeOption &income);
-
-    // Deletes the gift's generated record and then the gift, together.
-    void remove(qint64 id);
-
-private:
-    IncomeOutcome applyGenerated(const GiftRecord &gift, bool isNew, const IncomeOption &income);
-    Database &m_db;
-    const GiftKind &m_kind;
-};

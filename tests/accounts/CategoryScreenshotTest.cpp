@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "FindWidget.h"
 #include "accounts/base/CategoryStore.h"
 #include "accounts/CategoryWindow.h"
 
@@ -23,11 +24,11 @@ TEST_F(CategoryScreenshot, SaveWindows)
     cats.add(2, "交通");
     cats.add(1, "工资");
     CategoryWindow tree;
-    tree.tvInOutClass->expandAll();
+    Child<QTreeWidget>(&tree, QStringLiteral("tvInOutClass"))->expandAll();
     tree.show();
     QTest::qWait(200);
     EXPECT_TRUE(tree.grab().save(QDir(folder).filePath("hb-categories.png")));
-    tree.tvInOutClass->setCurrentItem(tree.findNode(food.id));
+    Child<QTreeWidget>(&tree, QStringLiteral("tvInOutClass"))->setCurrentItem(tree.findNode(food.id));
     CategoryValueDialog value(&tree, 0);
     value.show();
     QTest::qWait(200);

@@ -5,7 +5,7 @@
 #include "core/db/DataModule.h"
 #include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
-#include "ledger/base/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

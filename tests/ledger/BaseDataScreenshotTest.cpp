@@ -36,7 +36,7 @@ TEST_F(BaseDataScreenshot, SaveWindows)
     enums.selectEnumeration(EnumOccasion);
     save(&enums, "hb-enums.png");
     ClientListWindow set;
-    set.rBtnEditClick();
+    set.editPerson();
     save(&set, "hb-relations.png");
     QWidget host;
     host.resize(300, 80);
@@ -44,7 +44,7 @@ TEST_F(BaseDataScreenshot, SaveWindows)
     combo->setEditable(true);
     combo->setGeometry(10, 10, 200, 24);
     host.show();
-    ClientPicker *picker = ShowBaseClientSelect(combo, -1);
+    ClientPicker *picker = ShowClientPicker(combo, -1);
     save(picker, "hb-picker.png");
     picker->close();
 }

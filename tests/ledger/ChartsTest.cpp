@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "FindWidget.h"
 #include "core/platform/Printer.h"
 #include "ledger/base/ChartData.h"
 #include "ledger/ChartsWindow.h"
@@ -73,22 +74,22 @@ TEST_F(ChartsTest, TotalsByMonthCategoryYearAndRelation)
 TEST_F(ChartsTest, TheWindowDrawsEachChartSavesAndPrintsIt)
 {
     ChartsWindow w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 3, 31));
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 3, 31));
     w.showChart(ChartsWindow::AccountsMonthly);
-    auto *series = qobject_cast<QBarSeries *>(w.chartView->chart()->series().value(0));
+    auto *series = qobject_cast<QBarSeries *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().value(0));
     ASSERT_TRUE(series);
     EXPECT_EQ(series->barSets().at(0)->count(), 3);
     EXPECT_DOUBLE_EQ(series->barSets().at(0)->at(2), 8600.5);
 
     w.showChart(ChartsWindow::ExpenseCategories);
-    auto *pie = qobject_cast<QPieSeries *>(w.chartView->chart()->series().value(0));
+    auto *pie = qobject_cast<QPieSeries *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().value(0));
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->count(), 2);
     for (int k = 0; k < ChartsWindow::KindCount; ++k) {
         w.showChart(ChartsWindow::Kind(k));
-        EXPECT_EQ(w.chartView->chart()->series().size(), 1) << k;
-        EXPECT_EQ(w.DateBegin->isEnabled(), k <= ChartsWindow::ExpenseCategories);
+        EXPECT_EQ(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().size(), 1) << k;
+        EXPECT_EQ(Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->isEnabled(), k <= ChartsWindow::ExpenseCategories);
     }
 
     FileDialogRecorder files;
@@ -134,7 +135,7 @@ TEST_F(ChartsTest, EveryYearStandsOnTheAxisAndAHugeGiftTurnsTheAxisLogarithmic)
 
     ChartsWindow w;
     w.showChart(ChartsWindow::GiftsYearly);
-    QChart *chart = w.chartView->chart();
+    QChart *chart = Child<QChartView>(&w, QStringLiteral("chartView"))->chart();
     auto *series = qobject_cast<QBarSeries *>(chart->series().value(0));
     ASSERT_TRUE(series);
     EXPECT_TRUE(series->isLabelsVisible());
@@ -145,7 +146,7 @@ TEST_F(ChartsTest, EveryYearStandsOnTheAxisAndAHugeGiftTurnsTheAxisLogarithmic)
 
     db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
     w.showChart(ChartsWindow::GiftsYearly);
-    auto *log = qobject_cast<QLogValueAxis *>(w.chartView->chart()->axes(Qt::Vertical).value(0));
+    auto *log = qobject_cast<QLogValueAxis *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->axes(Qt::Vertical).value(0));
     ASSERT_TRUE(log);
     EXPECT_LE(log->min(), 300);
     EXPECT_GE(log->max(), 88000);
@@ -159,8 +160,8 @@ TEST_F(ChartsTest, Screenshot)
         GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
     QDir().mkpath(out);
     ChartsWindow w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 3, 31));
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 3, 31));
     w.show();
     for (int k = 0; k < ChartsWindow::KindCount; ++k) {
         w.showChart(ChartsWindow::Kind(k));
@@ -189,8 +190,8 @@ TEST_F(ChartsTest, ScreenshotWithManyValues)
     db().exec(in, {"赵六", "朋友", "2021-02-01 00:00:00", 400, 0});
     db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
     ChartsWindow w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 12, 31));
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 12, 31));
     for (const QSize size : {QSize(820, 540), QSize(640, 420)}) {
         w.resize(size);
         w.show();

@@ -5,7 +5,7 @@
 #include "core/widgets/AmountEdit.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
-#include "ledger/OutMoney.h"
+#include "GiftWindowWidgets.h"
 #include "ledger/GivenGiftSearchWindow.h"
 
 #include <QApplication>
@@ -159,11 +159,11 @@ TEST_F(FiguresInUseTest, ReturnGiftFromTheHistoryUpdatesItsSummaryAndTheBalanceR
     // 回礼 opens the card with the return suggested; 保存退出 stores it.
     QString suggested;
     QTimer::singleShot(50, [&suggested] {
-        auto *card = qobject_cast<TfrmOutMoney *>(QApplication::activeModalWidget());
+        auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::given());
         if (!card)
             return;
-        suggested = card->edMoney1->text();
-        card->BtnSaveClose->click();
+        suggested = GiftCardWidgets(*card).edMoney1->text();
+        GiftCardWidgets(*card).BtnSaveClose->click();
         if (card->isVisible())
             card->reject();
     });

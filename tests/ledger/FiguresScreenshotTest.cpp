@@ -3,7 +3,7 @@
 #include "core/widgets/WindowHost.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
-#include "ledger/OutMoney.h"
+#include "GiftWindowWidgets.h"
 #include "ledger/GivenGiftSearchWindow.h"
 
 #include <QApplication>
@@ -102,8 +102,8 @@ TEST_F(FiguresScreenshot, SearchesAndBalanceWithLargeFigures)
     auto *history = qobject_cast<GiftHistoryDialog *>(dialog.get());
     history->show();
     QTimer::singleShot(300, [] {
-        if (auto *card = qobject_cast<TfrmOutMoney *>(QApplication::activeModalWidget()))
-            card->BtnSaveClose->click();
+        if (auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::given()))
+            GiftCardWidgets(*card).BtnSaveClose->click();
     });
     history->btnReturnGift->click();
     shoot(QStringLiteral("往来明细-回礼后"));

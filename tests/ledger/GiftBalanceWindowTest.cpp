@@ -5,7 +5,7 @@
 #include "core/settings/AppPaths.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/ReportTemplate.h"
-#include "ledger/OutMoney.h"
+#include "GiftWindowWidgets.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -109,15 +109,15 @@ TEST_F(GiftBalanceWindowTest, HistoryShowsBothWaysAndReturnOpensAPrefilledCard)
     EXPECT_EQ(column(m, 3), (QStringList{"500.00", "600.00", "450.00"}));
 
     // Their last gift was 450: the return is the next customary figure, 500.
-    std::unique_ptr<TfrmOutMoney> card(history->returnCard());
-    EXPECT_EQ(card->edEnterName->text(), "张三");
-    EXPECT_EQ(card->cmbClientStye->currentText(), "朋友");
-    EXPECT_EQ(card->edMoney1->text(), "500");
+    std::unique_ptr<GiftCardWindow> card(history->returnCard());
+    EXPECT_EQ(GiftCardWidgets(*card).edEnterName->text(), "张三");
+    EXPECT_EQ(GiftCardWidgets(*card).cmbClientStye->currentText(), "朋友");
+    EXPECT_EQ(GiftCardWidgets(*card).edMoney1->text(), "500");
 
     // A present only: its value is what is returned.
     std::unique_ptr<QDialog> wang(w.historyOf(column(w.model, 0).indexOf("王五")));
-    std::unique_ptr<TfrmOutMoney> wangCard(static_cast<GiftHistoryDialog *>(wang.get())->returnCard());
-    EXPECT_EQ(wangCard->edMoney1->text(), "300");
+    std::unique_ptr<GiftCardWindow> wangCard(static_cast<GiftHistoryDialog *>(wang.get())->returnCard());
+    EXPECT_EQ(GiftCardWidgets(*wangCard).edMoney1->text(), "300");
 }
 
 TEST_F(GiftBalanceWindowTest, PrintsTheRowsShownThroughItsTemplate)

@@ -5,8 +5,7 @@
 #include "core/platform/SoundPlayer.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneyCard.h"
+#include "GiftWindowWidgets.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
 
 #include <QApplication>
@@ -39,11 +38,11 @@ protected:
     }
 
     // Opens the list with the cursor in its first cell, ready for typing.
-    TfrmInMoney *openList()
+    GiftListWindow *openList()
     {
         run("N2");
         QTest::qWait(150); // the window settles: placing and focusing run from the event loop
-        auto *w = subs().isEmpty() ? nullptr : qobject_cast<TfrmInMoney *>(subs().last()->widget());
+        auto *w = subs().isEmpty() ? nullptr : GiftWindowOfKind<GiftListWindow>(subs().last()->widget(), GiftKind::received());
         if (w) {
             main->activateWindow();
             (void)QTest::qWaitForWindowActive(main);
@@ -74,7 +73,7 @@ protected:
 
 TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesNoIncome)
 {
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     ASSERT_TRUE(w);
     //         姓名   酒席类型 往来关系 收礼日期  礼金  礼品 礼品价值 收礼人 说明
     typeCells({"张三", "婚宴", "朋友", "2026-05-01", "200", {}, {}, "admin", {}});
@@ -82,7 +81,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT LPJZ FROM InMoney")).isValid());
 
     // A present alone, its amount left empty (Enter makes it 0), with income generated on.
-    w->CDSCSR->setChecked(true);
+    GiftListWidgets(*w).CDSCSR->setChecked(true);
     typeCells({"李四", {}, {}, {}});
     QTest::keyClick(focus(), Qt::Key_Delete); // the carried-over amount
     typeCells({{}, "花篮", {}, {}, {}});
@@ -101,11 +100,11 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
     recorder.clear();
     bool opened = false;
     QTimer::singleShot(50, [&opened] {
-        auto *card = qobject_cast<TfrmInMoneyCard *>(QApplication::activeModalWidget());
+        auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::received());
         if (!card)
             return;
         opened = true;
-        card->BtnSaveClose->click();
+        GiftCardWidgets(*card).BtnSaveClose->click();
         if (card->isVisible())
             card->reject();
     });
@@ -117,7 +116,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
 
 TEST_F(GiftListInUseTest, GridTakesOnlyListedOccasionsRelationsAndReceivers)
 {
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     ASSERT_TRUE(w);
     const auto cursorColumn = [&w] { return w->DBAdvGrid1->currentIndex().column(); };
     const int occasion = w->model()->columnOf("InClientName");
@@ -187,7 +186,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
     const std::pair<Route, const char *> routes[] = {{Exit, "退出"},          {CtrlF4, "Ctrl+F4"},
                                                      {WindowMenu, "window menu"}, {EscTwice, "Esc Esc"},
                                                      {ByMainWindow, "main window"}};
-    const auto close = [this](Route route, TfrmInMoney *w) {
+    const auto close = [this](Route route, GiftListWindow *w) {
         QMdiSubWindow *sub = subs().last();
         switch (route) {
         case Exit: CloseBy(CloseRoute::ExitButton, sub, w->rBtnExit); break;
@@ -204,7 +203,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     for (const auto &[route, name] : routes) {
-        QPointer<TfrmInMoney> w = openList();
+        QPointer<GiftListWindow> w = openList();
         ASSERT_TRUE(w && focus()) << name;
         // The whole row typed up to its note, which is being typed.
         w->model()->setData(w->model()->index(0, 0), QStringLiteral("钱七"));
@@ -256,7 +255,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
 
     // A row nobody typed into (the one the window opens with, or one carried
     // over) closes without a question.
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     recorder.clear();
     close(Exit, w);
     EXPECT_TRUE(w.isNull());

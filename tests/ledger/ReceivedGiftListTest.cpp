@@ -7,7 +7,7 @@
 #include "core/platform/SoundPlayer.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/InMoney.h"
+#include "GiftWindowWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 namespace {
 
 // The list window as a user meets it: shown, active, typing into the grid.
-class InMoneyWindowTest : public DbTest
+class ReceivedGiftListTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
         im.names = {QStringLiteral("pinyin")};
         SetAppInputMethod(&im);
         AppConfig().setText(Settings::InputMethodName, QStringLiteral("pinyin"));
-        w = new TfrmInMoney;
+        w = new GiftListWindow(GiftKind::received());
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -73,17 +73,18 @@ protected:
     }
     QModelIndex cursor() { return w->DBAdvGrid1->currentIndex(); }
     int col(const char *field) { return w->model()->columnOf(QString::fromLatin1(field)); }
+    GiftListWidgets ui() const { return GiftListWidgets(*w); }
     qint64 count(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); }
     RecordSet gifts() { return db().query(QStringLiteral("SELECT * FROM InMoney ORDER BY InID")); }
 
     RecordingSoundPlayer sound;
     FakeInputMethod im;
-    QPointer<TfrmInMoney> w;
+    QPointer<GiftListWindow> w;
 };
 
 } // namespace
 
-TEST_F(InMoneyWindowTest, TypingABanquetStoresRowsAndCarriesValuesOver)
+TEST_F(ReceivedGiftListTest, TypingABanquetStoresRowsAndCarriesValuesOver)
 {
     EXPECT_FALSE(w->rBtnAdd->isEnabled());
     EXPECT_TRUE(w->rBtnSave->isEnabled());
@@ -133,11 +134,11 @@ TEST_F(InMoneyWindowTest, TypingABanquetStoresRowsAndCarriesValuesOver)
     EXPECT_FALSE(w->model()->data(w->model()->index(1, col("LPJZ")), Qt::ForegroundRole).isValid());
 }
 
-TEST_F(InMoneyWindowTest, InheritanceOptionsDecideAmountAndRelation)
+TEST_F(ReceivedGiftListTest, InheritanceOptionsDecideAmountAndRelation)
 {
     for (bool on : {true, false}) {
-        w->CBJEJC->setChecked(on);
-        w->CBWLGX->setChecked(on);
+        ui().CBJEJC->setChecked(on);
+        ui().CBWLGX->setChecked(on);
         const int row = cursor().row();
         typeCells({QStringLiteral("客人"), QStringLiteral("寿宴"), QStringLiteral("同事"), QStringLiteral("2026-07-08"),
                    QStringLiteral("66"), {}, {}, QStringLiteral("妈妈"), {}});
@@ -156,7 +157,7 @@ TEST_F(InMoneyWindowTest, InheritanceOptionsDecideAmountAndRelation)
     EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
 }
 
-TEST_F(InMoneyWindowTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
+TEST_F(ReceivedGiftListTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
 {
     // Neither money nor present: back to 礼金, silently.
     typeCells({QStringLiteral("王五"), {}, {}, {}, {}, {}, {}, {}, {}});
@@ -170,7 +171,7 @@ TEST_F(InMoneyWindowTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
-TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
+TEST_F(ReceivedGiftListTest, SaveShowsEachCheckInItsOrder)
 {
     w->DBAdvGrid1->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
@@ -180,7 +181,7 @@ TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
         {[&] { set("InMoney", Money::fromUnits(500000).toVariant()); }, QStringLiteral("没有录入姓名！")},
         {[&] { set("EnterName", QStringLiteral("赵 六")); }, QStringLiteral("没有录入收礼人！")},
         {[&] { set("SLMan", QStringLiteral("admin")); }, QStringLiteral("您录入了礼品价值，但没有录入礼品！")},
-        {[&] { set("SLP", QStringLiteral("茶叶")); w->CDSCSR->setChecked(true); w->cmbInType->setCurrentIndex(-1); },
+        {[&] { set("SLP", QStringLiteral("茶叶")); ui().CDSCSR->setChecked(true); ui().cmbInType->setCurrentIndex(-1); },
          QStringLiteral("您选择了自动生成收入，但没有选择收入类别，无法保存！")},
     };
     for (const auto &[change, message] : steps) {
@@ -191,7 +192,7 @@ TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
         EXPECT_TRUE(w->rBtnSave->isEnabled());
         EXPECT_EQ(count(QStringLiteral("InMoney")), 0);
     }
-    w->cmbInType->setCurrentIndex(0);
+    ui().cmbInType->setCurrentIndex(0);
     recorder.clear();
     w->rBtnSave->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
@@ -201,12 +202,12 @@ TEST_F(InMoneyWindowTest, SaveShowsEachCheckInItsOrder)
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
 }
 
-TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
+TEST_F(ReceivedGiftListTest, GeneratedIncomeOnCreateEditAndDelete)
 {
-    EXPECT_FALSE(w->cmbInType->isEnabled());
-    w->CDSCSR->setChecked(true);
-    EXPECT_TRUE(w->cmbInType->isEnabled());
-    EXPECT_EQ(w->cmbInType->currentText(), QStringLiteral("礼金收入"));
+    EXPECT_FALSE(ui().cmbInType->isEnabled());
+    ui().CDSCSR->setChecked(true);
+    EXPECT_TRUE(ui().cmbInType->isEnabled());
+    EXPECT_EQ(ui().cmbInType->currentText(), QStringLiteral("礼金收入"));
 
     typeCells({QStringLiteral("孙七"), QStringLiteral("婚宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
                QStringLiteral("600"), {}, {}, QStringLiteral("admin"), {}});
@@ -225,7 +226,7 @@ TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
               QStringLiteral("收礼生成收入，收：孙七"));
 
     // With the option off the gift cannot be changed.
-    w->CDSCSR->setChecked(false);
+    ui().CDSCSR->setChecked(false);
     w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("InMoney")));
     recorder.clear();
     w->rBtnEdit->click();
@@ -233,18 +234,18 @@ TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
     EXPECT_TRUE(w->rBtnAdd->isEnabled());
 
     // With it on, an edit updates the income and keeps its note.
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     w->rBtnEdit->click();
     ASSERT_TRUE(w->rBtnSave->isEnabled());
     w->DBAdvGrid1->goToCell(0, col("InMoney"));
     type(QStringLiteral("888"));
     enter();
     // Switching the option off before storing refuses the store.
-    w->CDSCSR->setChecked(false);
+    ui().CDSCSR->setChecked(false);
     recorder.clear();
     w->rBtnSave->click();
     EXPECT_EQ(recorder.texts(), QStringList{GiftRules::lockedEditMessage()});
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     recorder.clear();
     w->rBtnSave->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
@@ -262,9 +263,9 @@ TEST_F(InMoneyWindowTest, GeneratedIncomeOnCreateEditAndDelete)
     EXPECT_EQ(w->model()->rowCount(), 1);
 }
 
-TEST_F(InMoneyWindowTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
+TEST_F(ReceivedGiftListTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
 {
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("婚宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
                QStringLiteral("200"), {}, {}, QStringLiteral("admin"), {}});
     w->rBtnCancel->click();
@@ -289,14 +290,14 @@ TEST_F(InMoneyWindowTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
     EXPECT_TRUE(stored.isNull(QStringLiteral("SZInID")));
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
     // With no income left, the gift may be changed with the option off.
-    w->CDSCSR->setChecked(false);
+    ui().CDSCSR->setChecked(false);
     recorder.clear();
     w->rBtnEdit->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(w->rBtnSave->isEnabled());
 }
 
-TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
+TEST_F(ReceivedGiftListTest, CancelAndClosingDropOnlyTheRowBeingTyped)
 {
     typeCells({QStringLiteral("甲"), QStringLiteral("婚宴"), {}, {}, QStringLiteral("100"), {}, {}, QStringLiteral("admin"), {}});
     type(QStringLiteral("乙"));
@@ -319,7 +320,7 @@ TEST_F(InMoneyWindowTest, CancelAndClosingDropOnlyTheRowBeingTyped)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT InDate IS NULL FROM InMoney")).toInt(), 1);
 }
 
-TEST_F(InMoneyWindowTest, InputMethodFollowsTheColumn)
+TEST_F(ReceivedGiftListTest, InputMethodFollowsTheColumn)
 {
     // Entering 姓名 switched it on; 礼金 switches it off, 礼品 on again.
     EXPECT_EQ(im.activated.value(0), QStringLiteral("pinyin"));
@@ -340,7 +341,7 @@ TEST_F(InMoneyWindowTest, InputMethodFollowsTheColumn)
 // An impossible date is refused with a message whichever way the row is
 // stored; the date cell keeps the text and the focus and no gift is stored
 // without its date. A two-digit year is of this century.
-TEST_F(InMoneyWindowTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
+TEST_F(ReceivedGiftListTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友")});
     type(QStringLiteral("2024-13-45"));
@@ -382,7 +383,7 @@ TEST_F(InMoneyWindowTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
 
 // 99999999999.999 never reaches the table: the third decimal is refused with
 // the limits' message; the stored amount is shown whole in its column.
-TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
+TEST_F(ReceivedGiftListTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2024-10-03")});
     type(QStringLiteral("99999999999.999"));
@@ -398,16 +399,16 @@ TEST_F(InMoneyWindowTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
         EXPECT_GT(w->DBAdvGrid1->columnWidth(col(field)), needed) << field;
 }
 
-TEST_F(InMoneyWindowTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
+TEST_F(ReceivedGiftListTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
 {
     typeCells({QStringLiteral("张三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2026-05-01"),
                QStringLiteral("200"), QString(), QString(), QStringLiteral("admin"), QString()});
     ASSERT_EQ(count(QStringLiteral("InMoney")), 1);
-    EXPECT_TRUE(w->lblSameOccasion->text().isEmpty());
+    EXPECT_TRUE(ui().lblSameOccasion->text().isEmpty());
 
     // The same person again at the carried-over banquet and day, typed with a blank.
     typeCells({QStringLiteral("张 三")});
-    EXPECT_EQ(w->lblSameOccasion->text(), QStringLiteral("提示：张三 在 2026-05-01 的“婚宴”已有 1 笔记录"));
+    EXPECT_EQ(ui().lblSameOccasion->text(), QStringLiteral("提示：张三 在 2026-05-01 的“婚宴”已有 1 笔记录"));
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
     // Only a note: the row is stored as typed, and nothing asked the user.
     typeCells({{}, {}, {}, {}, {}, {}, {}, {}});
@@ -415,5 +416,5 @@ TEST_F(InMoneyWindowTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
 
     typeCells({QStringLiteral("李四")});
-    EXPECT_TRUE(w->lblSameOccasion->text().isEmpty());
+    EXPECT_TRUE(ui().lblSameOccasion->text().isEmpty());
 }

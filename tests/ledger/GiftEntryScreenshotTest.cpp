@@ -2,8 +2,7 @@
 
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneyCard.h"
+#include "GiftWindowWidgets.h"
 #include "core/widgets/NumberPad.h"
 
 #include <QApplication>
@@ -23,7 +22,7 @@ TEST_F(DbTest, GiftWindowsScreenshot)
 
     const QStringList names = {"张三", "李四", "王小明", "赵六", "钱七", "孙八", "周九", "吴十", "郑一", "冯二", "陈三", "褚四"};
     GiftStore store(db());
-    auto *w = new TfrmInMoney;
+    auto *w = new GiftListWindow(GiftKind::received());
     w->show();
     for (int i = 0; i < names.size(); ++i) {
         GiftRecord g;
@@ -55,14 +54,15 @@ TEST_F(DbTest, GiftWindowsScreenshot)
     w->grab().save(QDir(out).filePath(QStringLiteral("inmoney-list.png")));
     delete w;
 
-    TfrmInMoneyCard card(0, QStringLiteral("王五"), QStringLiteral("同学"));
-    card.edMoney1->setText(QStringLiteral("600"));
-    card.SLP->setText(QStringLiteral("茶叶"));
+    GiftCardWindow card(GiftKind::received(), 0, QStringLiteral("王五"), QStringLiteral("同学"));
+    GiftCardWidgets f(card);
+    f.edMoney1->setText(QStringLiteral("600"));
+    f.SLP->setText(QStringLiteral("茶叶"));
     card.show();
     QTest::qWait(50);
     card.grab().save(QDir(out).filePath(QStringLiteral("inmoney-card.png")));
 
-    auto *pad = ShowNumberPad(card.edMoney1);
+    auto *pad = ShowNumberPad(f.edMoney1);
     QTest::qWait(50);
     pad->grab().save(QDir(out).filePath(QStringLiteral("number-pad.png")));
     pad->close();

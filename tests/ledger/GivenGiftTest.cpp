@@ -6,8 +6,7 @@
 #include "core/platform/SoundPlayer.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/OutMoney.h"
-#include "ledger/OutMoneyTable.h"
+#include "GiftWindowWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,7 +168,7 @@ TEST_F(GivenGiftStoreTest, GiftAndExpenseAreWrittenAndDeletedTogether)
 namespace {
 
 // The list of gifts given as a user meets it: shown, active, typing into the grid.
-class OutMoneyTableTest : public DbTest
+class GivenGiftListTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -178,7 +177,7 @@ protected:
         addCategoriesAndMember(db());
         SetAppSound(&sound);
         SetAppPrinter(&printer);
-        w = new TfrmOutMoneyTable;
+        w = new GiftListWindow(GiftKind::given());
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -199,24 +198,25 @@ protected:
         }
     }
     int col(const char *field) { return w->model()->columnOf(QString::fromLatin1(field)); }
+    GiftListWidgets ui() const { return GiftListWidgets(*w); }
 
     RecordingSoundPlayer sound;
     FakePrinter printer;
-    QPointer<TfrmOutMoneyTable> w;
+    QPointer<GiftListWindow> w;
 };
 
 } // namespace
 
-TEST_F(OutMoneyTableTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
+TEST_F(GivenGiftListTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("送礼录入"));
     EXPECT_EQ(w->findChild<QCheckBox *>(QStringLiteral("cbSJ")), nullptr);
-    EXPECT_EQ(w->CDSCSR->text(), QStringLiteral("自动生成支出"));
+    EXPECT_EQ(ui().CDSCSR->text(), QStringLiteral("自动生成支出"));
     EXPECT_EQ(w->model()->headerData(col("SLMan"), Qt::Horizontal).toString(), QStringLiteral("送礼人"));
     EXPECT_EQ(w->model()->headerData(col("OutDate"), Qt::Horizontal).toString(), QStringLiteral("送礼日期"));
-    w->CDSCSR->setChecked(true);
-    ASSERT_EQ(w->cmbInType->count(), 1); // expense categories only
-    EXPECT_EQ(w->cmbInType->currentText(), QStringLiteral("人情支出"));
+    ui().CDSCSR->setChecked(true);
+    ASSERT_EQ(ui().cmbInType->count(), 1); // expense categories only
+    EXPECT_EQ(ui().cmbInType->currentText(), QStringLiteral("人情支出"));
 
     //         姓名            酒席类型   往来关系  日期           礼金   礼品  礼品价值 送礼人  说明
     typeCells({QStringLiteral("张 三"), QStringLiteral("婚宴"), QStringLiteral("朋友"), QStringLiteral("2026-05-01"),
@@ -251,9 +251,9 @@ TEST_F(OutMoneyTableTest, TypedGiftsAreStoredWithTheirExpenseAndNothingPrints)
     EXPECT_TRUE(printer.printed.isEmpty());
 }
 
-TEST_F(OutMoneyTableTest, EditAndDeleteKeepTheExpenseInStep)
+TEST_F(GivenGiftListTest, EditAndDeleteKeepTheExpenseInStep)
 {
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("寿宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
                QStringLiteral("600"), {}, {}, QStringLiteral("admin"), {}});
     w->rBtnCancel->click();
@@ -261,26 +261,26 @@ TEST_F(OutMoneyTableTest, EditAndDeleteKeepTheExpenseInStep)
     ASSERT_EQ(expenseOf(db(), gift).records, 1);
 
     // With the option off the gift cannot be changed, neither by 修改 nor by storing.
-    w->CDSCSR->setChecked(false);
+    ui().CDSCSR->setChecked(false);
     w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("OutMoney")));
     w->rBtnEdit->click();
     EXPECT_EQ(recorder.texts(), QStringList{LockedGiven});
     EXPECT_TRUE(w->rBtnAdd->isEnabled());
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     w->rBtnEdit->click();
     ASSERT_TRUE(w->rBtnSave->isEnabled());
     w->DBAdvGrid1->goToCell(0, col("OutMoney"));
     TypeText(QStringLiteral("888"));
     w->DBAdvGrid1->goToCell(0, col("OutDate"));
     TypeText(QStringLiteral("2026-06-02"));
-    w->CDSCSR->setChecked(false);
+    ui().CDSCSR->setChecked(false);
     recorder.clear();
     w->rBtnSave->click();
     EXPECT_EQ(recorder.texts(), QStringList{LockedGiven});
     EXPECT_EQ(expenseOf(db(), gift).amount, yuan(600));
 
     // With it on the expense follows the gift and keeps its note.
-    w->CDSCSR->setChecked(true);
+    ui().CDSCSR->setChecked(true);
     recorder.clear();
     w->rBtnSave->click();
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
@@ -323,7 +323,7 @@ TEST_F(OutMoneyTableTest, EditAndDeleteKeepTheExpenseInStep)
     EXPECT_EQ(w->model()->rowCount(), 0);
 }
 
-TEST_F(OutMoneyTableTest, SaveShowsTheGivenChecks)
+TEST_F(GivenGiftListTest, SaveShowsTheGivenChecks)
 {
     w->DBAdvGrid1->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
@@ -331,7 +331,7 @@ TEST_F(OutMoneyTableTest, SaveShowsTheGivenChecks)
     set("OutMoney", yuan(50).toVariant());
     const std::vector<std::pair<std::function<void()>, QString>> steps = {
         {[] {}, QStringLiteral("没有录入送礼人！")},
-        {[&] { set("SLMan", QStringLiteral("admin")); w->CDSCSR->setChecked(true); w->cmbInType->setCurrentIndex(-1); },
+        {[&] { set("SLMan", QStringLiteral("admin")); ui().CDSCSR->setChecked(true); ui().cmbInType->setCurrentIndex(-1); },
          QStringLiteral("您选择了自动生成支出，但没有选择支出类别，无法保存！")},
     };
     for (const auto &[change, message] : steps) {
@@ -345,7 +345,7 @@ TEST_F(OutMoneyTableTest, SaveShowsTheGivenChecks)
 
 namespace {
 
-class OutMoneyCardTest : public DbTest
+class GivenGiftCardTest : public DbTest
 {
 protected:
     void SetUp() override
@@ -361,7 +361,7 @@ protected:
         SetAppSound(nullptr);
         DbTest::TearDown();
     }
-    static QString labelOf(TfrmOutMoney &card, QWidget *field)
+    static QString labelOf(GiftCardWindow &card, QWidget *field)
     {
         auto *label = qobject_cast<QLabel *>(card.findChild<QFormLayout *>()->labelForField(field));
         return label ? label->text() : QString();
@@ -373,36 +373,37 @@ protected:
 
 } // namespace
 
-TEST_F(OutMoneyCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
+TEST_F(GivenGiftCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
 {
-    TfrmOutMoney card(0, QStringLiteral("王五"), QStringLiteral("同学"));
+    GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("王五"), QStringLiteral("同学"));
+    GiftCardWidgets f(card);
     EXPECT_EQ(card.windowTitle(), QStringLiteral("送礼录入"));
-    EXPECT_EQ(labelOf(card, card.DateBegin), QStringLiteral("送礼日期"));
-    EXPECT_EQ(labelOf(card, card.SLMan), QStringLiteral("送 礼 人"));
-    EXPECT_EQ(card.CDSCZR->objectName(), QStringLiteral("CDSCZR"));
-    EXPECT_EQ(card.CDSCZR->text(), QStringLiteral("自动生成支出"));
-    EXPECT_EQ(card.cmbOutType->objectName(), QStringLiteral("cmbOutType"));
-    EXPECT_EQ(card.BtnSaveClose->text(), QStringLiteral("保存退出"));
-    EXPECT_EQ(card.edEnterName->text(), QStringLiteral("王五"));
-    EXPECT_EQ(card.cmbClientStye->currentText(), QStringLiteral("同学"));
-    EXPECT_FALSE(card.cmbOutType->isEnabled());
+    EXPECT_EQ(labelOf(card, f.DateBegin), QStringLiteral("送礼日期"));
+    EXPECT_EQ(labelOf(card, f.SLMan), QStringLiteral("送 礼 人"));
+    EXPECT_EQ(f.generate->objectName(), QStringLiteral("CDSCZR"));
+    EXPECT_EQ(f.generate->text(), QStringLiteral("自动生成支出"));
+    EXPECT_EQ(f.category->objectName(), QStringLiteral("cmbOutType"));
+    EXPECT_EQ(f.BtnSaveClose->text(), QStringLiteral("保存退出"));
+    EXPECT_EQ(f.edEnterName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(f.cmbClientStye->currentText(), QStringLiteral("同学"));
+    EXPECT_FALSE(f.category->isEnabled());
 
-    card.edMoney1->setText(QStringLiteral("300"));
-    card.CDSCZR->setChecked(true);
-    ASSERT_EQ(card.cmbOutType->count(), 1);
-    card.cmbOutType->setCurrentIndex(0);
-    card.SLMan->setCurrentIndex(card.SLMan->findText(QStringLiteral("爸爸")));
-    card.BtnSaveClose->click();
+    f.edMoney1->setText(QStringLiteral("300"));
+    f.generate->setChecked(true);
+    ASSERT_EQ(f.category->count(), 1);
+    f.category->setCurrentIndex(0);
+    f.SLMan->setCurrentIndex(f.SLMan->findText(QStringLiteral("爸爸")));
+    f.BtnSaveClose->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
     EXPECT_EQ(card.result(), QDialog::Accepted);
-    ASSERT_GT(card.outId(), 0);
+    ASSERT_GT(card.giftId(), 0);
     RecordSet rs = db().query(QStringLiteral("SELECT * FROM OutMoney"));
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.text(QStringLiteral("EnterName")), QStringLiteral("王五"));
     EXPECT_EQ(rs.text(QStringLiteral("OutClientStye")), QStringLiteral("同学"));
     EXPECT_EQ(rs.text(QStringLiteral("OutDate")), QStringLiteral("2026-03-04 09:30:15"));
     EXPECT_TRUE(rs.isNull(QStringLiteral("LPJZ")));
-    const Expense e = expenseOf(db(), card.outId());
+    const Expense e = expenseOf(db(), card.giftId());
     EXPECT_EQ(e.records, 1);
     EXPECT_TRUE(e.linked);
     EXPECT_EQ(e.note, QStringLiteral("送礼生成支出，送：王五"));
@@ -410,23 +411,24 @@ TEST_F(OutMoneyCardTest, NewGiftGivenKeepsItsCaptionAndGeneratesAnExpense)
     EXPECT_EQ(e.amount, yuan(300));
 }
 
-TEST_F(OutMoneyCardTest, ChecksRefuseInOrderWithTheGivenTexts)
+TEST_F(GivenGiftCardTest, ChecksRefuseInOrderWithTheGivenTexts)
 {
-    TfrmOutMoney card(0, {}, {});
+    GiftCardWindow card(GiftKind::given(), 0, {}, {});
+    GiftCardWidgets f(card);
     const std::vector<std::pair<std::function<void()>, QString>> steps = {
         {[] {}, QStringLiteral("请输入姓名！")},
-        {[&] { card.edEnterName->setText(QStringLiteral("钱 八")); }, QStringLiteral("请输入礼金！")},
-        {[&] { card.LPJZ->setText(QStringLiteral("50")); card.CDSCZR->setChecked(true); },
+        {[&] { f.edEnterName->setText(QStringLiteral("钱 八")); }, QStringLiteral("请输入礼金！")},
+        {[&] { f.LPJZ->setText(QStringLiteral("50")); f.generate->setChecked(true); },
          QStringLiteral("你选择了自动生成支出，但没有录入礼金，请输入礼金！")},
-        {[&] { card.edMoney1->setText(QStringLiteral("100")); card.SLMan->setCurrentIndex(-1); },
+        {[&] { f.edMoney1->setText(QStringLiteral("100")); f.SLMan->setCurrentIndex(-1); },
          QStringLiteral("请选择送礼人！")},
-        {[&] { card.SLMan->setCurrentIndex(0); }, QStringLiteral("请选择支出类别！")},
-        {[&] { card.cmbOutType->setCurrentIndex(0); }, QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！")},
+        {[&] { f.SLMan->setCurrentIndex(0); }, QStringLiteral("请选择支出类别！")},
+        {[&] { f.category->setCurrentIndex(0); }, QStringLiteral("您录入了礼品价值，但没有录入礼品，请录入礼品！")},
     };
     for (const auto &[change, message] : steps) {
         change();
         recorder.clear();
-        card.rBtnSaveNew->click();
+        f.rBtnSaveNew->click();
         EXPECT_EQ(recorder.texts(), QStringList{message});
         EXPECT_EQ(countOf(db(), "OutMoney"), 0);
     }
@@ -434,30 +436,31 @@ TEST_F(OutMoneyCardTest, ChecksRefuseInOrderWithTheGivenTexts)
 
 // After 保存新添 the category list keeps the enabled state it had, with no
 // category chosen, while the option is off; the next gift generates nothing.
-TEST_F(OutMoneyCardTest, SaveNewLeavesTheCategoryListAsItWas)
+TEST_F(GivenGiftCardTest, SaveNewLeavesTheCategoryListAsItWas)
 {
-    TfrmOutMoney card(0, QStringLiteral("孙七"), {});
-    card.edMoney1->setText(QStringLiteral("100"));
-    card.SLP->setText(QStringLiteral("茶叶"));
-    card.CDSCZR->setChecked(true);
-    card.cmbOutType->setCurrentIndex(0);
-    card.rBtnSaveNew->click();
+    GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("孙七"), {});
+    GiftCardWidgets f(card);
+    f.edMoney1->setText(QStringLiteral("100"));
+    f.SLP->setText(QStringLiteral("茶叶"));
+    f.generate->setChecked(true);
+    f.category->setCurrentIndex(0);
+    f.rBtnSaveNew->click();
     EXPECT_EQ(card.windowTitle(), QStringLiteral("送礼录入"));
-    EXPECT_EQ(card.outId(), 0);
-    EXPECT_FALSE(card.CDSCZR->isChecked());
-    EXPECT_TRUE(card.CDSCZR->isEnabled());
-    EXPECT_TRUE(card.cmbOutType->isEnabled());
-    EXPECT_EQ(card.cmbOutType->currentIndex(), -1);
-    EXPECT_EQ(card.SLP->text(), QStringLiteral("茶叶"));
+    EXPECT_EQ(card.giftId(), 0);
+    EXPECT_FALSE(f.generate->isChecked());
+    EXPECT_TRUE(f.generate->isEnabled());
+    EXPECT_TRUE(f.category->isEnabled());
+    EXPECT_EQ(f.category->currentIndex(), -1);
+    EXPECT_EQ(f.SLP->text(), QStringLiteral("茶叶"));
 
-    card.edMoney1->setText(QStringLiteral("20"));
-    card.rBtnSaveNew->click();
+    f.edMoney1->setText(QStringLiteral("20"));
+    f.rBtnSaveNew->click();
     EXPECT_EQ(countOf(db(), "OutMoney"), 2);
     EXPECT_EQ(countOf(db(), "OutMoneyAccount"), 1);
-    EXPECT_TRUE(card.cmbOutType->isEnabled());
+    EXPECT_TRUE(f.category->isEnabled());
 }
 
-TEST_F(OutMoneyCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpense)
+TEST_F(GivenGiftCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpense)
 {
     GiftRecord g;
     g.enterName = QStringLiteral("周八");
@@ -467,18 +470,19 @@ TEST_F(OutMoneyCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpen
     g.receiver = QStringLiteral("admin");
     ASSERT_EQ(GiftStore(db(), GiftKind::given()).store(g, {true, QStringLiteral("人情支出")}), IncomeOutcome::Created);
 
-    TfrmOutMoney card(g.inId, {}, {});
+    GiftCardWindow card(GiftKind::given(), g.inId, {}, {});
+    GiftCardWidgets f(card);
     EXPECT_EQ(card.windowTitle(), QStringLiteral("送礼录入"));
-    EXPECT_EQ(card.edEnterName->text(), QStringLiteral("周八"));
-    EXPECT_EQ(card.edMoney1->text(), QStringLiteral("500.00"));
-    EXPECT_EQ(card.DateBegin->dateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
-    EXPECT_TRUE(card.CDSCZR->isChecked());
-    EXPECT_FALSE(card.CDSCZR->isEnabled());
-    EXPECT_EQ(card.cmbOutType->currentText(), QStringLiteral("人情支出"));
-    card.edMoney1->setText(QStringLiteral("520"));
-    card.SLMan->setCurrentIndex(card.SLMan->findText(QStringLiteral("爸爸")));
-    card.DateBegin->setDate(QDate(2026, 4, 1));
-    card.BtnSaveClose->click();
+    EXPECT_EQ(f.edEnterName->text(), QStringLiteral("周八"));
+    EXPECT_EQ(f.edMoney1->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(f.DateBegin->dateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+    EXPECT_TRUE(f.generate->isChecked());
+    EXPECT_FALSE(f.generate->isEnabled());
+    EXPECT_EQ(f.category->currentText(), QStringLiteral("人情支出"));
+    f.edMoney1->setText(QStringLiteral("520"));
+    f.SLMan->setCurrentIndex(f.SLMan->findText(QStringLiteral("爸爸")));
+    f.DateBegin->setDate(QDate(2026, 4, 1));
+    f.BtnSaveClose->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
     EXPECT_EQ(countOf(db(), "OutMoney"), 1);
     const Expense e = expenseOf(db(), g.inId);
@@ -490,38 +494,39 @@ TEST_F(OutMoneyCardTest, ExistingGiftWithExpenseLocksTheOptionAndUpdatesTheExpen
 }
 
 // A gift whose expense cannot be written is not stored either.
-TEST_F(OutMoneyCardTest, AFailedExpenseStoresNoGift)
+TEST_F(GivenGiftCardTest, AFailedExpenseStoresNoGift)
 {
     db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON OutMoneyAccount BEGIN SELECT RAISE(ABORT, 'full'); END"));
-    TfrmOutMoney card(0, QStringLiteral("吴九"), {});
-    card.edMoney1->setText(QStringLiteral("100"));
-    card.CDSCZR->setChecked(true);
-    card.cmbOutType->setCurrentIndex(0);
-    card.BtnSaveClose->click();
+    GiftCardWindow card(GiftKind::given(), 0, QStringLiteral("吴九"), {});
+    GiftCardWidgets f(card);
+    f.edMoney1->setText(QStringLiteral("100"));
+    f.generate->setChecked(true);
+    f.category->setCurrentIndex(0);
+    f.BtnSaveClose->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存失败！")});
     EXPECT_NE(card.result(), QDialog::Accepted);
-    EXPECT_EQ(card.outId(), 0);
+    EXPECT_EQ(card.giftId(), 0);
     EXPECT_EQ(countOf(db(), "OutMoney"), 0);
 }
 
-using OutMoneyCommandsTest = MdiHostTest;
+using GivenGiftCommandsTest = MdiHostTest;
 
 // 送礼录入(列表) opens the list as a child of the main window; 送礼录入(卡片) and
 // the page button 送礼录入 open the card modally.
-TEST_F(OutMoneyCommandsTest, MenuItemsAndPageButtonOpenTheGivenWindows)
+TEST_F(GivenGiftCommandsTest, MenuItemsAndPageButtonOpenTheGivenWindows)
 {
     run("N98");
     ASSERT_EQ(subs().size(), 1);
-    EXPECT_NE(qobject_cast<TfrmOutMoneyTable *>(subs().first()->widget()), nullptr);
+    EXPECT_NE(GiftWindowOfKind<GiftListWindow>(subs().first()->widget(), GiftKind::given()), nullptr);
     EXPECT_EQ(subs().first()->windowTitle(), QStringLiteral("送礼录入"));
 
     for (const std::function<void()> &open : std::vector<std::function<void()>>{
              [&] { run("N3"); }, [&] { main->pageButton(QStringLiteral("btnN3"))->click(); }}) {
         QString seen;
         QTimer::singleShot(50, [&seen] {
-            if (auto *card = qobject_cast<TfrmOutMoney *>(QApplication::activeModalWidget())) {
+            if (auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::given())) {
                 seen = card->windowTitle();
-                card->rBtnExit->click();
+                GiftCardWidgets(*card).rBtnExit->click();
             } else if (QApplication::activeModalWidget()) {
                 QApplication::activeModalWidget()->close();
             }
