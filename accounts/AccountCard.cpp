@@ -1,12 +1,12 @@
 #include "accounts/AccountCard.h"
 
-#include "accounts/AccountRules.h"
-#include "core/BrowseEdit.h"
-#include "core/CommonRoutines.h"
-#include "core/DataModule.h"
-#include "core/EnterNavigation.h"
-#include "core/PickLists.h"
-#include "core/platform/Clock.h"
+#include "accounts/base/AccountStore.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/EnterNavigation.h"
+#include "core/widgets/PickLists.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
 
@@ -43,41 +43,41 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
     setObjectName(kind.cardName);
     setWindowTitle(id > 0 ? kind.cardCaption : kind.newCardCaption);
 
-    DateBegin = NewLongDateTimeEdit(this, QStringLiteral("DateBegin"));
+    m_date = NewLongDateTimeEdit(this, QStringLiteral("DateBegin"));
     m_category = pickOnly(this, kind.categoryName());
-    edMoney1 = new AmountEdit(this);
-    edMoney1->setObjectName(QStringLiteral("edMoney1"));
-    edMoney1->setErrorMessage(QStringLiteral("金额录入有误！"));
+    m_amount = new AmountEdit(this);
+    m_amount->setObjectName(QStringLiteral("edMoney1"));
+    m_amount->setErrorMessage(QStringLiteral("金额录入有误！"));
     m_person = pickOnly(this, kind.personName());
-    edNote = new QLineEdit(this);
-    edNote->setObjectName(QStringLiteral("edNote"));
-    edNote->setMaxLength(255);
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("edNote"));
+    m_note->setMaxLength(255);
     // The summary is written in the preferred input method.
-    SetImeOnEnter(edNote, true);
+    SetImeOnEnter(m_note, true);
 
-    rBtnSaveNew = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
-    BtnSaveClose = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("BtnSaveClose"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_saveNewButton = NewButton(this, QStringLiteral("保存新添"), QStringLiteral("rBtnSaveNew"));
+    m_saveButton = NewButton(this, QStringLiteral("保存退出"), QStringLiteral("BtnSaveClose"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     auto *form = new QFormLayout;
-    form->addRow(kind.dateText(), DateBegin);
+    form->addRow(kind.dateText(), m_date);
     form->addRow(kind.categoryText(), m_category);
-    form->addRow(QStringLiteral("金    额"), edMoney1);
+    form->addRow(QStringLiteral("金    额"), m_amount);
     form->addRow(kind.personLabel, m_person);
-    form->addRow(QStringLiteral("摘    要"), edNote);
+    form->addRow(QStringLiteral("摘    要"), m_note);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(rBtnSaveNew);
-    buttons->addWidget(BtnSaveClose);
-    buttons->addWidget(rBtnExit);
+    buttons->addWidget(m_saveNewButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_exitButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
     resize(400, sizeHint().height());
 
-    connect(rBtnSaveNew, &QPushButton::clicked, this, &AccountCardWindow::rBtnSaveNewClick);
-    connect(BtnSaveClose, &QPushButton::clicked, this, &AccountCardWindow::BtnSaveCloseClick);
-    connect(rBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveNewButton, &QPushButton::clicked, this, &AccountCardWindow::saveAndAddNew);
+    connect(m_saveButton, &QPushButton::clicked, this, &AccountCardWindow::saveAndClose);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterNavigation::install(this);
 
     try {
@@ -95,11 +95,11 @@ AccountCardWindow::AccountCardWindow(const AccountKind &kind, qint64 id, QWidget
 
 void AccountCardWindow::reset()
 {
-    DateBegin->setDateTime(AppClock().now());
-    PutCaretOnYear(DateBegin);
+    m_date->setDateTime(AppClock().now());
+    PutCaretOnYear(m_date);
     m_category->setCurrentIndex(-1);
-    edMoney1->clear();
-    edNote->clear();
+    m_amount->clear();
+    m_note->clear();
     if (!m_kind.resetKeepsPerson)
         m_person->setCurrentIndex(-1);
 }
@@ -111,11 +111,11 @@ void AccountCardWindow::load()
         if (!r)
             return;
         if (r->date.isValid())
-            DateBegin->setDateTime(QDateTime(r->date.date(), QTime(0, 0)));
+            m_date->setDateTime(QDateTime(r->date.date(), QTime(0, 0)));
         SelectComboItem(m_category, r->type);
         SelectComboItem(m_person, r->man);
-        edMoney1->setText(r->amount ? r->amount->toString(2) : QString());
-        edNote->setText(r->note);
+        m_amount->setText(r->amount ? r->amount->toString(2) : QString());
+        m_note->setText(r->note);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
@@ -124,8 +124,8 @@ void AccountCardWindow::load()
 bool AccountCardWindow::save()
 {
     AccountRules::CardFields f;
-    f.amountText = edMoney1->text();
-    f.amountProblem = edMoney1->problem();
+    f.amountText = m_amount->text();
+    f.amountProblem = m_amount->problem();
     f.category = chosen(m_category);
     f.person = chosen(m_person);
     AccountRules::CardField field = AccountRules::CardField::None;
@@ -135,8 +135,8 @@ bool AccountCardWindow::save()
         // The next keys go into the field the message is about.
         switch (field) {
         case AccountRules::CardField::Amount:
-            edMoney1->setFocus(Qt::OtherFocusReason);
-            edMoney1->selectAll();
+            m_amount->setFocus(Qt::OtherFocusReason);
+            m_amount->selectAll();
             break;
         case AccountRules::CardField::Category: m_category->setFocus(Qt::OtherFocusReason); break;
         case AccountRules::CardField::Person: m_person->setFocus(Qt::OtherFocusReason); break;
@@ -147,11 +147,11 @@ bool AccountCardWindow::save()
 
     AccountRecord record;
     record.id = m_id > 0 ? m_id : 0;
-    record.date = DateBegin->dateTime();
+    record.date = m_date->dateTime();
     record.amount = Money::parse(f.amountText.trimmed());
     record.type = f.category;
     record.man = f.person;
-    record.note = edNote->text();
+    record.note = m_note->text();
     try {
         AccountStore(MainDb(), m_kind).store(record);
     } catch (const DbError &) {
@@ -164,24 +164,31 @@ bool AccountCardWindow::save()
     return true;
 }
 
-void AccountCardWindow::rBtnSaveNewClick()
+void AccountCardWindow::saveAndAddNew()
 {
     if (!save())
         return;
     // The next record keeps the member and the date chosen.
     const int person = m_person->currentIndex();
-    const QDateTime date = DateBegin->dateTime();
+    const QDateTime date = m_date->dateTime();
     m_id = 0;
     reset();
     m_person->setCurrentIndex(person);
-    DateBegin->setDateTime(date);
-    DateBegin->setFocus();
+    m_date->setDateTime(date);
+    m_date->setFocus();
     // The focus may have stayed in the date field: its caret goes to the year all the same.
-    PutCaretOnYear(DateBegin);
+    PutCaretOnYear(m_date);
 }
 
-void AccountCardWindow::BtnSaveCloseClick()
+void AccountCardWindow::saveAndClose()
 {
     if (save())
         accept();
+}
+
+bool ShowAccountCard(QWidget *parent, const AccountKind &kind, qint64 id)
+{
+    AccountCardWindow card(kind, id, parent);
+    card.exec();
+    return card.stored();
 }

@@ -1,8 +1,9 @@
 #include "accounts/AccountList.h"
 
-#include "core/DataModule.h"
-#include "core/PickLists.h"
-#include "core/WindowKeys.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
 
@@ -36,12 +37,12 @@ AccountListWindow::AccountListWindow(const AccountKind &kind, QWidget *parent)
     setObjectName(kind.listName);
     setWindowTitle(kind.listCaption);
 
-    CBJEJC = new QCheckBox(kind.categoryText() + QStringLiteral("自动继承"), this);
-    CBJEJC->setObjectName(QStringLiteral("CBJEJC"));
-    CBJEJC->setChecked(true);
-    AddControlKey(this, CBJEJC, QKeySequence(Qt::ALT | Qt::Key_J));
+    m_inheritCategory = new QCheckBox(kind.categoryText() + QStringLiteral("自动继承"), this);
+    m_inheritCategory->setObjectName(QStringLiteral("CBJEJC"));
+    m_inheritCategory->setChecked(true);
+    AddControlKey(this, m_inheritCategory, QKeySequence(Qt::ALT | Qt::Key_J));
     auto *options = new QHBoxLayout;
-    options->addWidget(CBJEJC);
+    options->addWidget(m_inheritCategory);
     options->addStretch();
 
     connect(DBAdvGrid1, &EntryGrid::lastColumnEnter, this, &AccountListWindow::onLastColumnEnter);
@@ -110,7 +111,7 @@ void AccountListWindow::onLastColumnEnter(int row)
         return;
     }
     storeAndStartNext(
-        row, [&](int newRow) { writeRecord(newRow, AccountRules::carryOver(rowRecord(row), CBJEJC->isChecked())); },
+        row, [&](int newRow) { writeRecord(newRow, AccountRules::carryOver(rowRecord(row), m_inheritCategory->isChecked())); },
         CDate);
 }
 
@@ -123,4 +124,11 @@ bool AccountListWindow::removeRow(int row)
         return false;
     }
     return true;
+}
+
+AccountListWindow *ShowAccountList(const AccountKind &kind, QWidget *parent)
+{
+    auto *w = new AccountListWindow(kind, parent);
+    ShowTaskWindow(w);
+    return w;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/AccountRules.h"
+#include "accounts/base/AccountStore.h"
 #include "core/widgets/EntryList.h"
 
 class QCheckBox;
@@ -12,16 +12,14 @@ class AccountListWindow : public EntryListWindow
 {
     Q_OBJECT
 public:
-    const AccountKind &kind() const { return m_kind; }
+    explicit AccountListWindow(const AccountKind &kind, QWidget *parent = nullptr);
 
-    QCheckBox *CBJEJC; // 收入类别自动继承 / 支出类别自动继承
+    const AccountKind &kind() const { return m_kind; }
 
     // The grid's row as a record.
     AccountRecord rowRecord(int row) const;
 
 protected:
-    AccountListWindow(const AccountKind &kind, QWidget *parent);
-
     bool storeRow(int row, bool isNew) override;
     bool removeRow(int row) override;
 
@@ -30,4 +28,8 @@ private:
     void writeRecord(int row, const AccountRecord &record);
 
     const AccountKind &m_kind;
+    QCheckBox *m_inheritCategory; // 收入类别自动继承 / 支出类别自动继承
 };
+
+// Opens a new entry list of records of the kind (MDI child or top-level window).
+AccountListWindow *ShowAccountList(const AccountKind &kind, QWidget *parent = nullptr);

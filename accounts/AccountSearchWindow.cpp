@@ -1,9 +1,11 @@
 #include "accounts/AccountSearchWindow.h"
 
-#include "accounts/AccountRules.h"
-#include "core/CommonRoutines.h"
-#include "core/DataModule.h"
-#include "core/PickLists.h"
+#include "accounts/base/AccountRules.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "accounts/AccountCard.h"
+#include "accounts/base/AccountStore.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
 
@@ -15,9 +17,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine card, QWidget *parent)
+AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, QWidget *parent)
     : SearchWindow(AccountSearchColumns(kind), kind.key, kind.amount, kind.searchCaption, kind.dateText(), parent),
-      m_card(card),
       m_kind(kind)
 {
     setObjectName(kind.searchName);
@@ -29,9 +30,9 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
         c->setEditable(false);
         c->setMinimumWidth(140);
     }
-    edNote = new QLineEdit(this);
-    edNote->setObjectName(QStringLiteral("edNote"));
-    SetImeOnEnter(edNote, true);
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("edNote"));
+    SetImeOnEnter(m_note, true);
 
     QGridLayout *criteria = criteriaLayout();
     criteria->addWidget(CBDate, 0, 0);
@@ -41,7 +42,7 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
     criteria->addWidget(label(kind.personLabel), 1, 0);
     criteria->addWidget(m_person, 1, 1);
     criteria->addWidget(label(QStringLiteral("摘   要")), 1, 2);
-    criteria->addWidget(edNote, 1, 3);
+    criteria->addWidget(m_note, 1, 3);
     criteria->addWidget(label(QStringLiteral("金    额")), 2, 0);
     criteria->addLayout(amountRange(), 2, 1);
     criteria->addLayout(matchMode(), 2, 2, 1, 2);
@@ -58,7 +59,7 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, CardRoutine ca
     }
     m_category->setCurrentIndex(0);
     m_person->setCurrentIndex(0);
-    edNote->setFocus();
+    m_note->setFocus();
     resize(720, 500);
 }
 
@@ -71,7 +72,7 @@ AccountCriteria AccountSearchWindow::criteria() const
     }
     c.category = m_category->currentText();
     c.person = m_person->currentText();
-    c.note = edNote->text();
+    c.note = m_note->text();
     c.exact = RzRadioButton1->isChecked();
     c.amountFrom = edMoney1->text();
     c.amountTo = edMoney2->text();
@@ -85,7 +86,7 @@ std::optional<SearchStatement> AccountSearchWindow::statement(QString *error)
 
 void AccountSearchWindow::editCurrent()
 {
-    editCurrentWith([this](qint64 key) { m_card(this, key); });
+    editCurrentWith([this](qint64 key) { ShowAccountCard(this, m_kind, key); });
 }
 
 void AccountSearchWindow::deleteCurrent()

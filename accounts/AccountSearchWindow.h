@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/AccountSearch.h"
+#include "accounts/base/AccountSearch.h"
 #include "core/search/SearchWindow.h"
 
 class QComboBox;
@@ -15,8 +15,6 @@ class AccountSearchWindow : public SearchWindow
 public:
     const AccountKind &kind() const { return m_kind; }
 
-    QLineEdit *edNote;
-
     // The criteria as the boxes hold them.
     AccountCriteria criteria() const;
 
@@ -24,18 +22,15 @@ public:
     void deleteCurrent(); // 删除收入 / 删除支出
 
 protected:
-    // The modal card of a record (key 0: a new one).
-    using CardRoutine = bool (*)(QWidget *parent, qint64 key);
-    AccountSearchWindow(const AccountKind &kind, CardRoutine card, QWidget *parent);
+    AccountSearchWindow(const AccountKind &kind, QWidget *parent);
 
     std::optional<SearchStatement> statement(QString *error) override;
     void rowActivated() override { editCurrent(); }
 
+private:
+    const AccountKind &m_kind;
     // The category and person lists, named by the kind (cmbInType and SRMan for incomes).
     QComboBox *m_category;
     QComboBox *m_person;
-    CardRoutine m_card;
-
-private:
-    const AccountKind &m_kind;
+    QLineEdit *m_note; // 摘要
 };

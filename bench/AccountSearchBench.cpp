@@ -3,9 +3,9 @@
 // SELECT of the same statement on the same file; and one income stored into
 // that table beside a bare one-row insert and commit.
 #include "BenchSupport.h"
-#include "accounts/AccountRules.h"
-#include "accounts/AccountSearch.h"
-#include "accounts/CategoryStore.h"
+#include "accounts/base/AccountStore.h"
+#include "accounts/base/AccountSearch.h"
+#include "accounts/base/CategoryStore.h"
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"

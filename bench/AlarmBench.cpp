@@ -5,8 +5,8 @@
 #include "BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
-#include "organiser/AgendaStore.h"
-#include "organiser/CalendarMarks.h"
+#include "organiser/base/AgendaStore.h"
+#include "organiser/base/CalendarMarks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // checked backup beside the bare sqlcipher_export it is built on, the check a
 // restore makes of the chosen file, and a whole restore with its safety copy.
 #include "BenchSupport.h"
-#include "core/BackupService.h"
-#include "core/DatabaseLock.h"
+#include "core/db/BackupService.h"
+#include "core/db/DatabaseLock.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 

@@ -3,10 +3,10 @@
 // stored gift costs in the rollback journal and in the write-ahead log, each
 // beside a bare one-row insert and commit in the same mode.
 #include "BenchSupport.h"
-#include "core/DataModule.h"
+#include "core/db/DataModule.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +75,7 @@ void BM_StartCheckedOpen(benchmark::State &state)
 {
     const QString path = bookPath();
     for (auto _ : state) {
-        TDataModule1 module;
+        DataModule module;
         module.Connect(path, Key);
         benchmark::DoNotOptimize(module.DatabaseVersion);
     }

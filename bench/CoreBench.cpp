@@ -1,5 +1,5 @@
-#include "core/Login.h"
-#include "core/Settings.h"
+#include "core/security/Login.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"

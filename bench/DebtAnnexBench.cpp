@@ -4,9 +4,10 @@
 // them, the work one thumbnail takes and its two halves (reading the stored
 // bytes, decoding them scaled), and decoding one photograph at full size, which
 // the list never does.
-#include "core/DataModule.h"
+#include "core/db/DataModule.h"
 #include "core/db/Schema.h"
-#include "debts/DebtAnnex.h"
+#include "debts/annex/AnnexPicture.h"
+#include "debts/annex/AnnexWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -43,7 +44,7 @@ QByteArray Photograph(int seed)
 struct Book
 {
     QTemporaryDir dir;
-    TDataModule1 module;
+    DataModule module;
     qint64 dedId = 0;
     qint64 firstId = 0;
     QByteArray photo;
@@ -77,7 +78,7 @@ Book &book()
 void OpenWindow(benchmark::State &state)
 {
     for (auto _ : state) {
-        TfrmDebtAnnex w(nullptr, book().dedId);
+        AnnexWindow w(nullptr, book().dedId);
         while (w.model()->isLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (w.model()->rowCount() != Pictures
@@ -96,7 +97,7 @@ void OpenWindowListOnly(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto w = std::make_unique<TfrmDebtAnnex>(nullptr, book().dedId);
+        auto w = std::make_unique<AnnexWindow>(nullptr, book().dedId);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         if (w->model()->rowCount() != Pictures)
             state.SkipWithError("list incomplete");

@@ -7,7 +7,7 @@
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "debts/DebtStore.h"
+#include "debts/base/DebtStore.h"
 
 #include <benchmark/benchmark.h>
 

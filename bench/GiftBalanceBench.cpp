@@ -3,7 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "ledger/GiftBalance.h"
+#include "ledger/base/GiftBalance.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

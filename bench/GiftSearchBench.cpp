@@ -5,9 +5,9 @@
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 #include "core/search/SearchGrid.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

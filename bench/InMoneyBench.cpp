@@ -1,11 +1,11 @@
 // Storing gifts through the list window's store path: checks, normalisation and
 // the gift with its generated income in one transaction, one row at a time as
 // Enter at a row's end does it.
-#include "core/AppPaths.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

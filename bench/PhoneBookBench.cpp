@@ -3,13 +3,13 @@
 // transaction measured apart), and the list opened under "全部".
 #include "BenchSupport.h"
 
-#include "contacts/PhoneBookStore.h"
-#include "contacts/PhoneImport.h"
-#include "contacts/SheetReader.h"
+#include "contacts/base/PhoneBookStore.h"
+#include "contacts/base/PhoneImport.h"
+#include "contacts/base/SheetReader.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/search/SearchGrid.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QCoreApplication>
 #include <QFile>

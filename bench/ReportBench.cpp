@@ -36,7 +36,7 @@ static void BM_ReceiptDocument(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        auto doc = t.render(InMoneyReportFields(gift(1)));
+        auto doc = t.render(ReceivedGiftReportFields(gift(1)));
         benchmark::DoNotOptimize(doc->pageCount());
     }
 }
@@ -52,7 +52,7 @@ static void BM_GiftBookPdf(benchmark::State &state)
     }
     QVariantList rows;
     for (int i = 0; i < state.range(0); ++i)
-        rows << InMoneyReportFields(gift(i));
+        rows << ReceivedGiftReportFields(gift(i));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("book.pdf"));
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "calculator/CalcMessageBox.h"
 
-#include "calculator/CalcMessage.h"
+#include "calculator/base/CalcMessage.h"
 
 #include <QMessageBox>
 

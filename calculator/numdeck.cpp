@@ -1,5 +1,5 @@
 // Numdeck: the calculator "Orvelle", a program of its own.
-#include "calculator/Main.h"
+#include "calculator/CalculatorWindow.h"
 #include "calculator/NumdeckIcon.h"
 #include "core/platform/QtTranslations.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     LoadQtTranslations(qtTexts);
     QApplication::setApplicationName(QStringLiteral("numdeck"));
     QApplication::setWindowIcon(NumdeckIcon());
-    TfrmMain window;
+    CalculatorWindow window;
     window.show();
     return app.exec();
 }

@@ -2,8 +2,8 @@
 
 #include "core/db/Money.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/BaseClientSelect.h"
-#include "ledger/NumberInput.h"
+#include "ledger/ClientPicker.h"
+#include "core/widgets/NumberPad.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -31,7 +31,6 @@ QString DebtAmountProblem(const QString &text, const QString &label, bool positi
 
 AmountEdit *NewDebtAmountEdit(QWidget *parent, const QString &objectName, const QString &label)
 {
-    AmountEdit::setPadOpener([](QLineEdit *field) { ShowNumberPad(field); });
     auto *e = new AmountEdit(parent);
     e->setObjectName(objectName);
     e->setErrorMessage(label + QStringLiteral("录入有误！"));
@@ -56,7 +55,7 @@ RelationCombo::RelationCombo(QWidget *parent, const QString &objectName)
 
 void RelationCombo::showPopup()
 {
-    ShowBaseClientSelect(this, -1);
+    ShowClientPicker(this, -1);
 }
 
 QLabel *NewHeading(QWidget *parent, const QString &text)

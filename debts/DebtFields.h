@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BrowseEdit.h"
+#include "core/widgets/BrowseEdit.h"
 
 #include <QComboBox>
 #include <QString>

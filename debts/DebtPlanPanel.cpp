@@ -1,6 +1,6 @@
 #include "debts/DebtPlanPanel.h"
 
-#include "core/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QComboBox>
@@ -45,26 +45,26 @@ DebtPlanPanel::DebtPlanPanel(const DebtMode &mode, QWidget *parent)
       m_mode(mode)
 {
     setObjectName(QStringLiteral("DebtPlanPanel"));
-    BeginDate = NewLongDateEdit(this, QStringLiteral("BeginDate"));
-    edBJ = new QLineEdit(this);
-    edBJ->setObjectName(QStringLiteral("edBJ"));
-    edBJ->setEnabled(false);
-    InterestSettlement = new QComboBox(this);
-    InterestSettlement->setObjectName(QStringLiteral("InterestSettlement"));
-    InterestSettlement->addItems(InterestMethodNames());
-    TXDay = spin(this, QStringLiteral("TXDay"), 0, 365, 3);
-    APR = NewDebtAmountEdit(this, QStringLiteral("APR"), QStringLiteral("年利率"));
-    HKCycle = new QComboBox(this);
-    HKCycle->setObjectName(QStringLiteral("HKCycle"));
-    HKCycle->addItems(RepaymentCycleNames());
-    HKCycle->setCurrentIndex(CycleMonthly);
-    HKBJMoneys = NewDebtAmountEdit(this, QStringLiteral("HKBJMoneys"), QStringLiteral("每次还款本金"));
-    qx = spin(this, QStringLiteral("qx"), 0, PlanMaxYears, 5);
-    qx2 = spin(this, QStringLiteral("qx2"), 0, 11, 0);
-    BCHKLXMoneys = NewDebtAmountEdit(this, QStringLiteral("BCHKLXMoneys"), QStringLiteral("每次还款利息"));
-    EndDate = NewLongDateEdit(this, QStringLiteral("EndDate"));
-    interestLabel = new QLabel(this);
-    interestLabel->setObjectName(QStringLiteral("lblInterest"));
+    m_beginDate = NewLongDateEdit(this, QStringLiteral("BeginDate"));
+    m_principalEdit = new QLineEdit(this);
+    m_principalEdit->setObjectName(QStringLiteral("edBJ"));
+    m_principalEdit->setEnabled(false);
+    m_methodBox = new QComboBox(this);
+    m_methodBox->setObjectName(QStringLiteral("InterestSettlement"));
+    m_methodBox->addItems(InterestMethodNames());
+    m_reminderDays = spin(this, QStringLiteral("TXDay"), 0, 365, 3);
+    m_rateEdit = NewDebtAmountEdit(this, QStringLiteral("APR"), QStringLiteral("年利率"));
+    m_cycleBox = new QComboBox(this);
+    m_cycleBox->setObjectName(QStringLiteral("HKCycle"));
+    m_cycleBox->addItems(RepaymentCycleNames());
+    m_cycleBox->setCurrentIndex(CycleMonthly);
+    m_principalPerPayment = NewDebtAmountEdit(this, QStringLiteral("HKBJMoneys"), QStringLiteral("每次还款本金"));
+    m_years = spin(this, QStringLiteral("qx"), 0, PlanMaxYears, 5);
+    m_months = spin(this, QStringLiteral("qx2"), 0, 11, 0);
+    m_interestPerPayment = NewDebtAmountEdit(this, QStringLiteral("BCHKLXMoneys"), QStringLiteral("每次还款利息"));
+    m_nextDate = NewLongDateEdit(this, QStringLiteral("EndDate"));
+    m_interestLabel = new QLabel(this);
+    m_interestLabel->setObjectName(QStringLiteral("lblInterest"));
 
     QLabel *heading = NewHeading(this, mode.kind + mode.planWord());
     auto *grid = new QGridLayout;
@@ -76,30 +76,30 @@ DebtPlanPanel::DebtPlanPanel(const DebtMode &mode, QWidget *parent)
         return box;
     };
     grid->addWidget(label(mode.borrowType() + QStringLiteral("日期*")), 0, 0);
-    grid->addWidget(BeginDate, 0, 1);
+    grid->addWidget(m_beginDate, 0, 1);
     grid->addWidget(label(QStringLiteral("初始") + mode.borrowType() + QStringLiteral("本金*")), 0, 2);
-    grid->addWidget(edBJ, 0, 3);
+    grid->addWidget(m_principalEdit, 0, 3);
     grid->addWidget(label(QStringLiteral("利息计算方式")), 1, 0);
-    grid->addWidget(InterestSettlement, 1, 1);
+    grid->addWidget(m_methodBox, 1, 1);
     grid->addWidget(label(QStringLiteral("提前提醒天数")), 1, 2);
-    grid->addLayout(withUnit(TXDay, QStringLiteral("天")), 1, 3);
+    grid->addLayout(withUnit(m_reminderDays, QStringLiteral("天")), 1, 3);
     grid->addWidget(label(QStringLiteral("年利率(%)")), 2, 0);
-    grid->addWidget(APR, 2, 1);
+    grid->addWidget(m_rateEdit, 2, 1);
     grid->addWidget(label(mode.verb + QStringLiteral("款周期")), 2, 2);
-    grid->addWidget(HKCycle, 2, 3);
+    grid->addWidget(m_cycleBox, 2, 3);
     grid->addWidget(label(QStringLiteral("每次") + mode.verb + QStringLiteral("款本金")), 3, 0);
-    grid->addWidget(HKBJMoneys, 3, 1);
+    grid->addWidget(m_principalPerPayment, 3, 1);
     auto *term = new QHBoxLayout;
-    term->addWidget(qx, 1);
+    term->addWidget(m_years, 1);
     term->addWidget(label(QStringLiteral("年")));
-    term->addWidget(qx2, 1);
+    term->addWidget(m_months, 1);
     term->addWidget(label(QStringLiteral("月")));
     grid->addWidget(label(mode.verb + QStringLiteral("款期限")), 3, 2);
     grid->addLayout(term, 3, 3);
-    grid->addWidget(interestLabel, 4, 0);
-    grid->addWidget(BCHKLXMoneys, 4, 1);
+    grid->addWidget(m_interestLabel, 4, 0);
+    grid->addWidget(m_interestPerPayment, 4, 1);
     grid->addWidget(label(QStringLiteral("下次") + mode.verb + QStringLiteral("款日期*")), 4, 2);
-    grid->addWidget(EndDate, 4, 3);
+    grid->addWidget(m_nextDate, 4, 3);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(heading);
@@ -107,72 +107,72 @@ DebtPlanPanel::DebtPlanPanel(const DebtMode &mode, QWidget *parent)
     layout->addStretch();
 
     auto *imeOff = new ImeOff(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{BeginDate, InterestSettlement, TXDay, APR, HKCycle, HKBJMoneys,
-                                                       qx, qx2, BCHKLXMoneys, EndDate})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_beginDate, m_methodBox, m_reminderDays, m_rateEdit, m_cycleBox, m_principalPerPayment,
+                                                       m_years, m_months, m_interestPerPayment, m_nextDate})
         w->installEventFilter(imeOff);
 
     applyMethod();
-    connect(APR, &QLineEdit::textChanged, this, &DebtPlanPanel::recalcUnlessLoading);
-    connect(HKCycle, &QComboBox::currentIndexChanged, this, &DebtPlanPanel::recalcUnlessLoading);
-    connect(qx, &QSpinBox::valueChanged, this, &DebtPlanPanel::recalcUnlessLoading);
-    connect(qx2, &QSpinBox::valueChanged, this, &DebtPlanPanel::recalcUnlessLoading);
-    connect(InterestSettlement, &QComboBox::currentIndexChanged, this, &DebtPlanPanel::methodChanged);
+    connect(m_rateEdit, &QLineEdit::textChanged, this, &DebtPlanPanel::recalcUnlessLoading);
+    connect(m_cycleBox, &QComboBox::currentIndexChanged, this, &DebtPlanPanel::recalcUnlessLoading);
+    connect(m_years, &QSpinBox::valueChanged, this, &DebtPlanPanel::recalcUnlessLoading);
+    connect(m_months, &QSpinBox::valueChanged, this, &DebtPlanPanel::recalcUnlessLoading);
+    connect(m_methodBox, &QComboBox::currentIndexChanged, this, &DebtPlanPanel::methodChanged);
 }
 
 void DebtPlanPanel::prepare(const QString &principal, const QDate &begin, bool compute)
 {
     m_loading = true;
-    edBJ->setText(principal);
-    BeginDate->setDate(begin);
-    EndDate->setDate(begin.addMonths(1));
+    m_principalEdit->setText(principal);
+    m_beginDate->setDate(begin);
+    m_nextDate->setDate(begin.addMonths(1));
     m_loading = false;
     if (compute)
-        CalcRepaymentPlan();
+        recalculate();
 }
 
 void DebtPlanPanel::showPlan(const DebtPlan &p)
 {
     m_loading = true;
-    BeginDate->setDate(p.begin);
-    TXDay->setValue(p.reminderDays);
-    HKCycle->setCurrentIndex(p.cycle);
-    APR->setText(p.rate);
-    InterestSettlement->setCurrentIndex(p.method);
+    m_beginDate->setDate(p.begin);
+    m_reminderDays->setValue(p.reminderDays);
+    m_cycleBox->setCurrentIndex(p.cycle);
+    m_rateEdit->setText(p.rate);
+    m_methodBox->setCurrentIndex(p.method);
     applyMethod();
-    HKBJMoneys->setText(p.principal.toString(2));
-    BCHKLXMoneys->setText(p.interest.toString(2));
-    qx->setValue(p.years);
-    qx2->setValue(p.months);
-    EndDate->setDate(p.next);
+    m_principalPerPayment->setText(p.principal.toString(2));
+    m_interestPerPayment->setText(p.interest.toString(2));
+    m_years->setValue(p.years);
+    m_months->setValue(p.months);
+    m_nextDate->setDate(p.next);
     m_loading = false;
 }
 
-void DebtPlanPanel::CalcRepaymentPlan()
+void DebtPlanPanel::recalculate()
 {
     PlanInput in;
-    in.principalText = edBJ->text().trimmed();
-    in.rateText = APR->text().trimmed();
-    in.years = qx->value();
-    in.months = qx2->value();
-    in.cycle = HKCycle->currentIndex();
-    in.method = InterestSettlement->currentIndex();
-    in.begin = BeginDate->date();
+    in.principalText = m_principalEdit->text().trimmed();
+    in.rateText = m_rateEdit->text().trimmed();
+    in.years = m_years->value();
+    in.months = m_months->value();
+    in.cycle = m_cycleBox->currentIndex();
+    in.method = m_methodBox->currentIndex();
+    in.begin = m_beginDate->date();
     const PlanFigures f = ::CalcRepaymentPlan(in);
     const bool was = m_loading;
     m_loading = true;
-    HKBJMoneys->setText(f.principal);
-    BCHKLXMoneys->setText(f.interest);
+    m_principalPerPayment->setText(f.principal);
+    m_interestPerPayment->setText(f.interest);
     if (f.next.isValid())
-        EndDate->setDate(f.next);
+        m_nextDate->setDate(f.next);
     m_loading = was;
 }
 
 void DebtPlanPanel::applyMethod()
 {
-    const int method = InterestSettlement->currentIndex();
-    interestLabel->setText(method == InterestSpread ? QStringLiteral("每次") + m_mode.verb + QStringLiteral("款利息")
+    const int method = m_methodBox->currentIndex();
+    m_interestLabel->setText(method == InterestSpread ? QStringLiteral("每次") + m_mode.verb + QStringLiteral("款利息")
                                                     : QStringLiteral("合计利息"));
-    HKCycle->setEnabled(method != InterestAtEnd);
+    m_cycleBox->setEnabled(method != InterestAtEnd);
 }
 
 void DebtPlanPanel::methodChanged()
@@ -180,13 +180,13 @@ void DebtPlanPanel::methodChanged()
     if (m_loading)
         return;
     applyMethod();
-    CalcRepaymentPlan();
+    recalculate();
 }
 
 void DebtPlanPanel::recalcUnlessLoading()
 {
     if (!m_loading)
-        CalcRepaymentPlan();
+        recalculate();
 }
 
 QString DebtPlanPanel::problem(QWidget **field) const
@@ -196,28 +196,28 @@ QString DebtPlanPanel::problem(QWidget **field) const
             *field = w;
         return message;
     };
-    if (InterestSettlement->currentIndex() < 0)
-        return fail(InterestSettlement, QStringLiteral("利息计算方式不能为空！"));
-    const QString rate = APR->text().trimmed();
+    if (m_methodBox->currentIndex() < 0)
+        return fail(m_methodBox, QStringLiteral("利息计算方式不能为空！"));
+    const QString rate = m_rateEdit->text().trimmed();
     if (rate.isEmpty())
-        return fail(APR, QStringLiteral("年利率不能为空！"));
+        return fail(m_rateEdit, QStringLiteral("年利率不能为空！"));
     const AmountText rateCheck = CheckAmountText(rate);
     if (rateCheck == AmountText::NotNumber)
-        return fail(APR, QStringLiteral("年利率录入有误！"));
+        return fail(m_rateEdit, QStringLiteral("年利率录入有误！"));
     PlanInput in;
-    in.principalText = edBJ->text();
+    in.principalText = m_principalEdit->text();
     in.rateText = rate;
-    in.years = qx->value();
-    in.months = qx2->value();
+    in.years = m_years->value();
+    in.months = m_months->value();
     const QString range = PlanInputProblem(in, m_mode);
     if (!range.isEmpty())
-        return fail(APR, range);
+        return fail(m_rateEdit, range);
     // The payment figures may be blank (stored as 0) or typed over.
     const struct
     {
         AmountEdit *edit;
         QString label;
-    } figures[] = {{HKBJMoneys, QStringLiteral("每次") + m_mode.verb + QStringLiteral("款本金")}, {BCHKLXMoneys, interestLabel->text()}};
+    } figures[] = {{m_principalPerPayment, QStringLiteral("每次") + m_mode.verb + QStringLiteral("款本金")}, {m_interestPerPayment, m_interestLabel->text()}};
     for (const auto &f : figures) {
         const QString text = f.edit->text().trimmed();
         const std::optional<Money> value = Money::parse(text);
@@ -233,15 +233,21 @@ QString DebtPlanPanel::problem(QWidget **field) const
 DebtPlan DebtPlanPanel::plan() const
 {
     DebtPlan p;
-    p.begin = BeginDate->date();
-    p.next = EndDate->date();
-    p.reminderDays = TXDay->value();
-    p.cycle = HKCycle->currentIndex();
-    p.rate = APR->text().trimmed();
-    p.method = InterestSettlement->currentIndex();
-    p.principal = Money::parse(HKBJMoneys->text()).value_or(Money());
-    p.interest = Money::parse(BCHKLXMoneys->text()).value_or(Money());
-    p.years = qx->value();
-    p.months = qx2->value();
+    p.begin = m_beginDate->date();
+    p.next = m_nextDate->date();
+    p.reminderDays = m_reminderDays->value();
+    p.cycle = m_cycleBox->currentIndex();
+    p.rate = m_rateEdit->text().trimmed();
+    p.method = m_methodBox->currentIndex();
+    p.principal = Money::parse(m_principalPerPayment->text()).value_or(Money());
+    p.interest = Money::parse(m_interestPerPayment->text()).value_or(Money());
+    p.years = m_years->value();
+    p.months = m_months->value();
     return p;
 }
+
+QString DebtPlanPanel::cycleText() const { return m_cycleBox->currentText(); }
+QString DebtPlanPanel::methodText() const { return m_methodBox->currentText(); }
+QString DebtPlanPanel::principalPerPaymentText() const { return m_principalPerPayment->text(); }
+QString DebtPlanPanel::rateText() const { return m_rateEdit->text(); }
+QString DebtPlanPanel::interestText() const { return m_interestPerPayment->text(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debts/DebtFields.h"
-#include "debts/DebtStore.h"
+#include "debts/base/DebtStore.h"
 
 #include <QWidget>
 
@@ -22,28 +22,23 @@ class DebtPlanPanel : public QWidget
 public:
     explicit DebtPlanPanel(const DebtMode &mode, QWidget *parent = nullptr);
 
-    QDateEdit *BeginDate;
-    QLineEdit *edBJ;
-    QComboBox *InterestSettlement;
-    QSpinBox *TXDay;
-    AmountEdit *APR;
-    QComboBox *HKCycle;
-    AmountEdit *HKBJMoneys;
-    QSpinBox *qx;
-    QSpinBox *qx2;
-    AmountEdit *BCHKLXMoneys;
-    QDateEdit *EndDate;
-    QLabel *interestLabel;
+    QLabel *interestLabel() const { return m_interestLabel; }
 
     // A new plan for the principal from the start date: the next date one month
     // on; the figures computed when compute is set, else left empty.
     void prepare(const QString &principal, const QDate &begin, bool compute);
     // A stored plan exactly as stored; nothing is recomputed.
     void showPlan(const DebtPlan &plan);
-    void CalcRepaymentPlan();
+    void recalculate();
     // The first field that stops the plan from being stored, with its message.
     QString problem(QWidget **field = nullptr) const;
     DebtPlan plan() const;
+    // The fields as they read, for the wizard's summary.
+    QString cycleText() const;
+    QString methodText() const;
+    QString principalPerPaymentText() const;
+    QString rateText() const;
+    QString interestText() const;
 
 private:
     void methodChanged();
@@ -52,4 +47,17 @@ private:
 
     const DebtMode &m_mode;
     bool m_loading = false;
+
+    QDateEdit *m_beginDate = nullptr;
+    QLineEdit *m_principalEdit = nullptr;
+    QComboBox *m_methodBox = nullptr;
+    QSpinBox *m_reminderDays = nullptr;
+    AmountEdit *m_rateEdit = nullptr;
+    QComboBox *m_cycleBox = nullptr;
+    AmountEdit *m_principalPerPayment = nullptr;
+    QSpinBox *m_years = nullptr;
+    QSpinBox *m_months = nullptr;
+    AmountEdit *m_interestPerPayment = nullptr;
+    QDateEdit *m_nextDate = nullptr;
+    QLabel *m_interestLabel = nullptr;
 };

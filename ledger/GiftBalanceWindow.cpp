@@ -1,15 +1,15 @@
 #include "ledger/GiftBalanceWindow.h"
-#include "core/BrowseEdit.h"
-#include "core/DataModule.h"
-#include "core/Settings.h"
-#include "core/WindowHost.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/db/DataModule.h"
+#include "core/settings/Settings.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
-#include "ledger/Charts.h"
-#include "ledger/OutMoney.h"
+#include "ledger/ChartsWindow.h"
+#include "ledger/GiftCard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,8 +66,7 @@ QTableView *newGrid(QWidget *parent, const QString &objectName)
 
 QList<Money> HouseholdReturnFigures()
 {
-    return ReturnFigures(AppSettings().readString(QStringLiteral("Gifts"), QStringLiteral("ReturnFigures"),
-                                                  DefaultReturnFigures()));
+    return ReturnFigures(AppConfig().text(Settings::GiftReturnFigures));
 }
 
 void GiftBalanceModel::setRows(QVector<BalanceRow> rows)
@@ -133,7 +132,7 @@ QVariant GiftBalanceModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
+GiftBalanceWindow::GiftBalanceWindow(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmGiftBalance"));
@@ -179,18 +178,18 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     layout->addWidget(lblCount);
     resize(900, 520);
 
-    connect(btnRefresh, &QPushButton::clicked, this, &TfrmGiftBalance::refresh);
-    connect(btnExport, &QPushButton::clicked, this, &TfrmGiftBalance::exportToExcel);
+    connect(btnRefresh, &QPushButton::clicked, this, &GiftBalanceWindow::refresh);
+    connect(btnExport, &QPushButton::clicked, this, &GiftBalanceWindow::exportToExcel);
     connect(btnPreview, &QPushButton::clicked, this, [this] { print(ReportAction::Preview); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(ReportAction::Print); });
-    connect(btnCharts, &QPushButton::clicked, this, [] { ShowCharts(nullptr, TfrmCharts::GiftsYearly); });
+    connect(btnCharts, &QPushButton::clicked, this, [] { ShowCharts(nullptr, ChartsWindow::GiftsYearly); });
     connect(btnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
     AddStandardButtonKeys(this, {btnExit});
     AddLeaveKeys(gridBalance);
-    connect(cmbRelation, &QComboBox::currentTextChanged, this, &TfrmGiftBalance::applyFilter);
-    connect(edFilter, &QLineEdit::textChanged, this, &TfrmGiftBalance::applyFilter);
-    connect(chkOwed, &QCheckBox::toggled, this, &TfrmGiftBalance::applyFilter);
-    connect(gridBalance->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmGiftBalance::sortBy);
+    connect(cmbRelation, &QComboBox::currentTextChanged, this, &GiftBalanceWindow::applyFilter);
+    connect(edFilter, &QLineEdit::textChanged, this, &GiftBalanceWindow::applyFilter);
+    connect(chkOwed, &QCheckBox::toggled, this, &GiftBalanceWindow::applyFilter);
+    connect(gridBalance->horizontalHeader(), &QHeaderView::sectionClicked, this, &GiftBalanceWindow::sortBy);
     connect(gridBalance, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (QDialog *d = historyOf(i.row())) {
             d->exec();
@@ -202,7 +201,7 @@ TfrmGiftBalance::TfrmGiftBalance(QWidget *parent)
     refresh();
 }
 
-void TfrmGiftBalance::refresh()
+void GiftBalanceWindow::refresh()
 {
     try {
         m_all = GiftBalance(MainDb());
@@ -227,7 +226,7 @@ void TfrmGiftBalance::refresh()
     applyFilter();
 }
 
-void TfrmGiftBalance::applyFilter()
+void GiftBalanceWindow::applyFilter()
 {
     BalanceFilter f;
     f.relation = cmbRelation->currentText() == AllRelations ? QString() : cmbRelation->currentText();
@@ -257,7 +256,7 @@ void TfrmGiftBalance::applyFilter()
         gridBalance->selectRow(0);
 }
 
-void TfrmGiftBalance::sortBy(int column)
+void GiftBalanceWindow::sortBy(int column)
 {
     if (column < 0 || column >= int(BalanceColumn::Count))
         return;
@@ -269,13 +268,13 @@ void TfrmGiftBalance::sortBy(int column)
     applyFilter();
 }
 
-QDialog *TfrmGiftBalance::historyOf(int row)
+QDialog *GiftBalanceWindow::historyOf(int row)
 {
     if (row < 0 || row >= model->rowCount())
         return nullptr;
-    auto *history = new TfrmGiftHistory(model->rows()[row], this);
+    auto *history = new GiftHistoryDialog(model->rows()[row], this);
     // The row behind follows every gift stored from the history.
-    connect(history, &TfrmGiftHistory::changed, this, [this, history] {
+    connect(history, &GiftHistoryDialog::changed, this, [this, history] {
         refresh();
         const BalanceRow &p = history->person();
         for (int r = 0; r < model->rowCount(); ++r)
@@ -287,14 +286,14 @@ QDialog *TfrmGiftBalance::historyOf(int row)
     return history;
 }
 
-QString TfrmGiftBalance::exportToExcel()
+QString GiftBalanceWindow::exportToExcel()
 {
     if (model->rowCount() == 0)
         return {};
     return ExportGridToExcel(Caption, gridBalance);
 }
 
-QVariantMap TfrmGiftBalance::reportFields() const
+QVariantMap GiftBalanceWindow::reportFields() const
 {
     QVariantList rows;
     Money received, given;
@@ -319,14 +318,14 @@ QVariantMap TfrmGiftBalance::reportFields() const
             {QStringLiteral("Balance"), (received - given).toString()}};
 }
 
-bool TfrmGiftBalance::print(ReportAction action)
+bool GiftBalanceWindow::print(ReportAction action)
 {
     if (model->rowCount() == 0)
         return false;
     return RunReport(this, Caption, reportFields(), action);
 }
 
-TfrmGiftHistory::TfrmGiftHistory(const BalanceRow &person, QWidget *parent)
+GiftHistoryDialog::GiftHistoryDialog(const BalanceRow &person, QWidget *parent)
     : QDialog(parent)
     , m_person(person)
 {
@@ -343,12 +342,12 @@ TfrmGiftHistory::TfrmGiftHistory(const BalanceRow &person, QWidget *parent)
     layout->addWidget(gridHistory, 1);
     layout->addWidget(lblSummary);
     resize(720, 420);
-    connect(btnReturnGift, &QPushButton::clicked, this, &TfrmGiftHistory::btnReturnGiftClick);
+    connect(btnReturnGift, &QPushButton::clicked, this, &GiftHistoryDialog::btnReturnGiftClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     load();
 }
 
-void TfrmGiftHistory::showSummary()
+void GiftHistoryDialog::showSummary()
 {
     const BalanceRow &p = m_person;
     lblSummary->setText(QStringLiteral("收礼 %1 次 %2，送礼 %3 次 %4，差额 %5")
@@ -358,7 +357,7 @@ void TfrmGiftHistory::showSummary()
                             .arg(p.given.toString(), p.balance().toString()));
 }
 
-void TfrmGiftHistory::load()
+void GiftHistoryDialog::load()
 {
     auto *m = qobject_cast<QStandardItemModel *>(gridHistory->model());
     if (!m) {
@@ -398,19 +397,19 @@ void TfrmGiftHistory::load()
     FitFigureColumns(gridHistory, {3, 5});
 }
 
-TfrmOutMoney *TfrmGiftHistory::returnCard()
+GiftCardWindow *GiftHistoryDialog::returnCard()
 {
-    auto *card = new TfrmOutMoney(0, m_person.name, m_person.relation, this);
+    auto *card = new GiftCardWindow(GiftKind::given(), 0, m_person.name, m_person.relation, this);
     const Money suggested = SuggestedReturn(m_person.lastReceivedAmount, HouseholdReturnFigures());
     if (!suggested.isZero())
-        card->edMoney1->setText(suggested.isWhole() ? QString::number(suggested.units() / Money::Scale)
-                                                    : suggested.toString());
+        card->suggestAmount(suggested.isWhole() ? QString::number(suggested.units() / Money::Scale)
+                                                : suggested.toString());
     return card;
 }
 
-void TfrmGiftHistory::btnReturnGiftClick()
+void GiftHistoryDialog::btnReturnGiftClick()
 {
-    TfrmOutMoney *card = returnCard();
+    GiftCardWindow *card = returnCard();
     card->exec();
     const bool stored = card->stored();
     delete card;
@@ -427,9 +426,9 @@ void TfrmGiftHistory::btnReturnGiftClick()
     emit changed();
 }
 
-TfrmGiftBalance *ShowGiftBalance(QWidget *parent)
+GiftBalanceWindow *ShowGiftBalance(QWidget *parent)
 {
-    auto *w = new TfrmGiftBalance(parent);
+    auto *w = new GiftBalanceWindow(parent);
     ShowTaskWindow(w);
     return w;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/GiftBalance.h"
+#include "ledger/base/GiftBalance.h"
 #include "ledger/Report.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TfrmOutMoney;
+class GiftCardWindow;
 
 // The balance rows as a read-only table, one column per BalanceColumn.
 class GiftBalanceModel : public QAbstractTableModel
@@ -35,11 +35,11 @@ private:
 };
 
 // "礼尚往来对账": what passed between the family and each person, both ways.
-class TfrmGiftBalance : public QWidget
+class GiftBalanceWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmGiftBalance(QWidget *parent = nullptr);
+    explicit GiftBalanceWindow(QWidget *parent = nullptr);
 
     QComboBox *cmbRelation;  // 全部 or one relation
     QLineEdit *edFilter;     // name or pinyin initials
@@ -71,11 +71,11 @@ private:
 };
 
 // A person's gifts both ways in date order, with 回礼 to give back.
-class TfrmGiftHistory : public QDialog
+class GiftHistoryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmGiftHistory(const BalanceRow &person, QWidget *parent = nullptr);
+    GiftHistoryDialog(const BalanceRow &person, QWidget *parent = nullptr);
 
     QTableView *gridHistory;
     QPushButton *btnReturnGift;
@@ -84,7 +84,7 @@ public:
 
     // The gifts-given card for the return: name and relation filled in, the
     // amount suggested from their last gift and the household's figures.
-    TfrmOutMoney *returnCard();
+    GiftCardWindow *returnCard();
     // Opens that card modally and reads the history again when something was stored.
     void btnReturnGiftClick();
     const BalanceRow &person() const { return m_person; }
@@ -103,4 +103,4 @@ private:
 QList<Money> HouseholdReturnFigures();
 
 // Opens a new balance window (MDI child or top-level window).
-TfrmGiftBalance *ShowGiftBalance(QWidget *parent = nullptr);
+GiftBalanceWindow *ShowGiftBalance(QWidget *parent = nullptr);

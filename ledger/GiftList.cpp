@@ -1,14 +1,14 @@
 #include "ledger/GiftList.h"
 
-#include "core/BrowseEdit.h"
-#include "core/DataModule.h"
-#include "core/PickLists.h"
-#include "core/WindowHost.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/PickLists.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/EnumStore.h"
-#include "ledger/GiftBalance.h"
+#include "ledger/base/EnumStore.h"
+#include "ledger/base/GiftBalance.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,63 +68,63 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     setObjectName(kind.listName);
     setWindowTitle(kind.caption);
 
-    CBJEJC = new QCheckBox(QStringLiteral("礼金自动继承"), this);
-    CBJEJC->setObjectName(QStringLiteral("CBJEJC"));
-    CBJEJC->setChecked(true);
-    CBWLGX = new QCheckBox(QStringLiteral("往来关系自动继承"), this);
-    CBWLGX->setObjectName(QStringLiteral("CBWLGX"));
-    CBWLGX->setChecked(true);
-    CDSCSR = new QCheckBox(kind.generateText(), this);
-    CDSCSR->setObjectName(QStringLiteral("CDSCSR"));
-    auto *lbInType = new QLabel(kind.categoryText(), this);
-    cmbInType = new QComboBox(this);
-    cmbInType->setObjectName(QStringLiteral("cmbInType"));
-    cmbInType->setMinimumWidth(120);
-    cmbInType->setEnabled(false);
+    m_inheritAmount = new QCheckBox(QStringLiteral("礼金自动继承"), this);
+    m_inheritAmount->setObjectName(QStringLiteral("CBJEJC"));
+    m_inheritAmount->setChecked(true);
+    m_inheritRelation = new QCheckBox(QStringLiteral("往来关系自动继承"), this);
+    m_inheritRelation->setObjectName(QStringLiteral("CBWLGX"));
+    m_inheritRelation->setChecked(true);
+    m_generate = new QCheckBox(kind.generateText(), this);
+    m_generate->setObjectName(QStringLiteral("CDSCSR"));
+    auto *categoryLabel = new QLabel(kind.categoryText(), this);
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("cmbInType"));
+    m_category->setMinimumWidth(120);
+    m_category->setEnabled(false);
     if (kind.receiptOption) {
-        cbSJ = new QCheckBox(QStringLiteral("打印收据"), this);
-        cbSJ->setObjectName(QStringLiteral("cbSJ"));
+        m_printReceipt = new QCheckBox(QStringLiteral("打印收据"), this);
+        m_printReceipt->setObjectName(QStringLiteral("cbSJ"));
     }
 
     auto *options = new QHBoxLayout;
-    options->addWidget(CBJEJC);
-    options->addWidget(CBWLGX);
+    options->addWidget(m_inheritAmount);
+    options->addWidget(m_inheritRelation);
     options->addSpacing(12);
-    options->addWidget(CDSCSR);
-    options->addWidget(lbInType);
-    options->addWidget(cmbInType);
-    if (cbSJ) {
+    options->addWidget(m_generate);
+    options->addWidget(categoryLabel);
+    options->addWidget(m_category);
+    if (m_printReceipt) {
         options->addSpacing(12);
-        options->addWidget(cbSJ);
+        options->addWidget(m_printReceipt);
     }
     options->addStretch();
 
     DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    AddControlKey(this, CBJEJC, QKeySequence(Qt::ALT | Qt::Key_J));
-    AddControlKey(this, CBWLGX, QKeySequence(Qt::ALT | Qt::Key_G));
-    AddControlKey(this, CDSCSR, QKeySequence(Qt::ALT | Qt::Key_R));
-    if (cbSJ)
-        AddControlKey(this, cbSJ, QKeySequence(Qt::ALT | Qt::Key_P));
+    AddControlKey(this, m_inheritAmount, QKeySequence(Qt::ALT | Qt::Key_J));
+    AddControlKey(this, m_inheritRelation, QKeySequence(Qt::ALT | Qt::Key_G));
+    AddControlKey(this, m_generate, QKeySequence(Qt::ALT | Qt::Key_R));
+    if (m_printReceipt)
+        AddControlKey(this, m_printReceipt, QKeySequence(Qt::ALT | Qt::Key_P));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *print = PopupMenu1->addAction(QStringLiteral("打印收据"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *print = m_popupMenu->addAction(QStringLiteral("打印收据"));
     print->setObjectName(QStringLiteral("N1"));
-    QAction *preview = PopupMenu1->addAction(QStringLiteral("打印预览"));
+    QAction *preview = m_popupMenu->addAction(QStringLiteral("打印预览"));
     preview->setObjectName(QStringLiteral("N2"));
-    QAction *design = PopupMenu1->addAction(QStringLiteral("设计模板"));
+    QAction *design = m_popupMenu->addAction(QStringLiteral("设计模板"));
     design->setObjectName(QStringLiteral("N3"));
     connect(print, &QAction::triggered, this, [this] { printReceipt(ReportAction::Print); });
     connect(preview, &QAction::triggered, this, [this] { printReceipt(ReportAction::Preview); });
     connect(design, &QAction::triggered, this, [this] { printReceipt(ReportAction::Design); });
     connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { m_popupMenu->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
 
     resize(900, 480);
 
-    connect(CDSCSR, &QCheckBox::toggled, this, [this](bool on) {
-        cmbInType->setEnabled(on);
-        cmbInType->setCurrentIndex(on && cmbInType->count() > 0 ? 0 : -1);
+    connect(m_generate, &QCheckBox::toggled, this, [this](bool on) {
+        m_category->setEnabled(on);
+        m_category->setCurrentIndex(on && m_category->count() > 0 ? 0 : -1);
     });
     connect(DBAdvGrid1, &EntryGrid::lastColumnEnter, this, &GiftListWindow::onLastColumnEnter);
 
@@ -145,15 +145,15 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
             ShowNotice(parent, QStringLiteral("保存失败！"));
             return false;
         };
-        FillCombo(cmbInType, CategoryItems(db, kind.categoryType));
-        cmbInType->setCurrentIndex(-1);
+        FillCombo(m_category, CategoryItems(db, kind.categoryType));
+        m_category->setCurrentIndex(-1);
     } catch (const DbError &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"));
     }
-    lblSameOccasion = new QLabel(this);
-    lblSameOccasion->setObjectName(QStringLiteral("lblSameOccasion"));
-    lblSameOccasion->setStyleSheet(QStringLiteral("color: #a05a00;"));
-    finishLayout(options, lblSameOccasion);
+    m_sameOccasionNote = new QLabel(this);
+    m_sameOccasionNote->setObjectName(QStringLiteral("lblSameOccasion"));
+    m_sameOccasionNote->setStyleSheet(QStringLiteral("color: #a05a00;"));
+    finishLayout(options, m_sameOccasionNote);
 }
 
 GiftRecord GiftListWindow::rowRecord(int row) const
@@ -212,7 +212,7 @@ bool GiftListWindow::storeRow(int row, bool isNew)
 {
     GiftStore store(MainDb(), m_kind);
     GiftRecord gift = rowRecord(row);
-    const IncomeOption income{CDSCSR->isChecked(), cmbInType->currentIndex() >= 0 ? cmbInType->currentText() : QString()};
+    const IncomeOption income{m_generate->isChecked(), m_category->currentIndex() >= 0 ? m_category->currentText() : QString()};
     try {
         if (!isNew && store.hasGenerated(gift.inId) && !income.generate) {
             ShowNotice(this, GiftRules::lockedEditMessage(m_kind));
@@ -235,8 +235,8 @@ bool GiftListWindow::storeRow(int row, bool isNew)
 
 void GiftListWindow::afterStore(int row, bool isNew)
 {
-    if (cbSJ && cbSJ->isChecked() && isNew)
-        PrintInMoneyReceipt(this, receiptFields(row), ReportAction::Print);
+    if (m_printReceipt && m_printReceipt->isChecked() && isNew)
+        PrintGiftReceipt(this, receiptFields(row), ReportAction::Print);
     if (m_outcome == IncomeOutcome::NoCategory)
         ShowNotice(this, GiftRules::noCategoryMessage(m_kind));
     else if (m_outcome == IncomeOutcome::NoAmount)
@@ -257,7 +257,7 @@ void GiftListWindow::onLastColumnEnter(int row)
     storeAndStartNext(
         row,
         [&](int newRow) {
-            writeRecord(newRow, GiftRules::carryOver(rowRecord(row), CBJEJC->isChecked(), CBWLGX->isChecked()));
+            writeRecord(newRow, GiftRules::carryOver(rowRecord(row), m_inheritAmount->isChecked(), m_inheritRelation->isChecked()));
         },
         CName);
 }
@@ -265,7 +265,7 @@ void GiftListWindow::onLastColumnEnter(int row)
 bool GiftListWindow::mayEdit(int row)
 {
     try {
-        if (GiftStore(MainDb(), m_kind).hasGenerated(model()->rowKey(row)) && !CDSCSR->isChecked()) {
+        if (GiftStore(MainDb(), m_kind).hasGenerated(model()->rowKey(row)) && !m_generate->isChecked()) {
             ShowNotice(this, GiftRules::lockedEditMessage(m_kind));
             return false;
         }
@@ -296,7 +296,7 @@ void GiftListWindow::printReceipt(ReportAction action)
         if (row < 0 || row >= model()->rowCount())
             row = model()->rowCount() - 1;
     }
-    PrintInMoneyReceipt(this, row >= 0 && row < model()->rowCount() ? receiptFields(row) : QVariantMap(), action);
+    PrintGiftReceipt(this, row >= 0 && row < model()->rowCount() ? receiptFields(row) : QVariantMap(), action);
 }
 
 void GiftListWindow::rowTyped(int row)
@@ -308,10 +308,17 @@ void GiftListWindow::rowTyped(int row)
     } catch (const DbError &) {
         // Only a note: the row is stored as ever.
     }
-    lblSameOccasion->setText(SameOccasionHint(g.enterName, g.occasion, g.date.date(), count));
+    m_sameOccasionNote->setText(SameOccasionHint(g.enterName, g.occasion, g.date.date(), count));
 }
 
 void GiftListWindow::rowLeft()
 {
-    lblSameOccasion->clear();
+    m_sameOccasionNote->clear();
+}
+
+GiftListWindow *ShowGiftList(const GiftKind &kind, QWidget *parent)
+{
+    auto *w = new GiftListWindow(kind, parent);
+    ShowTaskWindow(w);
+    return w;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/EntryList.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 #include "ledger/Report.h"
 
 class QCheckBox;
@@ -17,15 +17,9 @@ class GiftListWindow : public EntryListWindow
 {
     Q_OBJECT
 public:
-    const GiftKind &kind() const { return m_kind; }
+    explicit GiftListWindow(const GiftKind &kind, QWidget *parent = nullptr);
 
-    QCheckBox *CBJEJC;   // 礼金自动继承
-    QCheckBox *CBWLGX;   // 往来关系自动继承
-    QCheckBox *CDSCSR;   // 自动生成收入 / 自动生成支出
-    QComboBox *cmbInType; // its category
-    QCheckBox *cbSJ = nullptr; // 打印收据, where the kind offers it
-    QMenu *PopupMenu1;
-    QLabel *lblSameOccasion; // quiet note: the name has a gift at this occasion on this day
+    const GiftKind &kind() const { return m_kind; }
 
     void printReceipt(ReportAction action);
 
@@ -34,8 +28,6 @@ public:
     QVariantMap receiptFields(int row) const;
 
 protected:
-    GiftListWindow(const GiftKind &kind, QWidget *parent);
-
     // The checks, normalisation, the store with its generated record. False
     // when refused or failed (the row stays in editing).
     bool storeRow(int row, bool isNew) override;
@@ -52,4 +44,15 @@ private:
 
     const GiftKind &m_kind;
     IncomeOutcome m_outcome = IncomeOutcome::None;
+
+    QCheckBox *m_inheritAmount;   // 礼金自动继承
+    QCheckBox *m_inheritRelation; // 往来关系自动继承
+    QCheckBox *m_generate;        // 自动生成收入 / 自动生成支出
+    QComboBox *m_category;        // its category
+    QCheckBox *m_printReceipt = nullptr; // 打印收据, where the kind offers it
+    QMenu *m_popupMenu;
+    QLabel *m_sameOccasionNote; // quiet note: the name has a gift at this occasion on this day
 };
+
+// Opens a new entry list of gifts of the kind (MDI child or top-level window).
+GiftListWindow *ShowGiftList(const GiftKind &kind, QWidget *parent = nullptr);

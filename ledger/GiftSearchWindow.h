@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/search/SearchWindow.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,13 +16,6 @@ class GiftSearchWindow : public SearchWindow
 public:
     GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent = nullptr);
 
-    QComboBox *cmbClientStye;
-    QComboBox *cmbClientName;
-    QLineEdit *edEnterName;
-    QLineEdit *edNote;
-    QLineEdit *SLP;
-    QComboBox *SLMan;
-
     // The criteria as the boxes hold them.
     GiftCriteria criteria() const;
 
@@ -35,12 +28,15 @@ protected:
     std::optional<SearchStatement> statement(QString *error) override;
     void rowActivated() override { editCurrent(); }
 
-    // The modal card of a gift (key 0: a new one with the default name and relation).
-    using CardRoutine = bool (*)(QWidget *parent, qint64 key, const QString &defaultName,
-                                 const QString &defaultRelation);
-
     const GiftSearchKind &m_kind;
-    const GiftKind &m_giftKind;  // what the store writes: received or given
-    CardRoutine m_card;          // this kind's card
-    CardRoutine m_otherCard;     // the card of the other kind, for the same person
+    const GiftKind &m_giftKind;      // what the store writes and the card shows: received or given
+    const GiftKind &m_otherGiftKind; // the other kind, whose card 添加此人…信息 opens
+
+private:
+    QComboBox *m_relation;
+    QComboBox *m_occasion;
+    QLineEdit *m_name;
+    QLineEdit *m_note;
+    QLineEdit *m_present;
+    QComboBox *m_person; // who received or gave the gift
 };

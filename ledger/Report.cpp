@@ -1,8 +1,8 @@
 #include "ledger/Report.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/Money.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Printer.h"
 #include "ledger/ReportTemplate.h"
@@ -90,7 +90,7 @@ QString MoneyInCapitals(const Money &amount)
     return negative ? QStringLiteral("负") + out : out;
 }
 
-QVariantMap InMoneyReportFields(const QVariantMap &gift)
+QVariantMap ReceivedGiftReportFields(const QVariantMap &gift)
 {
     QVariantMap fields;
     for (auto it = gift.begin(); it != gift.end(); ++it)
@@ -181,7 +181,7 @@ bool PrintReportDocument(QWidget *parent, QTextDocument &doc, const QPageLayout 
     return true;
 }
 
-bool PrintInMoneyReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action)
+bool PrintGiftReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action)
 {
-    return RunReport(parent, QStringLiteral("收礼收据"), InMoneyReportFields(gift), action);
+    return RunReport(parent, QStringLiteral("收礼收据"), ReceivedGiftReportFields(gift), action);
 }

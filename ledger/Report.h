@@ -30,12 +30,12 @@ bool PrintReportDocument(QWidget *parent, QTextDocument &doc, const QPageLayout 
 // The receipt of one gift received; the fields are the InMoney columns of the
 // gift by name (InID, EnterName, InClientName, InClientStye, InDate, InMoney,
 // SLP, LPJZ, SLMan, InNote).
-bool PrintInMoneyReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action);
+bool PrintGiftReceipt(QWidget *parent, const QVariantMap &gift, ReportAction action);
 
 // The fields of a gift received as its report shows them: every column by name,
 // InDate as the day (yyyy-MM-dd), InMoney and LPJZ with two decimals,
 // InMoneyCapital the amount in capital numerals (壹佰元整), PrintDate today.
-QVariantMap InMoneyReportFields(const QVariantMap &gift);
+QVariantMap ReceivedGiftReportFields(const QVariantMap &gift);
 
 // An amount in the capital numerals of receipts and cheques, to the fen:
 // 1234.5 -> "壹仟贰佰叁拾肆元伍角", 1001 -> "壹仟零壹元整".

@@ -1,6 +1,6 @@
 #include "ledger/ReportTemplate.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/Money.h"
 
 #include <QDate>

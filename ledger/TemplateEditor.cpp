@@ -1,7 +1,7 @@
 #include "ledger/TemplateEditor.h"
 
 #include "core/platform/MessageBox.h"
-#include "core/PrivateFiles.h"
+#include "core/settings/PrivateFiles.h"
 #include "core/platform/Printer.h"
 #include "ledger/ReportTemplate.h"
 
@@ -32,25 +32,25 @@ TemplateEditor::TemplateEditor(const QString &path, const QVariantMap &fields, Q
     ReportTemplate t;
     t.load(path);
 
-    edSource = new QPlainTextEdit(this);
-    edSource->setObjectName(QStringLiteral("edSource"));
-    edSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edSource->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edSource->setPlainText(t.source());
+    m_source = new QPlainTextEdit(this);
+    m_source->setObjectName(QStringLiteral("edSource"));
+    m_source->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_source->setPlainText(t.source());
 
     // Previewing goes to a PDF printer object: it never touches an installed printer.
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
-    Preview = new QPrintPreviewWidget(m_printer.get(), this);
-    Preview->setObjectName(QStringLiteral("Preview"));
-    Preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-    Preview->setZoomMode(QPrintPreviewWidget::FitInView);
-    connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         ReportTemplate t;
-        t.setSource(edSource->toPlainText());
+        t.setSource(m_source->toPlainText());
         const QString error = t.error();
-        lblError->setText(error.isEmpty() ? QString() : QStringLiteral("模板错误：") + error);
-        lblError->setVisible(!error.isEmpty());
+        m_error->setText(error.isEmpty() ? QString() : QStringLiteral("模板错误：") + error);
+        m_error->setVisible(!error.isEmpty());
         if (!error.isEmpty())
             return;
         auto doc = t.render(m_fields);
@@ -59,22 +59,22 @@ TemplateEditor::TemplateEditor(const QString &path, const QVariantMap &fields, Q
         PrintDocument(*doc, printer);
     });
 
-    lblError = new QLabel(this);
-    lblError->setObjectName(QStringLiteral("lblError"));
-    lblError->setStyleSheet(QStringLiteral("color: #b00020;"));
-    lblError->setWordWrap(true);
-    lblError->hide();
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("lblError"));
+    m_error->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_error->setWordWrap(true);
+    m_error->hide();
 
-    BtnSave = new QPushButton(QStringLiteral("保存"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnExit = new QPushButton(QStringLiteral("退出"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    connect(BtnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+    m_saveButton = new QPushButton(QStringLiteral("保存"), this);
+    m_saveButton->setObjectName(QStringLiteral("BtnSave"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_exitButton->setObjectName(QStringLiteral("BtnExit"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto *splitter = new QSplitter(this);
-    splitter->addWidget(edSource);
-    splitter->addWidget(Preview);
+    splitter->addWidget(m_source);
+    splitter->addWidget(m_preview);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({600, 600});
@@ -82,21 +82,21 @@ TemplateEditor::TemplateEditor(const QString &path, const QVariantMap &fields, Q
     auto *buttons = new QHBoxLayout;
     auto *hint = new QLabel(QStringLiteral("字段写作 {{字段名}}，如 {{EnterName}}；重复的行写作 {{#rows}}…{{/rows}}。"), this);
     buttons->addWidget(hint, 1);
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnExit);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_exitButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
-    layout->addWidget(lblError);
+    layout->addWidget(m_error);
     layout->addLayout(buttons);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(400);
     connect(m_timer, &QTimer::timeout, this, &TemplateEditor::refreshPreview);
-    connect(edSource, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
+    connect(m_source, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
 
-    edSource->document()->setModified(false);
+    m_source->document()->setModified(false);
     refreshPreview();
 }
 
@@ -106,20 +106,20 @@ void TemplateEditor::refreshPreview()
 {
     m_timer->stop();
     ReportTemplate t;
-    t.setSource(edSource->toPlainText());
+    t.setSource(m_source->toPlainText());
     // The page of the template may have changed with the typing.
     m_printer->setPageLayout(t.pageLayout());
-    Preview->updatePreview();
+    m_preview->updatePreview();
 }
 
 bool TemplateEditor::isModified() const
 {
-    return edSource->document()->isModified();
+    return m_source->document()->isModified();
 }
 
 bool TemplateEditor::save()
 {
-    const QByteArray bytes = edSource->toPlainText().toUtf8();
+    const QByteArray bytes = m_source->toPlainText().toUtf8();
     auto write = [&bytes](const QString &path) {
         MakePrivateFolder(QFileInfo(path).absolutePath());
         QSaveFile file(path);
@@ -134,7 +134,7 @@ bool TemplateEditor::save()
         return false;
     }
     m_path = target;
-    edSource->document()->setModified(false);
+    m_source->document()->setModified(false);
     return true;
 }
 

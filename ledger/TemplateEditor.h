@@ -21,12 +21,6 @@ public:
     TemplateEditor(const QString &path, const QVariantMap &fields, QWidget *parent = nullptr);
     ~TemplateEditor() override;
 
-    QPlainTextEdit *edSource = nullptr;
-    QPrintPreviewWidget *Preview = nullptr;
-    QLabel *lblError = nullptr;
-    QPushButton *BtnSave = nullptr;
-    QPushButton *BtnExit = nullptr;
-
     // Renders the source now instead of after the typing pause.
     void refreshPreview();
     // Writes the source back (to the user's template folder when the file
@@ -43,6 +37,12 @@ private:
     QVariantMap m_fields;
     std::unique_ptr<QPrinter> m_printer;
     QTimer *m_timer = nullptr;
+
+    QPlainTextEdit *m_source = nullptr;
+    QPrintPreviewWidget *m_preview = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
 // Opens the editor for a template file as a window of its own and returns it;

@@ -1,5 +1,5 @@
 #include "organiser/DateBox.h"
-#include "organiser/Recurrence.h"
+#include "organiser/base/Recurrence.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,17 +1,16 @@
 #include "organiser/DesktopPage.h"
 
-#include "core/CommonRoutines.h"
-#include "core/Login.h"
-#include "core/PasswordDialogs.h"
+#include "core/security/Login.h"
+#include "core/widgets/PasswordDialogs.h"
 #include "core/db/Database.h"
-#include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "organiser/base/ReminderStore.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
-#include "organiser/AlarmHint.h"
-#include "organiser/AlarmScheduler.h"
-#include "organiser/LssCalendar.h"
-#include "organiser/SetNote.h"
+#include "organiser/AlarmWindow.h"
+#include "organiser/base/AlarmScheduler.h"
+#include "organiser/MonthCalendar.h"
+#include "organiser/ReminderEditor.h"
 #include "organiser/SpeakTime.h"
 
 #include <QActionGroup>
@@ -160,7 +159,7 @@ QToolButton *HeaderButton(QWidget *parent, const QString &text, const char *name
 
 } // namespace
 
-TDesktopPanel::TDesktopPanel(Database &db, DesktopListKind kind, QWidget *parent)
+DesktopPanel::DesktopPanel(Database &db, DesktopListKind kind, QWidget *parent)
     : QWidget(parent), m_db(db), m_kind(kind)
 {
     const int k = int(kind);
@@ -233,10 +232,10 @@ TDesktopPanel::TDesktopPanel(Database &db, DesktopListKind kind, QWidget *parent
         emit dayChosen(day);
     });
     connect(add, &QToolButton::clicked, this, [this] { newRecord(); });
-    connect(edit, &QToolButton::clicked, this, &TDesktopPanel::editSelected);
-    connect(del, &QToolButton::clicked, this, &TDesktopPanel::deleteSelected);
+    connect(edit, &QToolButton::clicked, this, &DesktopPanel::editSelected);
+    connect(del, &QToolButton::clicked, this, &DesktopPanel::deleteSelected);
     connect(m_list, &QListView::doubleClicked, this, [this] { editSelected(); });
-    connect(m_win, &QToolButton::clicked, this, &TDesktopPanel::winClicked);
+    connect(m_win, &QToolButton::clicked, this, &DesktopPanel::winClicked);
 
     // The sort menu: direction and key groups; the notes' choice waits for the next load.
     auto *sortMenu = new QMenu(this);
@@ -303,23 +302,23 @@ TDesktopPanel::TDesktopPanel(Database &db, DesktopListKind kind, QWidget *parent
     updateCaption();
 }
 
-QDate TDesktopPanel::date() const
+QDate DesktopPanel::date() const
 {
     return m_calendar->selectedDate();
 }
 
-void TDesktopPanel::setDate(const QDate &day)
+void DesktopPanel::setDate(const QDate &day)
 {
     const QSignalBlocker block(m_calendar);
     m_calendar->setSelectedDate(day);
 }
 
-void TDesktopPanel::setShowAll(bool all)
+void DesktopPanel::setShowAll(bool all)
 {
     m_all = all;
 }
 
-void TDesktopPanel::load(const QDate &day)
+void DesktopPanel::load(const QDate &day)
 {
     setDate(day);
     const QString op = CurrentLogin().UserName;
@@ -342,7 +341,7 @@ void TDesktopPanel::load(const QDate &day)
     updateCaption();
 }
 
-void TDesktopPanel::updateCaption()
+void DesktopPanel::updateCaption()
 {
     const bool all = m_kind == DesktopListKind::ToDo ? m_filter.all : m_all;
     QString text = DesktopPanelCaption(m_kind, all, date());
@@ -352,13 +351,13 @@ void TDesktopPanel::updateCaption()
     m_caption->setText(text);
 }
 
-void TDesktopPanel::resizeEvent(QResizeEvent *e)
+void DesktopPanel::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     updateCaption();
 }
 
-int TDesktopPanel::selectedRow()
+int DesktopPanel::selectedRow()
 {
     if (m_model->rowCount() == 0)
         return -1;
@@ -367,7 +366,7 @@ int TDesktopPanel::selectedRow()
     return m_list->currentIndex().row();
 }
 
-void TDesktopPanel::changed(const FillRec &r)
+void DesktopPanel::changed(const FillRec &r)
 {
     if (m_kind == DesktopListKind::Notes)
         return;
@@ -378,19 +377,19 @@ void TDesktopPanel::changed(const FillRec &r)
         emit appointmentsChanged();
 }
 
-void TDesktopPanel::newRecord(const QDateTime &at)
+void DesktopPanel::newRecord(const QDateTime &at)
 {
     QString token;
     // A new record is dated on the day the panel shows, at the present time.
     const QDateTime when = at.isValid() ? at : QDateTime(date(), AppClock().now().time());
-    if (!ShowReminderEditor(0, int(m_kind), 0, &token, when, window()))
+    if (!ShowReminderEditor(ReminderEditor::Purpose::New, m_kind, 0, &token, when, window()))
         return;
     if (m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();
     reload();
 }
 
-std::optional<FillRec> TDesktopPanel::selectedRecord(int *row)
+std::optional<FillRec> DesktopPanel::selectedRecord(int *row)
 {
     const int at = selectedRow();
     if (row)
@@ -400,7 +399,7 @@ std::optional<FillRec> TDesktopPanel::selectedRecord(int *row)
     return m_model->row(at);
 }
 
-void TDesktopPanel::editSelected()
+void DesktopPanel::editSelected()
 {
     const auto selected = selectedRecord();
     if (!selected)
@@ -409,13 +408,13 @@ void TDesktopPanel::editSelected()
     if (m_kind == DesktopListKind::Notes && (r.number & 1) && !unlocked(r))
         return;
     QString token;
-    const bool saved = ShowReminderEditor(1, int(m_kind), r.id, &token, {}, window());
+    const bool saved = ShowReminderEditor(ReminderEditor::Purpose::Change, m_kind, r.id, &token, {}, window());
     reload();
     if (saved && m_kind == DesktopListKind::Appointments)
         emit appointmentsChanged();
 }
 
-void TDesktopPanel::deleteSelected()
+void DesktopPanel::deleteSelected()
 {
     int row = -1;
     const auto selected = selectedRecord(&row);
@@ -436,7 +435,7 @@ void TDesktopPanel::deleteSelected()
     changed(r);
 }
 
-void TDesktopPanel::toggleDone(int row)
+void DesktopPanel::toggleDone(int row)
 {
     const FillRec r = m_model->row(row);
     if (m_kind != DesktopListKind::ToDo || r.id <= 0)
@@ -447,13 +446,13 @@ void TDesktopPanel::toggleDone(int row)
         m_list->setCurrentIndex(m_model->index(row));
 }
 
-void TDesktopPanel::setTodayText(const QDate &today)
+void DesktopPanel::setTodayText(const QDate &today)
 {
     m_todayLink->setText(QStringLiteral("今天 ") + WeekdayName(0, today)
                          + today.toString(QStringLiteral(" yyyy年MM月dd日 ")));
 }
 
-void TDesktopPanel::todayChanged(const QDate &today)
+void DesktopPanel::todayChanged(const QDate &today)
 {
     setTodayText(today);
     // A shown list of today's day is read again; a hidden one is read when shown.
@@ -461,12 +460,12 @@ void TDesktopPanel::todayChanged(const QDate &today)
         reload();
 }
 
-bool TDesktopPanel::unlocked(const FillRec &)
+bool DesktopPanel::unlocked(const FillRec &)
 {
     return ShowLookPW(window());
 }
 
-void TDesktopPanel::previewSelected()
+void DesktopPanel::previewSelected()
 {
     if (!m_preview)
         return;
@@ -478,16 +477,15 @@ void TDesktopPanel::previewSelected()
     if ((r.number & 1) && !unlocked(r))
         return;
     try {
-        RecordSet rs(m_db);
-        rs.open(QStringLiteral("SELECT sNote FROM Notes WHERE NId = ?"), {r.id});
-        if (!rs.eof())
-            SetNoteDocument(m_preview, rs.value(QStringLiteral("sNote")).toByteArray());
+        const QByteArray body = ReminderStore(m_db).noteBody(r.id);
+        if (!body.isEmpty())
+            SetNoteDocument(m_preview, body);
     } catch (const std::exception &) {
         ShowNotice(this, QStringLiteral("读取数据失败！"), MsgIcon::Warning);
     }
 }
 
-bool TDesktopPanel::eventFilter(QObject *watched, QEvent *e)
+bool DesktopPanel::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_caption && e->type() == QEvent::MouseButtonRelease) {
         const QWidget *right = parentWidget() ? parentWidget() : this;
@@ -506,7 +504,7 @@ bool TDesktopPanel::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-TDesktopPage::TDesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
+DesktopPage::DesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
 {
     setObjectName(QStringLiteral("AdvOfficePage1"));
     auto *v = new QVBoxLayout(this);
@@ -532,23 +530,23 @@ TDesktopPage::TDesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_d
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("Splitter3"));
-    m_calendar = new TLssCalendar(db, m_splitter);
+    m_calendar = new MonthCalendar(db, m_splitter);
     m_right = new QWidget(m_splitter);
     m_right->setObjectName(QStringLiteral("PanelRight"));
     auto *rightLay = new QVBoxLayout(m_right);
     rightLay->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 3; ++k) {
-        m_panels[k] = new TDesktopPanel(db, DesktopListKind(k), m_right);
+        m_panels[k] = new DesktopPanel(db, DesktopListKind(k), m_right);
         rightLay->addWidget(m_panels[k]);
         m_panels[k]->hide();
-        connect(m_panels[k], &TDesktopPanel::dayChosen, this, [this](const QDate &d) { SyncDesktopDates(false, d); });
-        connect(m_panels[k], &TDesktopPanel::appointmentsChanged, m_calendar, &TLssCalendar::RebuildCalendarMarks);
-        connect(m_panels[k], &TDesktopPanel::winClicked, this, &TDesktopPage::toggleFull);
+        connect(m_panels[k], &DesktopPanel::dayChosen, this, [this](const QDate &d) { SyncDesktopDates(false, d); });
+        connect(m_panels[k], &DesktopPanel::appointmentsChanged, m_calendar, &MonthCalendar::RebuildCalendarMarks);
+        connect(m_panels[k], &DesktopPanel::winClicked, this, &DesktopPage::toggleFull);
     }
     v->addWidget(m_splitter, 1);
-    connect(m_calendar, &TLssCalendar::dateChanged, this, [this](const QDate &d) { SyncDesktopDates(true, d); });
-    connect(m_calendar, &TLssCalendar::todayChanged, this, [this](const QDate &today) {
-        for (TDesktopPanel *p : m_panels)
+    connect(m_calendar, &MonthCalendar::dateChanged, this, [this](const QDate &d) { SyncDesktopDates(true, d); });
+    connect(m_calendar, &MonthCalendar::todayChanged, this, [this](const QDate &today) {
+        for (DesktopPanel *p : m_panels)
             p->todayChanged(today);
     });
 
@@ -576,14 +574,14 @@ TDesktopPage::TDesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     m_calendar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_calendar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_calendar->mapToGlobal(pos)); });
-    connect(m_calendar, &TLssCalendar::dayDoubleClicked, this,
+    connect(m_calendar, &MonthCalendar::dayDoubleClicked, this,
             [this] { addFromMenu(DesktopListKind::Appointments); });
 
     m_calendar->RebuildCalendarMarks();
     showView(CalendarView);
 }
 
-void TDesktopPage::showView(View view)
+void DesktopPage::showView(View view)
 {
     m_view = view;
     m_viewButtons[view]->setChecked(true);
@@ -601,18 +599,18 @@ void TDesktopPage::showView(View view)
     m_panels[k]->reload();
 }
 
-bool TDesktopPage::panelFull() const
+bool DesktopPage::panelFull() const
 {
     return m_right->isVisible() && m_calendar->isHidden();
 }
 
-void TDesktopPage::toggleFull()
+void DesktopPage::toggleFull()
 {
     m_full = !m_full;
     if (m_full) {
         m_calendar->hide();
         m_right->show();
-        for (TDesktopPanel *p : m_panels) {
+        for (DesktopPanel *p : m_panels) {
             p->winButton()->setToolTip(QStringLiteral("还原"));
             p->sidePanel()->show();
         }
@@ -622,29 +620,29 @@ void TDesktopPage::toggleFull()
         const int total = m_splitter->width();
         const int right = qMax(199, total / 3);
         m_splitter->setSizes({qMax(0, total - right), right});
-        for (TDesktopPanel *p : m_panels) {
+        for (DesktopPanel *p : m_panels) {
             p->winButton()->setToolTip(QStringLiteral("全屏"));
             p->sidePanel()->hide();
         }
     }
 }
 
-void TDesktopPage::SyncDesktopDates(bool fromBigCalendar, const QDate &day)
+void DesktopPage::SyncDesktopDates(bool fromBigCalendar, const QDate &day)
 {
-    for (TDesktopPanel *p : m_panels)
+    for (DesktopPanel *p : m_panels)
         p->setDate(day);
     if (!fromBigCalendar)
         m_calendar->setDateQuietly(day);
 }
 
-void TDesktopPage::addFromMenu(DesktopListKind kind)
+void DesktopPage::addFromMenu(DesktopListKind kind)
 {
     panel(kind)->newRecord(QDateTime(m_calendar->date(), AppClock().now().time()));
 }
 
-void TDesktopPage::showFromMenu(View view, bool all)
+void DesktopPage::showFromMenu(View view, bool all)
 {
-    TDesktopPanel *p = m_panels[int(view) - 1];
+    DesktopPanel *p = m_panels[int(view) - 1];
     if (p->kind() == DesktopListKind::ToDo) {
         p->toDoFilter().all = all;
         if (auto *a = p->findChild<QAction *>(QStringLiteral("TD_ShowAll"))) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "organiser/DesktopLists.h"
+#include "organiser/base/DesktopLists.h"
 
 #include <QWidget>
 #include <optional>
@@ -13,15 +13,15 @@ class QMenu;
 class QSplitter;
 class QTextBrowser;
 class QToolButton;
-class TLssCalendar;
+class MonthCalendar;
 
 // One of the three panels of the desktop page: caption, buttons, the list, the
 // small calendar at its side (and for notes the preview).
-class TDesktopPanel : public QWidget
+class DesktopPanel : public QWidget
 {
     Q_OBJECT
 public:
-    TDesktopPanel(Database &db, DesktopListKind kind, QWidget *parent = nullptr);
+    DesktopPanel(Database &db, DesktopListKind kind, QWidget *parent = nullptr);
 
     DesktopListKind kind() const { return m_kind; }
     // Reloads the list for day (its all flag and filters as they are); a
@@ -93,13 +93,13 @@ private:
 
 // The desktop page: the big calendar, or one of the three panels beside it or
 // over the whole page.
-class TDesktopPage : public QWidget
+class DesktopPage : public QWidget
 {
     Q_OBJECT
 public:
     enum View { CalendarView, AppointmentView, ToDoView, NoteView };
 
-    explicit TDesktopPage(Database &db, QWidget *parent = nullptr);
+    explicit DesktopPage(Database &db, QWidget *parent = nullptr);
 
     void showView(View view);
     View view() const { return m_view; }
@@ -111,8 +111,8 @@ public:
     // change came from it.
     void SyncDesktopDates(bool fromBigCalendar, const QDate &day);
 
-    TLssCalendar *calendar() const { return m_calendar; }
-    TDesktopPanel *panel(DesktopListKind kind) const { return m_panels[int(kind)]; }
+    MonthCalendar *calendar() const { return m_calendar; }
+    DesktopPanel *panel(DesktopListKind kind) const { return m_panels[int(kind)]; }
     QMenu *calendarMenu() const { return m_menu; }
     QWidget *panelRight() const { return m_right; }
 
@@ -123,10 +123,10 @@ private:
     Database &m_db;
     View m_view = CalendarView;
     bool m_full = true;
-    TLssCalendar *m_calendar;
+    MonthCalendar *m_calendar;
     QSplitter *m_splitter;
     QWidget *m_right;
-    TDesktopPanel *m_panels[3];
+    DesktopPanel *m_panels[3];
     QToolButton *m_viewButtons[4];
     QMenu *m_menu;
 };

@@ -1,6 +1,6 @@
 #include "organiser/SpeakTime.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/platform/SoundPlayer.h"
 
 #include <QCoreApplication>

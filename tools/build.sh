@@ -3,5 +3,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/ensure-packages.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# HB_WERROR=ON in the environment (CI sets it) makes every warning an error.
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${HB_WERROR:+-DHB_WERROR=$HB_WERROR} >/dev/null
 cmake --build "$top/build" -j "$(nproc)"

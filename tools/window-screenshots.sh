@@ -17,8 +17,9 @@
 # 12,345,678.90, then 100,000 gifts) and a person's history after 回礼, shot by
 # the ledger tests' FiguresScreenshot under the same window manager.
 #
-# Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop):
-#   apt-get install xvfb openbox imagemagick xdotool x11-utils
+# Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop), and
+# for --help-pages the sqlcipher shell that fills the sample book:
+#   apt-get install xvfb openbox imagemagick xdotool x11-utils sqlcipher
 set -euo pipefail
 figures=0
 if [ "${1:-}" = "--figures" ]; then figures=1; shift; fi
@@ -160,6 +161,26 @@ help_pages() {
     '王强,13700001111,供电所' '刘芳,13600002222,农业银行' > "$tmpshots/contacts.csv"
   "$bin/hbtool" import-phonebook "$home/sysdb.dll" "$tmpshots/contacts.csv" contacts 2 5 亲戚 \
     UName=A MoveTel=B ComName=C >/dev/null || true
+  # A wedding's gifts received and a few given, for the gift book, the balance
+  # and the searches (the sqlcipher shell writes them into the sample book).
+  local key=${HEARTHBOOK_DB_KEY:-4082356TtRm} sql="" row name relation amount
+  local received=("张伟 亲戚 1000" "李秀英 朋友 600" "王强 同事 500" "刘芳 亲戚 800" "陈明 同学 400"
+                  "杨丽 朋友 300" "赵刚 同事 500" "黄敏 亲戚 2000" "周杰 同学 200" "吴静 朋友 600")
+  for row in "${received[@]}"; do
+    read -r name relation amount <<<"$row"
+    sql+="INSERT INTO InMoney (EnterName, InClientName, InClientStye, InDate, InMoney, SLMan)
+          VALUES ('$name', '婚宴', '$relation', '2026-10-01 00:00:00', $amount, 'admin');"
+    sql+="INSERT INTO BaseClient (BaseClass, ClientName, ClientNamePY)
+          VALUES ((SELECT ValueID FROM EnumValues WHERE ValuesName = '$relation' AND ItemID = 2),
+                  '$name', '$("$bin/hbtool" pinyin "$name")');"
+  done
+  local given=("张伟 亲戚 800 2025-05-01" "王强 同事 500 2026-03-12" "黄敏 亲戚 1000 2024-02-10")
+  for row in "${given[@]}"; do
+    read -r name relation amount day <<<"$row"
+    sql+="INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLMan)
+          VALUES ('$name', '婚宴', '$relation', '$day 00:00:00', $amount, 'admin');"
+  done
+  sqlcipher "$home/sysdb.dll" "PRAGMA key = '$key'; $sql" >/dev/null
   Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
   local xvfb=$!
   sleep 1
@@ -176,14 +197,28 @@ help_pages() {
   xdotool key super+Up 2>/dev/null || true
   # The main window opens on its desktop page.
   help_shot organiser
-  # menu key, Down presses, picture
-  local shots=("alt+c 0 gifts" "alt+c 6 balance" "alt+a 0 accounts" "alt+b 2 categories"
-               "alt+z 0 debts" "alt+t 1 phonebook")
+  # menu key, Down presses, picture, then what is done before the picture
+  # (words to type, key names after "key:", a point to click after "click:")
+  local shots=("alt+c 6 balance" "alt+a 0 accounts" "alt+b 2 categories"
+               "alt+z 0 debts" "alt+t 1 phonebook click:48,211")
+  local typed word
   for c in "${shots[@]}"; do
-    read -r menu downs name <<<"$c"
+    read -r menu downs name typed <<<"$c"
     xdotool key "$menu"; sleep 0.4
     for ((i = 0; i < downs; i++)); do xdotool key Down; done
     xdotool key Return
+    sleep 1
+    for word in $typed; do
+      case $word in
+        key:*) xdotool key "${word#key:}" ;;
+        click:*) # a point of the main window (its inside, from the top left)
+          local at=${word#click:} geo
+          geo=$(xdotool getactivewindow getwindowgeometry --shell); eval "$geo"
+          xdotool mousemove $((X + ${at%,*})) $((Y + ${at#*,})) click 1 ;;
+        *) xdotool type "$word" ;;
+      esac
+      sleep 0.3
+    done
     help_shot "$name"
     xdotool key Escape; sleep 0.5
     xdotool key Escape; sleep 0.5
@@ -197,6 +232,17 @@ help_pages() {
   xdotool key alt+s; sleep 0.4; xdotool key Down Down Return
   help_shot backup
   xdotool key Escape; sleep 0.5
+  # A gift being typed into the list; the program ends with it (a closing
+  # window would ask about the row).
+  xdotool key alt+c; sleep 0.4; xdotool key Return; sleep 1
+  for word in 孙丽 key:Tab 婚宴 key:Tab 朋友 key:Tab key:Tab 600; do
+    case $word in
+      key:*) xdotool key "${word#key:}" ;;
+      *) xdotool type "$word" ;;
+    esac
+    sleep 0.3
+  done
+  help_shot gifts
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   # The calculator, a program of its own.

@@ -1,6 +1,6 @@
 #include "core/db/Database.h"
-#include "core/Pinyin.h"
-#include "core/PrivateFiles.h"
+#include "core/text/Pinyin.h"
+#include "core/settings/PrivateFiles.h"
 #include "core/db/Money.h"
 #include "core/db/RecordSet.h"
 

@@ -1,5 +1,5 @@
 #include "core/platform/Printer.h"
-#include "core/PrivateFiles.h"
+#include "core/settings/PrivateFiles.h"
 
 #include <QGuiApplication>
 #include <QPagedPaintDevice>

@@ -1,6 +1,7 @@
 #include "core/platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -44,4 +45,10 @@ bool StartCommandLine(const QString &commandLine, const QString &workingFolder)
         return false;
     const QString program = parts.takeFirst();
     return AppShell().startProgram(program, parts, workingFolder);
+}
+
+QString FileTypeName(const QString &file)
+{
+    const QString comment = QMimeDatabase().mimeTypeForFile(file).comment();
+    return comment.isEmpty() ? QStringLiteral("未知类型") : comment;
 }

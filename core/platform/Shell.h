@@ -23,6 +23,9 @@ public:
 Shell &AppShell();
 void SetAppShell(Shell *shell); // nullptr restores the desktop shell
 
+// The desktop's description of a file's type; "未知类型" when there is none.
+QString FileTypeName(const QString &file);
+
 // Starts a command line typed by the user (program and arguments, quoted the
 // usual way); false when it is empty or the program did not start.
 bool StartCommandLine(const QString &commandLine, const QString &workingFolder = {});

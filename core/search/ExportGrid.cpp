@@ -1,10 +1,10 @@
 #include "core/search/ExportGrid.h"
 
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
 #include "core/search/SearchGrid.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QDir>
 #include <QHeaderView>

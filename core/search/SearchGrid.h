@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/search/SearchQuery.h"
+#include "core/search/base/SearchQuery.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -1,6 +1,8 @@
 #include "core/widgets/AmountEdit.h"
+#include "core/widgets/NumberPad.h"
 
-#include "core/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/platform/ProgramSounds.h"
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 
@@ -13,8 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-AmountEdit::PadOpener g_padOpener = nullptr;
 
 QIcon padIcon()
 {
@@ -125,14 +125,8 @@ AmountEdit::AmountEdit(QWidget *parent)
     m_pad->setObjectName(QStringLiteral("padAction"));
     m_pad->setToolTip(QStringLiteral("数字录入"));
     connect(m_pad, &QAction::triggered, this, [this] {
-        if (g_padOpener)
-            g_padOpener(this);
+        ShowNumberPad(this);
     });
-}
-
-void AmountEdit::setPadOpener(PadOpener opener)
-{
-    g_padOpener = opener;
 }
 
 bool AmountEdit::isValidAmount() const

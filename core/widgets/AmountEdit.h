@@ -64,11 +64,6 @@ public:
     QString problem() const;
     QAction *padAction() const { return m_pad; }
 
-    // Opens the pad; the hook lets the ledger supply its pad window without
-    // core depending on it.
-    using PadOpener = void (*)(QLineEdit *field);
-    static void setPadOpener(PadOpener opener);
-
 protected:
     void focusOutEvent(QFocusEvent *event) override;
 

@@ -1,7 +1,8 @@
 #include "core/widgets/EntryGrid.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/WindowKeys.h"
 
-#include "core/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
@@ -629,7 +630,7 @@ void EntryGrid::enterPressed()
 void EntryGrid::applyIme(EntryColumn::Ime ime)
 {
     if (ime == EntryColumn::ImeOn)
-        ActivateIme(DefaultImeName());
+        ActivateIme(AppConfig().text(Settings::InputMethodName));
     else if (ime == EntryColumn::ImeOff)
         SwitchImeOff(this);
 }

@@ -24,13 +24,13 @@ struct EntryColumn
     bool echo = false;         // amount columns: speak typed digits and points
     bool hideZero = false;     // amount columns: a 0 is drawn invisible
     bool emptyToZeroOnEnter = false; // amount columns: Enter on an empty cell puts 0
-    QStringList pickItems;
+    QStringList pickItems = {};
     // Pick columns: only a listed value is taken (typing filters the list,
     // Enter takes the first value that holds the text); an empty cell stays empty.
     bool listedOnly = false;
     // Pick columns that take only listed values: asked for a text that matches
     // none; true when it was added to what the list is filled from.
-    std::function<bool(QWidget *parent, const QString &text)> addValue;
+    std::function<bool(QWidget *parent, const QString &text)> addValue = {};
 
     // The listed value a typed text stands for: the value spelt alike (letter
     // case aside), else the first that holds the text; empty when none does.

@@ -1,8 +1,8 @@
 #include "core/widgets/EntryList.h"
 
-#include "core/BrowseEdit.h"
-#include "core/WindowHost.h"
-#include "core/WindowKeys.h"
+#include "core/widgets/BrowseEdit.h"
+#include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "core/platform/AskDelete.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/EntryGrid.h"

@@ -1,6 +1,6 @@
 #include "core/widgets/GbkLimit.h"
 
-#include "core/db/Gbk.h"
+#include "core/text/Gbk.h"
 
 #include <QLineEdit>
 

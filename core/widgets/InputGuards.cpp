@@ -1,6 +1,6 @@
 #include "core/widgets/InputGuards.h"
 
-#include "core/WindowKeys.h"
+#include "core/widgets/WindowKeys.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,23 +1,21 @@
 #include "MdiHost.h"
 
-#include "accounts/AccountRules.h"
-#include "accounts/AccountSearch.h"
-#include "accounts/AccountsCommands.h"
-#include "accounts/CategoryStore.h"
-#include "accounts/InMoneyAccount.h"
-#include "accounts/InMoneyAccountCard.h"
-#include "accounts/InMoneyAccountSearch.h"
-#include "accounts/OutMoneyAccount.h"
-#include "accounts/OutMoneyAccountSearch.h"
-#include "accounts/OutMoneyAccountTable.h"
-#include "core/AppPaths.h"
+#include "accounts/base/AccountStore.h"
+#include "accounts/base/AccountSearch.h"
+#include "accounts/base/CategoryStore.h"
+#include "FindWidget.h"
+#include "accounts/AccountCard.h"
+#include "accounts/AccountList.h"
+#include "accounts/ExpenseSearchWindow.h"
+#include "accounts/IncomeSearchWindow.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/SoundPlayer.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,8 +102,7 @@ void typeCells(const QStringList &cells)
 
 AccountListWindow *openList(const AccountKind &k)
 {
-    AccountListWindow *w = &k == &Income ? static_cast<AccountListWindow *>(new TfrmInMoneyAccount)
-                                         : new TfrmOutMoneyAccountTable;
+    auto *w = new AccountListWindow(k);
     w->show();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -120,8 +117,8 @@ TEST_F(AccountsTest, ListRowsTypedWithTheKeyboardCarryCategoryAndPerson)
         const QString category = k == &Income ? QStringLiteral("工资") : QStringLiteral("午餐");
         std::unique_ptr<AccountListWindow> w(openList(*k));
         EXPECT_EQ(w->windowTitle(), k->listCaption);
-        EXPECT_EQ(w->CBJEJC->text(), k->categoryText() + QStringLiteral("自动继承"));
-        EXPECT_TRUE(w->CBJEJC->isChecked());
+        EXPECT_EQ(Child<QCheckBox>(w, QStringLiteral("CBJEJC"))->text(), k->categoryText() + QStringLiteral("自动继承"));
+        EXPECT_TRUE(Child<QCheckBox>(w, QStringLiteral("CBJEJC"))->isChecked());
         sound.played.clear();
         //         日期          金额       类别       人                摘要
         typeCells({"2026-05-01", "1234.56", category, QStringLiteral("妈妈"), QStringLiteral("O'Neil 100%_x")});
@@ -139,7 +136,7 @@ TEST_F(AccountsTest, ListRowsTypedWithTheKeyboardCarryCategoryAndPerson)
         ASSERT_EQ(count(*k), 2);
 
         // Without inheritance the next row starts empty.
-        w->CBJEJC->setChecked(false);
+        Child<QCheckBox>(w, QStringLiteral("CBJEJC"))->setChecked(false);
         typeCells({"2026-05-03", "7", {}, {}, {}});
         ASSERT_EQ(count(*k), 3);
         const int row = w->DBAdvGrid1->currentIndex().row();
@@ -241,22 +238,21 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
     };
     for (const Case &c : cases) {
         const AccountKind &k = *c.kind;
-        std::unique_ptr<AccountCardWindow> card(&k == &Income ? static_cast<AccountCardWindow *>(new TfrmInMoneyAccountCard(0))
-                                                              : new TfrmOutMoneyAccount(0));
+        auto card = std::make_unique<AccountCardWindow>(k, 0);
         auto *category = card->findChild<QComboBox *>(k.categoryName());
         auto *person = card->findChild<QComboBox *>(k.personName());
         ASSERT_TRUE(category && person);
         EXPECT_EQ(card->windowTitle(), k.newCardCaption);
         EXPECT_EQ(category->currentIndex(), -1);
         EXPECT_EQ(person->currentIndex(), -1);
-        EXPECT_EQ(card->DateBegin->dateTime(), clock.now());
+        EXPECT_EQ(Child<QDateTimeEdit>(card, QStringLiteral("DateBegin"))->dateTime(), clock.now());
         const std::function<void()> fill[] = {
-            [&] { k.cardCategoryFirst ? category->setCurrentIndex(category->findText("交通")) : card->edMoney1->setText("1"); },
-            [&] { k.cardCategoryFirst ? card->edMoney1->setText("1") : category->setCurrentIndex(category->findText("工资")); },
+            [&] { k.cardCategoryFirst ? category->setCurrentIndex(category->findText("交通")) : Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText("1"); },
+            [&] { k.cardCategoryFirst ? Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText("1") : category->setCurrentIndex(category->findText("工资")); },
         };
         for (int step = 0; step < 3; ++step) {
             recorder.clear();
-            card->BtnSaveClose->click();
+            Child<QPushButton>(card, QStringLiteral("BtnSaveClose"))->click();
             EXPECT_EQ(recorder.texts(), QStringList{c.messages[step]}) << k.word.toStdString() << step;
             EXPECT_EQ(count(k), 0);
             if (step < 2)
@@ -266,24 +262,24 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
 
         // An amount that is no number is refused on 保存 even when the field was never left.
         for (const char *bad : {"abc", "1e5", "--5", "1.2.3", "99999999999999"}) {
-            card->edMoney1->setText(QString::fromLatin1(bad));
+            Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QString::fromLatin1(bad));
             recorder.clear();
-            card->rBtnSaveNew->click();
+            Child<QPushButton>(card, QStringLiteral("rBtnSaveNew"))->click();
             ASSERT_EQ(recorder.messages.size(), 1) << bad;
             EXPECT_TRUE(recorder.last() == QStringLiteral("金额录入有误！") || recorder.last() == AmountLimitMessage()) << bad;
             EXPECT_EQ(count(k), 0) << bad;
         }
 
-        card->edMoney1->setText("88.8");
-        card->edNote->setText(QStringLiteral("it's 50%"));
+        Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText("88.8");
+        Child<QLineEdit>(card, QStringLiteral("edNote"))->setText(QStringLiteral("it's 50%"));
         recorder.clear();
-        card->rBtnSaveNew->click();
+        Child<QPushButton>(card, QStringLiteral("rBtnSaveNew"))->click();
         EXPECT_EQ(recorder.texts(), QStringList{"保存成功！"});
         ASSERT_EQ(count(k), 1);
         EXPECT_EQ(card->recordId(), 0);
         // 保存新添 clears the card but keeps the person and the date chosen.
         EXPECT_EQ(category->currentIndex(), -1);
-        EXPECT_TRUE(card->edMoney1->text().isEmpty());
+        EXPECT_TRUE(Child<AmountEdit>(card, QStringLiteral("edMoney1"))->text().isEmpty());
         EXPECT_EQ(person->currentText(), QStringLiteral("妈妈"));
 
         RecordSet rs = db().query(QStringLiteral("SELECT * FROM ") + k.table);
@@ -294,18 +290,17 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
 
         // Opening the stored record shows it, its person selected, its date at midnight.
         const qint64 id = rs.integer(k.key);
-        std::unique_ptr<AccountCardWindow> again(&k == &Income ? static_cast<AccountCardWindow *>(new TfrmInMoneyAccountCard(id))
-                                                               : new TfrmOutMoneyAccount(id));
+        auto again = std::make_unique<AccountCardWindow>(k, id);
         EXPECT_EQ(again->windowTitle(), k.cardCaption);
         EXPECT_EQ(again->findChild<QComboBox *>(k.personName())->currentText(), QStringLiteral("妈妈"));
         EXPECT_EQ(again->findChild<QComboBox *>(k.categoryName())->currentText(), rs.text(k.type));
-        EXPECT_EQ(again->edMoney1->text(), QStringLiteral("88.80"));
-        EXPECT_EQ(again->DateBegin->dateTime(), QDateTime(QDate(2026, 6, 15), QTime(0, 0)));
+        EXPECT_EQ(Child<AmountEdit>(again, QStringLiteral("edMoney1"))->text(), QStringLiteral("88.80"));
+        EXPECT_EQ(Child<QDateTimeEdit>(again, QStringLiteral("DateBegin"))->dateTime(), QDateTime(QDate(2026, 6, 15), QTime(0, 0)));
 
         // Deleted by another window meanwhile: the store fails and adds nothing.
         db().exec(QStringLiteral("DELETE FROM ") + k.table);
         recorder.clear();
-        again->BtnSaveClose->click();
+        Child<QPushButton>(again, QStringLiteral("BtnSaveClose"))->click();
         EXPECT_EQ(recorder.texts(), QStringList{"保存失败！"});
         EXPECT_EQ(count(k), 0);
         EXPECT_NE(again->result(), QDialog::Accepted);
@@ -366,13 +361,13 @@ TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
     add(Expense, "2026-03-02 00:00:00", "20.5", "午餐", "admin", "面条_大碗");
     add(Expense, "2026-03-03 23:59:59", "5", "餐饮", "admin", "O'Neil");
     add(Expense, "2026-03-04 00:00:00", "7", "交通", "妈妈", "地铁");
-    TfrmOutMoneyAccountSearch w;
+    ExpenseSearchWindow w;
     EXPECT_EQ(w.objectName(), QStringLiteral("frmOutMoneyAccountSearch"));
     auto reset = [&] {
         w.CBDate->setChecked(false);
-        w.cmbOutType->setCurrentIndex(0);
-        w.ZCMan->setCurrentIndex(0);
-        w.edNote->clear();
+        Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->setCurrentIndex(0);
+        Child<QComboBox>(&w, QStringLiteral("ZCMan"))->setCurrentIndex(0);
+        Child<QLineEdit>(&w, QStringLiteral("edNote"))->clear();
         w.edMoney1->clear();
         w.edMoney2->clear();
         w.RBBlur->setChecked(true);
@@ -386,13 +381,13 @@ TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
     };
     const Case cases[] = {
         {"nothing", [] {}, 4, "42.50"},
-        {"parent category", [&] { w.cmbOutType->setCurrentIndex(w.cmbOutType->findText("餐饮")); }, 3, "35.50"},
-        {"sub-category", [&] { w.cmbOutType->setCurrentIndex(w.cmbOutType->findText("午餐")); }, 1, "20.50"},
-        {"person", [&] { w.ZCMan->setCurrentIndex(w.ZCMan->findText("妈妈")); }, 2, "17.00"},
-        {"summary %", [&] { w.edNote->setText("%"); }, 1, "10.00"},
-        {"summary _", [&] { w.edNote->setText("_"); }, 1, "20.50"},
-        {"summary quote, exact", [&] { w.edNote->setText("O'Neil"); w.RzRadioButton1->setChecked(true); }, 1, "5.00"},
-        {"summary part, exact", [&] { w.edNote->setText("O'"); w.RzRadioButton1->setChecked(true); }, 0, "0.00"},
+        {"parent category", [&] { Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->findText("餐饮")); }, 3, "35.50"},
+        {"sub-category", [&] { Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->findText("午餐")); }, 1, "20.50"},
+        {"person", [&] { Child<QComboBox>(&w, QStringLiteral("ZCMan"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("ZCMan"))->findText("妈妈")); }, 2, "17.00"},
+        {"summary %", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("%"); }, 1, "10.00"},
+        {"summary _", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("_"); }, 1, "20.50"},
+        {"summary quote, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'Neil"); w.RzRadioButton1->setChecked(true); }, 1, "5.00"},
+        {"summary part, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'"); w.RzRadioButton1->setChecked(true); }, 0, "0.00"},
         {"amounts", [&] { w.edMoney1->setText("7"); w.edMoney2->setText("10"); }, 2, "17.00"},
         {"dates", [&] {
              w.CBDate->setChecked(true);
@@ -418,24 +413,24 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
     for (const char *day : {"2026-04-01 00:00:00", "2026-04-02 00:00:00", "2026-04-03 00:00:00"})
         add(Income, day, "1.0049", "工资", "admin", "月薪");
     add(Income, "2026-04-09 00:00:00", "10.5", "奖金", "妈妈", "年终");
-    TfrmInMoneyAccountSearch w;
+    IncomeSearchWindow w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询"));
-    EXPECT_EQ(w.cmbInType->itemText(0), QString());
-    EXPECT_EQ(w.SRMan->itemText(0), QString());
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbInType"))->itemText(0), QString());
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("SRMan"))->itemText(0), QString());
     EXPECT_TRUE(w.RBBlur->isChecked());
     ASSERT_TRUE(w.rBtnSearchClick());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询 共有 4 条数据"));
     EXPECT_EQ(w.footer()->texts().value(1), QStringLiteral("13.51"));
     EXPECT_TRUE(w.BtnPrint->isEnabled());
 
-    w.cmbInType->setCurrentIndex(w.cmbInType->findText("工资"));
+    Child<QComboBox>(&w, QStringLiteral("cmbInType"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("cmbInType"))->findText("工资"));
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询 共有 3 条数据"));
     EXPECT_EQ(w.footer()->texts().value(1), QStringLiteral("3.01"));
 
     // The date range takes the whole of its last day and not the next.
-    w.cmbInType->setCurrentIndex(0);
+    Child<QComboBox>(&w, QStringLiteral("cmbInType"))->setCurrentIndex(0);
     w.CBDate->setChecked(true);
     w.DateBegin->setDate(QDate(2026, 4, 2));
     w.DateEnd->setDate(QDate(2026, 4, 3));
@@ -467,7 +462,7 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, (QStringList{"收入录入", "收入修改", "删除收入", "导出到Excel"}));
-    TfrmOutMoneyAccountSearch out;
+    ExpenseSearchWindow out;
     items.clear();
     for (QAction *a : out.PopupMenu1->actions())
         if (!a->isSeparator())
@@ -478,11 +473,13 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
     w.grid()->selectRow(0);
     const qint64 key = w.model()->keyAt(0);
     QTimer::singleShot(50, [] {
-        auto *card = qobject_cast<TfrmInMoneyAccountCard *>(QApplication::activeModalWidget());
+        auto *card = qobject_cast<AccountCardWindow *>(QApplication::activeModalWidget());
+        if (card && &card->kind() != &Income)
+            card = nullptr;
         if (!card)
             return;
-        card->edMoney1->setText(QStringLiteral("99"));
-        card->BtnSaveClose->click();
+        Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QStringLiteral("99"));
+        Child<QPushButton>(card, QStringLiteral("BtnSaveClose"))->click();
         if (card->isVisible())
             card->reject();
     });
@@ -505,7 +502,7 @@ TEST_F(AccountsTest, DeletingAGeneratedIncomeClearsTheGiftsLink)
     ASSERT_GT(income, 0);
     EXPECT_EQ(db().scalar("SELECT SZInID FROM InMoney").toLongLong(), income);
 
-    TfrmInMoneyAccountSearch w;
+    IncomeSearchWindow w;
     ASSERT_TRUE(w.rBtnSearchClick());
     ASSERT_EQ(w.model()->rowCount(), 1);
     w.grid()->selectRow(0);
@@ -567,7 +564,6 @@ using AccountsHostTest = MdiHostTest;
 
 TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
 {
-    RegisterAccountsCommands();
     const std::pair<const char *, const char *> mdi[] = {{"N37", "frmInMoneyAccount"},
                                                          {"N38", "frmInMoneyAccountSearch"},
                                                          {"N101", "frmOutMoneyAccountTable"},
@@ -595,7 +591,6 @@ TEST_F(AccountsHostTest, MainWindowCommandsOpenTheSixWindows)
 
 TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
 {
-    RegisterAccountsCommands();
     RecordingSoundPlayer sound; // the digits typed are spoken
     SetAppSound(&sound);
     struct Seen
@@ -608,18 +603,18 @@ TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
         if (!card)
             return;
         seen.title = card->windowTitle();
-        QLineEdit *note = card->edNote;
-        card->edMoney1->setFocus();
-        QTest::keyClicks(card->edMoney1, QStringLiteral("12"));
-        QTest::keyClick(card->edMoney1, Qt::Key_A, Qt::AltModifier);
-        seen.amount = card->edMoney1->text();
+        QLineEdit *note = Child<QLineEdit>(card, QStringLiteral("edNote"));
+        Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setFocus();
+        QTest::keyClicks(Child<AmountEdit>(card, QStringLiteral("edMoney1")), QStringLiteral("12"));
+        QTest::keyClick(Child<AmountEdit>(card, QStringLiteral("edMoney1")), Qt::Key_A, Qt::AltModifier);
+        seen.amount = Child<AmountEdit>(card, QStringLiteral("edMoney1"))->text();
         note->setFocus();
         QTest::keyClick(note, Qt::Key_K, Qt::AltModifier);
         seen.note = note->text();
         // An amount that is no number: 退出 still closes the card, unasked.
-        card->edMoney1->setText(QStringLiteral("12a"));
-        card->edMoney1->setFocus();
-        QTest::mouseClick(card->rBtnExit, Qt::LeftButton);
+        Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QStringLiteral("12a"));
+        Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setFocus();
+        QTest::mouseClick(Child<QPushButton>(card, QStringLiteral("rBtnExit")), Qt::LeftButton);
         seen.closed = !card->isVisible();
         if (!seen.closed)
             card->reject();
@@ -638,10 +633,10 @@ TEST_F(AccountsHostTest, OnANewIncomeCardAltKeysTypeNothingAndExitAlwaysCloses)
 // in the searches.
 TEST_F(AccountsTest, OnlyTheSummarySwitchesThePreferredInputMethodOn)
 {
-    TfrmInMoneyAccountCard incomeCard(0);
-    TfrmOutMoneyAccount expenseCard(0);
-    TfrmInMoneyAccountSearch incomeSearch;
-    TfrmOutMoneyAccountSearch expenseSearch;
+    AccountCardWindow incomeCard(Income, 0);
+    AccountCardWindow expenseCard(Expense, 0);
+    IncomeSearchWindow incomeSearch;
+    ExpenseSearchWindow expenseSearch;
     for (QWidget *w : std::initializer_list<QWidget *>{&incomeCard, &expenseCard, &incomeSearch, &expenseSearch})
         EXPECT_EQ(FieldsThatSwitchImeOn(w), QStringList{QStringLiteral("edNote")}) << w->metaObject()->className();
 }

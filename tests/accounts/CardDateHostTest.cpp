@@ -1,10 +1,11 @@
 #include "MdiHost.h"
 
+#include "FindWidget.h"
+
 #include "accounts/AccountCard.h"
-#include "accounts/AccountsCommands.h"
-#include "accounts/CategoryStore.h"
+#include "accounts/base/CategoryStore.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/widgets/AmountEdit.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterAccountsCommands();
         CategoryStore cats(db());
         cats.add(1, QStringLiteral("工资"));
         cats.add(2, QStringLiteral("交通"));
@@ -42,7 +42,7 @@ void fill(AccountCardWindow *card, const AccountKind &k, const char *amount)
         auto *combo = card->findChild<QComboBox *>(name);
         combo->setCurrentIndex(combo->count() - 1);
     }
-    card->edMoney1->setText(QString::fromLatin1(amount));
+    Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QString::fromLatin1(amount));
 }
 
 // Puts the caret on the weekday, the last part of the long date.
@@ -71,18 +71,18 @@ TEST_F(CardDateHostTest, DateTypedAfterSaveAndNewIsTheDateStored)
             // The user worked in the date field last, its caret on the weekday,
             // and stored with 保存新添; the card is reset for the next record.
             fill(card, k, "10");
-            caretOnWeekday(card->DateBegin);
-            card->rBtnSaveNew->click();
-            afterReset = card->DateBegin->currentSection();
-            QTest::keyClicks(card->DateBegin, QStringLiteral("20261209"));
+            caretOnWeekday(Child<QDateTimeEdit>(card, QStringLiteral("DateBegin")));
+            Child<QPushButton>(card, QStringLiteral("rBtnSaveNew"))->click();
+            afterReset = Child<QDateTimeEdit>(card, QStringLiteral("DateBegin"))->currentSection();
+            QTest::keyClicks(Child<QDateTimeEdit>(card, QStringLiteral("DateBegin")), QStringLiteral("20261209"));
             fill(card, k, "20");
-            card->rBtnSaveNew->click();
+            Child<QPushButton>(card, QStringLiteral("rBtnSaveNew"))->click();
 
             // A date typed with the caret left on the weekday is not dropped either.
-            caretOnWeekday(card->DateBegin);
-            QTest::keyClicks(card->DateBegin, QStringLiteral("20270102"));
+            caretOnWeekday(Child<QDateTimeEdit>(card, QStringLiteral("DateBegin")));
+            QTest::keyClicks(Child<QDateTimeEdit>(card, QStringLiteral("DateBegin")), QStringLiteral("20270102"));
             fill(card, k, "30");
-            card->BtnSaveClose->click();
+            Child<QPushButton>(card, QStringLiteral("BtnSaveClose"))->click();
             if (card->isVisible())
                 card->reject();
         });

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
-#include "accounts/CategoryStore.h"
-#include "accounts/InOutClassSet.h"
+#include "FindWidget.h"
+#include "accounts/base/CategoryStore.h"
+#include "accounts/CategoryWindow.h"
 
 #include <QDir>
 #include <QTest>
@@ -22,13 +23,13 @@ TEST_F(CategoryScreenshot, SaveWindows)
     cats.add(food.id, "水果");
     cats.add(2, "交通");
     cats.add(1, "工资");
-    TfrmInOutClassSet tree;
-    tree.tvInOutClass->expandAll();
+    CategoryWindow tree;
+    Child<QTreeWidget>(&tree, QStringLiteral("tvInOutClass"))->expandAll();
     tree.show();
     QTest::qWait(200);
     EXPECT_TRUE(tree.grab().save(QDir(folder).filePath("hb-categories.png")));
-    tree.tvInOutClass->setCurrentItem(tree.findNode(food.id));
-    TfrmInOutClassValue value(&tree, 0);
+    Child<QTreeWidget>(&tree, QStringLiteral("tvInOutClass"))->setCurrentItem(tree.findNode(food.id));
+    CategoryValueDialog value(&tree, 0);
     value.show();
     QTest::qWait(200);
     EXPECT_TRUE(value.grab().save(QDir(folder).filePath("hb-category-value.png")));

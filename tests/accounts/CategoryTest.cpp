@@ -1,7 +1,8 @@
 #include "TestSupport.h"
-#include "accounts/CategoryStore.h"
-#include "accounts/InOutClassSet.h"
-#include "core/PickLists.h"
+#include "FindWidget.h"
+#include "accounts/base/CategoryStore.h"
+#include "accounts/CategoryWindow.h"
+#include "core/widgets/PickLists.h"
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
@@ -48,22 +49,22 @@ TEST_F(CategoryTest, PathsLevelsAndTypesFollowTheParent)
 TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
 {
     PromptRecorder prompt;
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     QTreeWidgetItem *expense = w.findNode(2);
     ASSERT_TRUE(expense);
-    w.tvInOutClass->setCurrentItem(expense);
+    Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))->setCurrentItem(expense);
 
     // 保存新增 keeps the dialog open for the next name under the same parent.
     {
-        TfrmInOutClassValue dlg(&w, 0);
-        dlg.edName->setText("");
-        QTest::mouseClick(dlg.rBtnAdd, Qt::LeftButton);
+        CategoryValueDialog dlg(&w, 0);
+        Child<QLineEdit>(&dlg, QStringLiteral("edName"))->setText("");
+        QTest::mouseClick(Child<QPushButton>(&dlg, QStringLiteral("rBtnAdd")), Qt::LeftButton);
         EXPECT_EQ(recorder.last(), QStringLiteral("类别名称不能为空"));
-        dlg.edName->insert(QStringLiteral("交通 'bus' 100%"));
-        QTest::mouseClick(dlg.rBtnAdd, Qt::LeftButton);
-        EXPECT_EQ(dlg.edName->text(), "");
-        dlg.edName->insert(QStringLiteral("通讯"));
-        QTest::keyClick(dlg.edName, Qt::Key_Return);
+        Child<QLineEdit>(&dlg, QStringLiteral("edName"))->insert(QStringLiteral("交通 'bus' 100%"));
+        QTest::mouseClick(Child<QPushButton>(&dlg, QStringLiteral("rBtnAdd")), Qt::LeftButton);
+        EXPECT_EQ(Child<QLineEdit>(&dlg, QStringLiteral("edName"))->text(), "");
+        Child<QLineEdit>(&dlg, QStringLiteral("edName"))->insert(QStringLiteral("通讯"));
+        QTest::keyClick(Child<QLineEdit>(&dlg, QStringLiteral("edName")), Qt::Key_Return);
     }
     EXPECT_EQ(expense->childCount(), 2);
     const qint64 bus = db().scalar("SELECT IOCID FROM InOutClass WHERE Name = ?", {QStringLiteral("交通 'bus' 100%")}).toLongLong();
@@ -71,13 +72,13 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
 
     // Renaming: the roots cannot be renamed; records keep the old name.
     db().exec("INSERT INTO OutMoneyAccount (OutType) VALUES (?)", {QStringLiteral("交通 'bus' 100%")});
-    w.tvInOutClass->setCurrentItem(w.findNode(bus));
+    Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))->setCurrentItem(w.findNode(bus));
     {
-        TfrmInOutClassValue dlg(&w, bus);
-        EXPECT_FALSE(dlg.rBtnAdd->isVisibleTo(&dlg));
-        EXPECT_EQ(dlg.edName->text(), QStringLiteral("交通 'bus' 100%"));
-        dlg.edName->setText(QStringLiteral(" 交通 "));
-        QTest::mouseClick(dlg.rBtnEdit, Qt::LeftButton);
+        CategoryValueDialog dlg(&w, bus);
+        EXPECT_FALSE(Child<QPushButton>(&dlg, QStringLiteral("rBtnAdd"))->isVisibleTo(&dlg));
+        EXPECT_EQ(Child<QLineEdit>(&dlg, QStringLiteral("edName"))->text(), QStringLiteral("交通 'bus' 100%"));
+        Child<QLineEdit>(&dlg, QStringLiteral("edName"))->setText(QStringLiteral(" 交通 "));
+        QTest::mouseClick(Child<QPushButton>(&dlg, QStringLiteral("rBtnEdit")), Qt::LeftButton);
         EXPECT_TRUE(dlg.saved());
     }
     EXPECT_EQ(w.findNode(bus)->text(0), QStringLiteral("交通"));
@@ -87,34 +88,34 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
     // A category with children is not deleted; a leaf goes after a question that defaults to 否.
     db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (1, ?, ?, ?, 2)",
               {QStringLiteral("地铁"), bus, QStringLiteral(",2,%1,999,").arg(bus)});
-    TfrmInOutClassSet fresh;
-    fresh.tvInOutClass->setCurrentItem(fresh.findNode(bus));
+    CategoryWindow fresh;
+    Child<QTreeWidget>(&fresh, QStringLiteral("tvInOutClass"))->setCurrentItem(fresh.findNode(bus));
     recorder.clear();
-    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&fresh, QStringLiteral("rBtnDel")), Qt::LeftButton);
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("子项不为空，不能进行删除操作！")});
     EXPECT_TRUE(fresh.findNode(bus));
     const qint64 metro = db().scalar("SELECT IOCID FROM InOutClass WHERE Name = ?", {QStringLiteral("地铁")}).toLongLong();
-    fresh.tvInOutClass->setCurrentItem(fresh.findNode(metro));
+    Child<QTreeWidget>(&fresh, QStringLiteral("tvInOutClass"))->setCurrentItem(fresh.findNode(metro));
     recorder.clear();
     recorder.answers = {MsgResult::No};
-    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&fresh, QStringLiteral("rBtnDel")), Qt::LeftButton);
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text, QStringLiteral("确定要删除[地铁]吗？"));
     EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
     EXPECT_TRUE(fresh.findNode(metro));
     recorder.clear();
-    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&fresh, QStringLiteral("rBtnDel")), Qt::LeftButton);
     EXPECT_EQ(recorder.messages.size(), 1);
     EXPECT_FALSE(fresh.findNode(metro));
     // The selection goes back to the parent, not on to another category.
-    EXPECT_EQ(fresh.tvInOutClass->currentItem(), fresh.findNode(bus));
+    EXPECT_EQ(Child<QTreeWidget>(&fresh, QStringLiteral("tvInOutClass"))->currentItem(), fresh.findNode(bus));
     recorder.clear();
     EXPECT_EQ(db().scalar("SELECT count(*) FROM InOutClass WHERE IOCID = ?", {metro}).toInt(), 0);
 
     // Roots: delete does nothing.
-    fresh.tvInOutClass->setCurrentItem(fresh.findNode(1));
-    QTest::mouseClick(fresh.rBtnDel, Qt::LeftButton);
-    QTest::mouseClick(fresh.rBtnEdit, Qt::LeftButton);
+    Child<QTreeWidget>(&fresh, QStringLiteral("tvInOutClass"))->setCurrentItem(fresh.findNode(1));
+    QTest::mouseClick(Child<QPushButton>(&fresh, QStringLiteral("rBtnDel")), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&fresh, QStringLiteral("rBtnEdit")), Qt::LeftButton);
     EXPECT_TRUE(fresh.findNode(1));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
@@ -122,9 +123,9 @@ TEST_F(CategoryTest, WindowAddsRenamesAndRefuses)
 TEST_F(CategoryTest, OrphanRowsAreNotShown)
 {
     db().exec("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, 'lost', 777, ',777,800,', 1)");
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     int count = 0;
-    for (QTreeWidgetItemIterator it(w.tvInOutClass); *it; ++it)
+    for (QTreeWidgetItemIterator it(Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))); *it; ++it)
         ++count;
     EXPECT_EQ(count, 2);
 }
@@ -140,12 +141,12 @@ TEST_F(CategoryTest, IncomeRootFirstAndPickListsIndentSubCategories)
     ASSERT_EQ(store.add(gifts.id, QStringLiteral("红包"), &cash), CategoryStore::Result::Ok);
     ASSERT_EQ(store.add(1, QStringLiteral("工资"), &salary), CategoryStore::Result::Ok);
 
-    TfrmInOutClassSet w;
+    CategoryWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_EQ(w.tvInOutClass->topLevelItemCount(), 2);
-    EXPECT_EQ(w.tvInOutClass->topLevelItem(0)->text(0), QStringLiteral("收入类别"));
-    EXPECT_EQ(w.tvInOutClass->topLevelItem(1)->text(0), QStringLiteral("支出类别"));
+    ASSERT_EQ(Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))->topLevelItemCount(), 2);
+    EXPECT_EQ(Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))->topLevelItem(0)->text(0), QStringLiteral("收入类别"));
+    EXPECT_EQ(Child<QTreeWidget>(&w, QStringLiteral("tvInOutClass"))->topLevelItem(1)->text(0), QStringLiteral("支出类别"));
 
     QComboBox combo;
     FillCombo(&combo, CategoryItems(db(), 0));

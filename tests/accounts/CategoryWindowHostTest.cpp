@@ -1,6 +1,7 @@
 #include "MdiHost.h"
+#include "FindWidget.h"
 
-#include "accounts/InOutClassSet.h"
+#include "accounts/CategoryWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,12 +15,12 @@ using CategoryWindowHostTest = MdiHostTest;
 TEST_F(CategoryWindowHostTest, ExitClosesTheCategoryWindowOnly)
 {
     for (CloseRoute route : AllCloseRoutes) {
-        ShowInOutClassSet(main, false);
+        ShowCategories(main, ShowAs::TaskWindow);
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmInOutClassSet *>(sub->widget());
+        auto *w = qobject_cast<CategoryWindow *>(sub->widget());
         ASSERT_NE(w, nullptr);
-        CloseBy(route, sub, w->rBtnExit);
+        CloseBy(route, sub, Child<QPushButton>(w, QStringLiteral("rBtnExit")));
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
         EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
@@ -41,7 +42,7 @@ TEST_F(CategoryWindowHostTest, ExitClosesTheCategoryWindowOnly)
             if (!closed)
                 dlg->reject();
         });
-        ShowInOutClassSet(main, true);
+        ShowCategories(main, ShowAs::Modal);
         EXPECT_TRUE(closed) << key;
         EXPECT_TRUE(main && main->isVisible());
     }

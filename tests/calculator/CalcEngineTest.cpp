@@ -1,7 +1,7 @@
 // The calculator engine, driven key by key: the worked examples, each key's
 // rules, the operand markers, memory, paste, grouping and conversion errors.
-#include "calculator/CalcEngine.h"
-#include "calculator/CalcMessage.h"
+#include "calculator/base/CalcEngine.h"
+#include "calculator/base/CalcMessage.h"
 
 #include <gtest/gtest.h>
 

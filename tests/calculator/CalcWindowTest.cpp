@@ -1,8 +1,8 @@
 // The calculator window: its scaling layout at the first size, at twice that
 // size and far too small, its fonts, keys, keyboard, menus and about box.
-#include "calculator/CalcMessage.h"
-#include "calculator/Main.h"
-#include "calculator/NumdeckAbout.h"
+#include "calculator/base/CalcMessage.h"
+#include "calculator/CalculatorWindow.h"
+#include "calculator/NumdeckAboutDialog.h"
 #include "core/platform/QtTranslations.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ class CalcWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TfrmMain>();
+        w = std::make_unique<CalculatorWindow>();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -59,7 +59,7 @@ protected:
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     numdeck::MessageRecorder recorder;
-    std::unique_ptr<TfrmMain> w;
+    std::unique_ptr<CalculatorWindow> w;
 };
 
 // The keys of rows 3 to 6, left to right.
@@ -77,14 +77,14 @@ TEST_F(CalcWindow, Caption)
 }
 
 // Checks every size against the row unit r and column unit c of the window.
-void ExpectLayout(const CalcWindow *, TfrmMain *w, int r, int c)
+void ExpectLayout(const CalcWindow *, CalculatorWindow *w, int r, int c)
 {
     const int panelW = w->width() - 20;
     auto *pane1 = w->findChild<QWidget *>(QStringLiteral("PaneRow1"));
     EXPECT_EQ(pane1->geometry(), QRect(10, 10, panelW, r + 25));
     const int exprH = (r + 25) / 3;
-    EXPECT_EQ(w->edDisplay1->geometry(), QRect(0, 0, panelW, exprH));
-    EXPECT_EQ(w->edDisplay->geometry(), QRect(0, exprH - 4, panelW, r + 25 - exprH));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edDisplay1"))->geometry(), QRect(0, 0, panelW, exprH));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edDisplay"))->geometry(), QRect(0, exprH - 4, panelW, r + 25 - exprH));
 
     const char *rows[] = {"PaneRow2", "PaneRow3", "PaneRow4", "PaneRow5", "PaneRow6"};
     int y = 10 + r + 25 + 10;
@@ -96,14 +96,18 @@ void ExpectLayout(const CalcWindow *, TfrmMain *w, int r, int c)
 
     // Row 2: memory mark, "←Backspace", "CE" in holders; "C" last.
     const int memW = panelW - 2 * (2 * c + 20) - (2 * c + 10);
-    EXPECT_EQ(w->PenM->parentWidget()->geometry(), QRect(0, 0, memW, r));
-    EXPECT_EQ(w->PenM->geometry(), QRect(0, 0, memW - 10, r));
-    EXPECT_EQ(w->gBtnBack->parentWidget()->geometry(), QRect(memW, 0, 2 * c + 20, r));
-    EXPECT_EQ(w->gBtnBack->size(), QSize(2 * c + 10, r));
-    EXPECT_EQ(w->gBtnCE->parentWidget()->geometry(), QRect(memW + 2 * c + 20, 0, 2 * c + 20, r));
-    EXPECT_EQ(w->gBtnCE->size(), QSize(2 * c + 10, r));
-    EXPECT_EQ(w->gBtnC->geometry(), QRect(memW + 4 * c + 40, 0, 2 * c + 10, r));
-    EXPECT_EQ(w->gBtnC->parentWidget(), w->PaneRow2);
+    auto *memoryMark = w->findChild<QLabel *>(QStringLiteral("PenM"));
+    EXPECT_EQ(memoryMark->parentWidget()->geometry(), QRect(0, 0, memW, r));
+    EXPECT_EQ(memoryMark->geometry(), QRect(0, 0, memW - 10, r));
+    auto *back = w->key(CalcKey::Back);
+    EXPECT_EQ(back->parentWidget()->geometry(), QRect(memW, 0, 2 * c + 20, r));
+    EXPECT_EQ(back->size(), QSize(2 * c + 10, r));
+    auto *clearEntry = w->key(CalcKey::CE);
+    EXPECT_EQ(clearEntry->parentWidget()->geometry(), QRect(memW + 2 * c + 20, 0, 2 * c + 20, r));
+    EXPECT_EQ(clearEntry->size(), QSize(2 * c + 10, r));
+    auto *clear = w->key(CalcKey::C);
+    EXPECT_EQ(clear->geometry(), QRect(memW + 4 * c + 40, 0, 2 * c + 10, r));
+    EXPECT_EQ(clear->parentWidget(), w->findChild<QWidget *>(QStringLiteral("PaneRow2")));
 
     // Rows 3 to 6: the memory key takes the rest, five keys c wide in holders
     // c + 10 wide, the last key c wide.
@@ -129,11 +133,11 @@ TEST_F(CalcWindow, LayoutAtFirstSize)
     resizeTo(446, 395);
     EXPECT_EQ(w->rowUnit(), 40);
     EXPECT_EQ(w->columnUnit(), 49);
-    EXPECT_EQ(w->PaneRow1->height(), 65);
-    EXPECT_EQ(w->PaneRow2->height(), 40);
-    EXPECT_EQ(w->gBtn7->size(), QSize(49, 40));
-    EXPECT_EQ(w->gBtnMC->size(), QSize(72, 40));
-    EXPECT_EQ(w->gBtnC->size(), QSize(108, 40));
+    EXPECT_EQ(w->findChild<QFrame *>(QStringLiteral("PaneRow1"))->height(), 65);
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("PaneRow2"))->height(), 40);
+    EXPECT_EQ(w->key(CalcKey::D7)->size(), QSize(49, 40));
+    EXPECT_EQ(w->key(CalcKey::MC)->size(), QSize(72, 40));
+    EXPECT_EQ(w->key(CalcKey::C)->size(), QSize(108, 40));
     ExpectLayout(this, w.get(), 40, 49);
     shot(QStringLiteral("numdeck-446x395.png"));
 }
@@ -143,8 +147,8 @@ TEST_F(CalcWindow, LayoutAtTwiceTheSize)
     resizeTo(892, 790);
     EXPECT_EQ(w->rowUnit(), 105);
     EXPECT_EQ(w->columnUnit(), 113);
-    EXPECT_EQ(w->PaneRow1->height(), 130);
-    EXPECT_EQ(w->gBtn7->size(), QSize(113, 105));
+    EXPECT_EQ(w->findChild<QFrame *>(QStringLiteral("PaneRow1"))->height(), 130);
+    EXPECT_EQ(w->key(CalcKey::D7)->size(), QSize(113, 105));
     ExpectLayout(this, w.get(), 105, 113);
     w->pressKey(CalcKey::D1);
     w->pressKey(CalcKey::D2);
@@ -195,28 +199,31 @@ TEST_F(CalcWindow, FontsSharedByKeyGroups)
     for (const char *k : {"gBtnLN", "gBtnSqr", "gBtnSin", "gBtnFZ", "gBtnCos"})
         EXPECT_EQ(fontSize(k), fontSize("gBtnSqrt")) << k;
     // The sizes come from the samples measured in their controls.
+    auto *clearEntry = w->key(CalcKey::CE);
     EXPECT_EQ(fontSize("gBtnCE"),
-              w->FitFontSize(QStringLiteral("MCRDER"), qRound(w->gBtnCE->width() * 0.8), w->gBtnCE->height()));
+              w->fitFontSize(QStringLiteral("MCRDER"), qRound(clearEntry->width() * 0.8), clearEntry->height()));
+    auto *digit9 = w->key(CalcKey::D9);
     EXPECT_EQ(fontSize("gBtnZF"),
-              w->FitFontSize(QStringLiteral("+/-"), qRound(w->gBtn9->width() * 0.8), w->gBtn9->height()));
+              w->fitFontSize(QStringLiteral("+/-"), qRound(digit9->width() * 0.8), digit9->height()));
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
     EXPECT_EQ(fontSize("edDisplay"),
-              w->FitFontSize(QStringLiteral("0123456789"), qRound(w->edDisplay->width() * 0.8),
-                             w->edDisplay->height()));
+              w->fitFontSize(QStringLiteral("0123456789"), qRound(display->width() * 0.8),
+                             display->height()));
     // The expression line keeps its 12 pixels.
-    EXPECT_EQ(w->edDisplay1->font().pixelSize(), 12);
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edDisplay1"))->font().pixelSize(), 12);
 }
 
 TEST_F(CalcWindow, FitFontSize)
 {
-    EXPECT_EQ(w->FitFontSize(QStringLiteral("7"), 0, 0), 4);
-    EXPECT_EQ(w->FitFontSize(QStringLiteral("7"), -10, 40), 4);
-    const int s = w->FitFontSize(QStringLiteral("MCR"), 60, 40);
+    EXPECT_EQ(w->fitFontSize(QStringLiteral("7"), 0, 0), 4);
+    EXPECT_EQ(w->fitFontSize(QStringLiteral("7"), -10, 40), 4);
+    const int s = w->fitFontSize(QStringLiteral("MCR"), 60, 40);
     const QFontMetrics fits(w->captionFont(s));
     EXPECT_LE(fits.horizontalAdvance(QStringLiteral("MCR")), 60);
     EXPECT_LE(fits.height(), 40);
     const QFontMetrics over(w->captionFont(s + 1));
     EXPECT_TRUE(over.horizontalAdvance(QStringLiteral("MCR")) > 60 || over.height() > 40);
-    EXPECT_GE(w->FitFontSize(QStringLiteral("7"), 100000, 100000), 900);
+    EXPECT_GE(w->fitFontSize(QStringLiteral("7"), 100000, 100000), 900);
 }
 
 // The window cannot be made so small that its keys go unreadable: shrinking
@@ -224,7 +231,7 @@ TEST_F(CalcWindow, FitFontSize)
 // and every caption fits its key at a readable size.
 TEST_F(CalcWindow, ShrunkFarStopsWhereTheKeysAreReadable)
 {
-    const QSize minimum(TfrmMain::MinimumWidth, TfrmMain::MinimumHeight);
+    const QSize minimum(CalculatorWindow::MinimumWidth, CalculatorWindow::MinimumHeight);
     EXPECT_EQ(w->minimumSize(), minimum);
     for (const QSize tried : {QSize(150, 160), QSize(60, 100), QSize(446, 100), QSize(100, 395)}) {
         w->resize(tried);
@@ -239,7 +246,7 @@ TEST_F(CalcWindow, ShrunkFarStopsWhereTheKeysAreReadable)
         EXPECT_LE(fm.horizontalAdvance(b->text()), b->width()) << b->objectName().toStdString();
         EXPECT_LE(fm.height(), b->height()) << b->objectName().toStdString();
     }
-    EXPECT_GE(w->edDisplay->font().pointSize(), 9);
+    EXPECT_GE(w->findChild<QLineEdit *>(QStringLiteral("edDisplay"))->font().pointSize(), 9);
 
     resizeTo(446, 395); // and back
     ExpectLayout(nullptr, w.get(), 40, 49);
@@ -249,29 +256,33 @@ TEST_F(CalcWindow, KeysDriveTheDisplay)
 {
     for (const char *k : {"gBtn1", "gBtn2", "gBtnJiaH", "gBtn3", "gBtnSH"})
         click(k);
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("15"));
-    EXPECT_EQ(w->edDisplay1->text(), QStringLiteral("12+3*"));
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
+    EXPECT_EQ(display->text(), QStringLiteral("15"));
+    auto *expression = w->findChild<QLineEdit *>(QStringLiteral("edDisplay1"));
+    EXPECT_EQ(expression->text(), QStringLiteral("12+3*"));
     click("gBtn4");
     click("gBtnDY");
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("60"));
-    EXPECT_EQ(w->edDisplay1->text(), QString());
+    EXPECT_EQ(display->text(), QStringLiteral("60"));
+    EXPECT_EQ(expression->text(), QString());
     click("gBtnMS");
-    EXPECT_EQ(w->PenM->text(), QStringLiteral("M"));
+    auto *memoryMark = w->findChild<QLabel *>(QStringLiteral("PenM"));
+    EXPECT_EQ(memoryMark->text(), QStringLiteral("M"));
     click("gBtnMC");
-    EXPECT_EQ(w->PenM->text(), QString());
+    EXPECT_EQ(memoryMark->text(), QString());
     click("gBtnC");
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+    EXPECT_EQ(display->text(), QStringLiteral("0"));
 }
 
 TEST_F(CalcWindow, DivisionByZeroShowsTheErrorUntilClear)
 {
     QTest::keyClicks(w.get(), QStringLiteral("12/0="));
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("除数不能为零"));
-    EXPECT_EQ(w->edDisplay1->text(), QString());
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
+    EXPECT_EQ(display->text(), QStringLiteral("除数不能为零"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edDisplay1"))->text(), QString());
     click("gBtnJiaH");
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("除数不能为零"));
+    EXPECT_EQ(display->text(), QStringLiteral("除数不能为零"));
     click("gBtnC");
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+    EXPECT_EQ(display->text(), QStringLiteral("0"));
     EXPECT_EQ(recorder.count(), 0);
 }
 
@@ -291,13 +302,14 @@ TEST_F(CalcWindow, EveryKeyHasItsCaption)
 TEST_F(CalcWindow, Keyboard)
 {
     QTest::keyClicks(w.get(), QStringLiteral("abc"));
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("123"));
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
+    EXPECT_EQ(display->text(), QStringLiteral("123"));
     QTest::keyClick(w.get(), Qt::Key_Backspace);
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("12"));
+    EXPECT_EQ(display->text(), QStringLiteral("12"));
     QTest::keyClicks(w.get(), QStringLiteral("+`5="));
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("17"));
+    EXPECT_EQ(display->text(), QStringLiteral("17"));
     QTest::keyClick(w.get(), Qt::Key_Space);
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("0"));
+    EXPECT_EQ(display->text(), QStringLiteral("0"));
     EXPECT_EQ(w->engine.expression(), QString());
 }
 
@@ -321,7 +333,7 @@ TEST_F(CalcWindow, EnterIsEqualsAndEscIsClear)
         QTest::keyClick(w.get(), Qt::Key_Space);
         QTest::keyClicks(w.get(), c.typed);
         QTest::keyClick(w.get(), c.key, c.modifiers);
-        EXPECT_EQ(w->edDisplay->text(), c.display) << c.typed.toStdString();
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edDisplay"))->text(), c.display) << c.typed.toStdString();
         EXPECT_EQ(w->engine.expression(), c.expression) << c.typed.toStdString();
     }
     EXPECT_EQ(recorder.count(), 0);
@@ -350,7 +362,7 @@ TEST_F(CalcWindow, ErrorBoxButtonReadsQueding)
         box->accept();
     });
     QTest::keyClicks(w.get(), QStringLiteral("1234567="));
-    w->actGroupDigits->trigger();
+    w->findChild<QAction *>(QStringLiteral("actGroupDigits"))->trigger();
     answer.start();
     click("gBtnSqrt");
     answer.stop();
@@ -363,27 +375,31 @@ TEST_F(CalcWindow, CopyAndPaste)
 {
     QClipboard *cb = QGuiApplication::clipboard();
     QTest::keyClicks(w.get(), QStringLiteral("42"));
-    w->actCopy->trigger();
+    auto *copy = w->findChild<QAction *>(QStringLiteral("actCopy"));
+    copy->trigger();
     EXPECT_EQ(cb->text(), QStringLiteral("42"));
     cb->setText(QStringLiteral(" 1,234.5 "));
-    w->actPaste->trigger();
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1234.5"));
+    auto *paste = w->findChild<QAction *>(QStringLiteral("actPaste"));
+    paste->trigger();
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
+    EXPECT_EQ(display->text(), QStringLiteral("1234.5"));
     QTest::keyClicks(w.get(), QStringLiteral("+1="));
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1235.5"));
-    EXPECT_EQ(w->actCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(w->actPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(display->text(), QStringLiteral("1235.5"));
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 }
 
 TEST_F(CalcWindow, GroupDigitsAndConversionError)
 {
     QTest::keyClicks(w.get(), QStringLiteral("1234567="));
-    w->actGroupDigits->trigger();
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1,234,567.00"));
+    w->findChild<QAction *>(QStringLiteral("actGroupDigits"))->trigger();
+    auto *display = w->findChild<QLineEdit *>(QStringLiteral("edDisplay"));
+    EXPECT_EQ(display->text(), QStringLiteral("1,234,567.00"));
     EXPECT_EQ(recorder.count(), 0);
     click("gBtnSqrt");
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Orvelle"));
-    EXPECT_EQ(w->edDisplay->text(), QStringLiteral("1,234,567.00"));
+    EXPECT_EQ(display->text(), QStringLiteral("1,234,567.00"));
 }
 
 TEST_F(CalcWindow, Menus)
@@ -393,10 +409,11 @@ TEST_F(CalcWindow, Menus)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({QStringLiteral("编辑(&E)"), QStringLiteral("查看(&V)"),
                                    QStringLiteral("帮助(&H)")}));
-    EXPECT_EQ(w->actQuit->text(), QStringLiteral("退出(&Q)"));
-    EXPECT_EQ(w->actGroupDigits->text(), QStringLiteral("数字分组(&I)"));
-    EXPECT_EQ(w->actAbout->text(), QStringLiteral("关于"));
-    w->actQuit->trigger();
+    auto *quit = w->findChild<QAction *>(QStringLiteral("actQuit"));
+    EXPECT_EQ(quit->text(), QStringLiteral("退出(&Q)"));
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("actGroupDigits"))->text(), QStringLiteral("数字分组(&I)"));
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("actAbout"))->text(), QStringLiteral("关于"));
+    quit->trigger();
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -404,27 +421,28 @@ TEST_F(CalcWindow, AboutBox)
 {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *about = qobject_cast<TfrmNumdeckAbout *>(QApplication::activeModalWidget());
+        auto *about = qobject_cast<NumdeckAboutDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
         seen = true;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("关于"));
         EXPECT_EQ(about->size(), QSize(438, 160));
         EXPECT_EQ(about->parentWidget(), w.get());
-        EXPECT_EQ(about->lblName->text(), QStringLiteral("   Orvelle"));
-        EXPECT_EQ(about->lblVersion->text(), QStringLiteral("V2.10"));
-        EXPECT_EQ(about->imgPicture->pixmap().size(), QSize(128, 128));
-        EXPECT_EQ(about->btnOK->text(), QStringLiteral("确定"));
+        EXPECT_EQ(about->findChild<ReflectionLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("   Orvelle"));
+        EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("V2.10"));
+        EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("imgPicture"))->pixmap().size(), QSize(128, 128));
+        auto *ok = about->findChild<QPushButton *>(QStringLiteral("btnOK"));
+        EXPECT_EQ(ok->text(), QStringLiteral("确定"));
         EXPECT_FALSE(about->windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
         const QString dir = qEnvironmentVariable("NUMDECK_SHOTS");
         if (!dir.isEmpty())
             about->grab().save(QDir(dir).filePath(QStringLiteral("numdeck-about.png")));
-        QTest::mouseClick(about->btnOK, Qt::LeftButton);
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
-    w->actAbout->trigger();
+    w->findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(w->findChildren<TfrmNumdeckAbout *>().isEmpty()); // freed when closed
+    EXPECT_TRUE(w->findChildren<NumdeckAboutDialog *>().isEmpty()); // freed when closed
 }
 
 } // namespace

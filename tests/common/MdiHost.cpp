@@ -1,7 +1,7 @@
 #include "MdiHost.h"
 
-#include "core/MainCommands.h"
-#include "core/WindowHost.h"
+#include "app/MainCommands.h"
+#include "core/widgets/WindowHost.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +19,7 @@ void MdiHostTest::SetUp()
     DbTest::SetUp();
     SetAppShell(&shell);
     SetScreenWidthOverride(1280);
-    main = new TfrmInOutMain;
+    main = new MainWindow;
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
     main->activateWindow();
@@ -38,7 +38,6 @@ void MdiHostTest::TearDown()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetScreenWidthOverride(0);
     SetAppShell(nullptr);
-    MainWindowClosingHook = nullptr;
     DbTest::TearDown();
 }
 
@@ -49,7 +48,7 @@ void MdiHostTest::run(const char *action)
 
 QList<QMdiSubWindow *> MdiHostTest::subs() const
 {
-    return main->MDIClient->subWindowList();
+    return main->mdiArea()->subWindowList();
 }
 
 const char *RouteName(CloseRoute route)

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "core/InOutMain.h"
+#include "app/MainWindow.h"
 #include "core/platform/Shell.h"
 
 #include <QPointer>
@@ -22,7 +22,7 @@ protected:
     QList<QMdiSubWindow *> subs() const;
 
     FakeShell shell;
-    QPointer<TfrmInOutMain> main;
+    QPointer<MainWindow> main;
 };
 
 // The ways a user closes an MDI child: its own 退出 button, the × of its

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
-#include "core/CommonRoutines.h"
-#include "core/Login.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/security/Login.h"
+#include "core/settings/Settings.h"
 #include "core/db/Schema.h"
 #include "core/platform/InputMethod.h"
 
@@ -49,7 +49,7 @@ void DbTest::SetUp()
     ASSERT_TRUE(dir->isValid());
     SetDataFolderOverride(dir->path());
     MakeDatabase(DatabasePath());
-    module = std::make_unique<TDataModule1>();
+    module = std::make_unique<DataModule>();
     module->Connect(DatabasePath(), DatabaseKey());
     SetDataModule1(module.get());
     CurrentLogin().SetUser(QStringLiteral("1"), QStringLiteral("admin"), QString());
@@ -81,8 +81,8 @@ QStringList FieldsThatSwitchImeOn(QWidget *window)
     FakeInputMethod im;
     im.names = {QStringLiteral("拼音")};
     SetAppInputMethod(&im);
-    const QString before = DefaultImeName();
-    DefaultImeName() = QStringLiteral("拼音");
+    const QString before = AppConfig().text(Settings::InputMethodName);
+    AppConfig().setText(Settings::InputMethodName, QStringLiteral("拼音"));
     QStringList on;
     for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
         if (field->objectName().isEmpty() || field->objectName().startsWith(QLatin1String("qt_")))
@@ -93,7 +93,7 @@ QStringList FieldsThatSwitchImeOn(QWidget *window)
         if (im.on)
             on << field->objectName();
     }
-    DefaultImeName() = before;
+    AppConfig().setText(Settings::InputMethodName, before);
     SetAppInputMethod(nullptr);
     on.sort();
     return on;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DataModule.h"
+#include "core/db/DataModule.h"
 #include "core/platform/MessageBox.h"
 
 #include <QList>
@@ -37,7 +37,7 @@ protected:
     QString dataPath(const QString &name) const;
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TDataModule1> module;
+    std::unique_ptr<DataModule> module;
     MessageRecorder recorder;
 };
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "contacts/Favorites.h"
-#include "contacts/FavoritesEdit.h"
-#include "contacts/FavoritesStore.h"
+#include "contacts/FavoritesWindow.h"
+#include "contacts/FavoriteEditors.h"
+#include "contacts/base/FavoritesStore.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -32,15 +32,16 @@ TEST_F(DbTest, FavoritesScreenshot)
         w.grab().save(QDir(out).filePath(QString::fromLatin1(file)));
     };
 
-    TfrmFavoritesSet set;
-    set.TVVIew->expandAll();
-    set.TVVIew->setCurrentItem(set.TVVIew->topLevelItem(0));
+    FavoritesWindow set;
+    auto *tree = set.findChild<QTreeWidget *>(QStringLiteral("TVVIew"));
+    tree->expandAll();
+    tree->setCurrentItem(tree->topLevelItem(0));
     save(set, "favorites-set.png");
-    TfrmFavoritesEdit link(0, set.TVVIew);
-    link.edName->setText("新浪");
-    link.edHTTP->setText("www.sina.com.cn");
+    FavoriteEditor link(0, tree);
+    link.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("新浪");
+    link.findChild<QLineEdit *>(QStringLiteral("edHTTP"))->setText("www.sina.com.cn");
     save(link, "favorites-edit.png");
-    TfrmFolderEdit folder(0, set.TVVIew);
+    FavoriteFolderEditor folder(0, tree);
     save(folder, "folder-edit.png");
 
     QMenu menu;

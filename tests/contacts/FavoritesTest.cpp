@@ -1,9 +1,8 @@
 #include "MdiHost.h"
 #include "TestSupport.h"
-#include "contacts/ContactsCommands.h"
-#include "contacts/Favorites.h"
-#include "contacts/FavoritesEdit.h"
-#include "contacts/FavoritesStore.h"
+#include "contacts/FavoritesWindow.h"
+#include "contacts/FavoriteEditors.h"
+#include "contacts/base/FavoritesStore.h"
 #include "core/db/RecordSet.h"
 
 #include <QLineEdit>
@@ -228,65 +227,70 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
     const qint64 news = folder("新闻");
     link("paper", "paper.example", news);
     link("天气", "weather.example");
-    TfrmFavoritesSet w;
+    FavoritesWindow w;
     EXPECT_EQ(w.windowTitle(), "收藏夹设置");
-    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"新闻[paper]", "天气"}));
+    auto *treeWidget = w.findChild<QTreeWidget *>(QStringLiteral("TVVIew"));
+    EXPECT_EQ(treeTexts(nullptr, treeWidget), (QStringList{"新闻[paper]", "天气"}));
 
     // A folder that holds something is refused, in the window and in the table.
-    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "新闻"));
+    treeWidget->setCurrentItem(findNode(treeWidget, "新闻"));
     w.deleteClick();
     EXPECT_EQ(recorder.last(), "子项不为空，不能进行删除操作！");
     EXPECT_EQ(recorder.messages.last().icon, MsgIcon::Information);
 
     // A link added under the selected folder, the next one with 保存新增.
-    TfrmFavoritesEdit add(0, w.TVVIew);
+    FavoriteEditor add(0, treeWidget);
     EXPECT_EQ(add.windowTitle(), "添加收藏夹");
-    add.edName->setText("  晚报 ");
-    add.edHTTP->setText("evening.example");
-    QTest::mouseClick(add.rBtnAdd, Qt::LeftButton);
-    EXPECT_TRUE(add.edName->text().isEmpty());
-    EXPECT_TRUE(add.edHTTP->text().isEmpty());
-    QTest::mouseClick(add.rBtnAdd, Qt::LeftButton);
+    auto *name = add.findChild<QLineEdit *>(QStringLiteral("edName"));
+    name->setText("  晚报 ");
+    auto *address = add.findChild<QLineEdit *>(QStringLiteral("edHTTP"));
+    address->setText("evening.example");
+    auto *saveNew = add.findChild<QPushButton *>(QStringLiteral("rBtnAdd"));
+    QTest::mouseClick(saveNew, Qt::LeftButton);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(address->text().isEmpty());
+    QTest::mouseClick(saveNew, Qt::LeftButton);
     EXPECT_EQ(recorder.last(), "名称不能为空");
-    add.edName->setText("x");
-    QTest::mouseClick(add.rBtnEdit, Qt::LeftButton);
+    name->setText("x");
+    QTest::mouseClick(add.findChild<QPushButton *>(QStringLiteral("rBtnEdit")), Qt::LeftButton);
     EXPECT_EQ(recorder.last(), "网址不能为空");
-    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"新闻[paper,晚报]", "天气"}));
+    EXPECT_EQ(treeTexts(nullptr, treeWidget), (QStringList{"新闻[paper,晚报]", "天气"}));
     EXPECT_EQ(db().scalar("SELECT ParentID FROM Favorites WHERE Name = '晚报'").toLongLong(), news);
 
     // With a link selected nothing is added.
-    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气"));
+    treeWidget->setCurrentItem(findNode(treeWidget, "天气"));
     w.addLinkClick();
     w.addFolderClick();
     EXPECT_EQ(rowCount(), 4);
 
     // Editing the selected link and renaming a folder change the node and the row.
-    TfrmFavoritesEdit edit(findNode(w.TVVIew, "天气")->data(0, Qt::UserRole).toLongLong(), w.TVVIew);
+    FavoriteEditor edit(findNode(treeWidget, "天气")->data(0, Qt::UserRole).toLongLong(), treeWidget);
     EXPECT_EQ(edit.windowTitle(), "修改收藏夹");
-    EXPECT_TRUE(edit.rBtnAdd->isHidden());
-    EXPECT_EQ(edit.edName->text(), "天气");
-    EXPECT_EQ(edit.edHTTP->text(), "weather.example");
-    edit.edName->setText("天气预报");
-    QTest::mouseClick(edit.rBtnEdit, Qt::LeftButton);
-    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "新闻"));
-    TfrmFolderEdit rename(news, w.TVVIew);
+    EXPECT_TRUE(edit.findChild<QPushButton *>(QStringLiteral("rBtnAdd"))->isHidden());
+    auto *nameWidget = edit.findChild<QLineEdit *>(QStringLiteral("edName"));
+    EXPECT_EQ(nameWidget->text(), "天气");
+    EXPECT_EQ(edit.findChild<QLineEdit *>(QStringLiteral("edHTTP"))->text(), "weather.example");
+    nameWidget->setText("天气预报");
+    QTest::mouseClick(edit.findChild<QPushButton *>(QStringLiteral("rBtnEdit")), Qt::LeftButton);
+    treeWidget->setCurrentItem(findNode(treeWidget, "新闻"));
+    FavoriteFolderEditor rename(news, treeWidget);
     EXPECT_EQ(rename.windowTitle(), "修改文件夹");
-    rename.edName->setText("日报");
-    QTest::mouseClick(rename.rBtnEdit, Qt::LeftButton);
-    EXPECT_EQ(treeTexts(nullptr, w.TVVIew), (QStringList{"日报[paper,晚报]", "天气预报"}));
+    rename.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("日报");
+    QTest::mouseClick(rename.findChild<QPushButton *>(QStringLiteral("rBtnEdit")), Qt::LeftButton);
+    EXPECT_EQ(treeTexts(nullptr, treeWidget), (QStringList{"日报[paper,晚报]", "天气预报"}));
     EXPECT_EQ(db().scalar("SELECT Name FROM Favorites WHERE ID = ?", {news}).toString(), "日报");
 
     // Another window put a link under a folder this tree shows empty.
-    w.TVVIew->clearSelection();
-    w.TVVIew->setCurrentItem(nullptr);
-    TfrmFolderEdit addFolder(0, w.TVVIew);
-    addFolder.edName->setText("空");
-    QTest::mouseClick(addFolder.rBtnEdit, Qt::LeftButton);
-    QTreeWidgetItem *empty = findNode(w.TVVIew, "空");
+    treeWidget->clearSelection();
+    treeWidget->setCurrentItem(nullptr);
+    FavoriteFolderEditor addFolder(0, treeWidget);
+    addFolder.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("空");
+    QTest::mouseClick(addFolder.findChild<QPushButton *>(QStringLiteral("rBtnEdit")), Qt::LeftButton);
+    QTreeWidgetItem *empty = findNode(treeWidget, "空");
     ASSERT_TRUE(empty);
-    EXPECT_EQ(w.TVVIew->indexOfTopLevelItem(empty), 2);
+    EXPECT_EQ(treeWidget->indexOfTopLevelItem(empty), 2);
     link("elsewhere", "e.example", empty->data(0, Qt::UserRole).toLongLong());
-    w.TVVIew->setCurrentItem(empty);
+    treeWidget->setCurrentItem(empty);
     recorder.clear();
     w.deleteClick();
     EXPECT_EQ(recorder.texts(), QStringList{"子项不为空，不能进行删除操作！"});
@@ -294,23 +298,23 @@ TEST_F(FavoritesTest, TheWindowAddsEditsAndDeletesInItsTree)
 
     // Deleting asks first, 否 being the default; the selection never moves on
     // to the next item, which a second 删除 would take.
-    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "天气预报"));
+    treeWidget->setCurrentItem(findNode(treeWidget, "天气预报"));
     recorder.clear();
     recorder.answers = {MsgResult::No};
     w.deleteClick();
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.last(), "确定要删除[天气预报]吗？");
     EXPECT_EQ(recorder.messages[0].defaultButton, MsgResult::No);
-    EXPECT_TRUE(findNode(w.TVVIew, "天气预报"));
+    EXPECT_TRUE(findNode(treeWidget, "天气预报"));
     EXPECT_EQ(rowCount(), 6);
     w.deleteClick();
-    EXPECT_FALSE(findNode(w.TVVIew, "天气预报"));
+    EXPECT_FALSE(findNode(treeWidget, "天气预报"));
     EXPECT_EQ(rowCount(), 5);
-    EXPECT_EQ(w.TVVIew->currentItem(), nullptr);
-    w.TVVIew->setCurrentItem(findNode(w.TVVIew, "paper"));
+    EXPECT_EQ(treeWidget->currentItem(), nullptr);
+    treeWidget->setCurrentItem(findNode(treeWidget, "paper"));
     w.deleteClick();
-    EXPECT_FALSE(findNode(w.TVVIew, "paper"));
-    EXPECT_EQ(w.TVVIew->currentItem(), findNode(w.TVVIew, "日报"));
+    EXPECT_FALSE(findNode(treeWidget, "paper"));
+    EXPECT_EQ(treeWidget->currentItem(), findNode(treeWidget, "日报"));
 }
 
 class FavoritesMenuTest : public MdiHostTest
@@ -319,11 +323,10 @@ class FavoritesMenuTest : public MdiHostTest
 
 TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
 {
-    RegisterContactsCommands();
     FavoritesStore(db()).addLink(0, "天气", "weather.example");
-    emit main->mnuFavorites->aboutToShow();
-    EXPECT_EQ(menuTexts(main->mnuFavorites), (QStringList{"添加收藏夹...", "-", "天气"}));
-    main->mnuFavorites->actions().last()->trigger();
+    emit main->favoritesMenu()->aboutToShow();
+    EXPECT_EQ(menuTexts(main->favoritesMenu()), (QStringList{"添加收藏夹...", "-", "天气"}));
+    main->favoritesMenu()->actions().last()->trigger();
     EXPECT_EQ(shell.opened, QList<QUrl>{QUrl("https://weather.example")});
 
     run("N96");
@@ -333,14 +336,13 @@ TEST_F(FavoritesMenuTest, TheMainWindowsSubmenuIsRebuiltWhenItOpens)
 
 TEST_F(FavoritesMenuTest, TheManagementWindowClosesByEveryRouteAndByEsc)
 {
-    RegisterContactsCommands();
     for (CloseRoute route : AllCloseRoutes) {
         run("N96");
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmFavoritesSet *>(sub->widget());
+        auto *w = qobject_cast<FavoritesWindow *>(sub->widget());
         ASSERT_TRUE(w);
-        CloseBy(route, sub, w->rBtnExit);
+        CloseBy(route, sub, w->findChild<QPushButton *>(QStringLiteral("rBtnExit")));
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         EXPECT_TRUE(main && main->isVisible()) << RouteName(route);
     }

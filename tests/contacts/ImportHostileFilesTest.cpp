@@ -3,7 +3,7 @@
 // limits; whatever the file does, the caller goes on with a message.
 #include "ImportFixtures.h"
 
-#include "contacts/SheetReader.h"
+#include "contacts/base/SheetReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

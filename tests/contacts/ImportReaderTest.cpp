@@ -1,9 +1,9 @@
 #include "ImportFixtures.h"
 
-#include "contacts/SheetReader.h"
-#include "contacts/XlsxReader.h"
-#include "core/db/Gbk.h"
-#include "core/search/SheetExport.h"
+#include "contacts/base/SheetReader.h"
+#include "contacts/base/XlsxReader.h"
+#include "core/text/Gbk.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
 
-#include "contacts/PhoneImport.h"
-#include "contacts/SheetReader.h"
+#include "contacts/base/PhoneImport.h"
+#include "contacts/base/SheetReader.h"
 #include "core/db/RecordSet.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 
 #include <QCoreApplication>

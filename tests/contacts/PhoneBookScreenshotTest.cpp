@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "contacts/PhoneBook.h"
-#include "contacts/PhoneBookEdit.h"
-#include "contacts/PhoneExcelInData.h"
+#include "contacts/PhoneBookWindow.h"
+#include "contacts/PhoneBookEditor.h"
+#include "contacts/PhoneImportDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,21 +33,22 @@ TEST_F(DbTest, PhoneBookScreenshots)
         QTest::qWait(80);
         w.grab().save(QDir(out).filePath(file));
     };
-    TfrmPhoneBook book;
+    PhoneBookWindow book;
     book.show();
-    book.RzTreeView1->setCurrentItem(book.RzTreeView1->topLevelItem(0));
+    auto *tree = book.findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"));
+    tree->setCurrentItem(tree->topLevelItem(0));
     shoot(book, book.size(), QStringLiteral("phonebook.png"));
     shoot(book, QSize(780, 520), QStringLiteral("phonebook-800x600.png"));
 
-    TfrmPhoneBookEdit card(1, QString());
+    PhoneBookEditor card(1, QString());
     card.show();
     shoot(card, card.size(), QStringLiteral("phonebook-card.png"));
 
-    TfrmPhoneExcelInData import;
+    PhoneImportDialog import;
     import.show();
-    import.EDSource->setText(QStringLiteral(HB_TEST_AREA_DIR "/data/contacts.xls"));
+    import.findChild<QLineEdit *>(QStringLiteral("EDSource"))->setText(QStringLiteral(HB_TEST_AREA_DIR "/data/contacts.xls"));
     import.openBook();
-    import.CMBTableName->setCurrentIndex(0);
+    import.findChild<QComboBox *>(QStringLiteral("CMBTableName"))->setCurrentIndex(0);
     import.chooseSheet(0);
     for (const char *column : {"UName", "MoveTel", "QQ"}) {
         import.box(QString::fromLatin1(column))->setChecked(true);

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "contacts/PhoneBookStore.h"
+#include "contacts/base/PhoneBookStore.h"
 #include "core/db/RecordSet.h"
 
 #include <gtest/gtest.h>

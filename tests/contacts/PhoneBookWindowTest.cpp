@@ -1,13 +1,13 @@
 #include "ImportFixtures.h"
 #include "MdiHost.h"
 
-#include "contacts/ContactsCommands.h"
-#include "contacts/PhoneBook.h"
-#include "contacts/PhoneBookEdit.h"
-#include "contacts/PhoneExcelInData.h"
-#include "contacts/SheetReader.h"
+#include "contacts/PhoneBookWindow.h"
+#include "contacts/PhoneBookEditor.h"
+#include "contacts/PhoneImportDialog.h"
+#include "contacts/base/SheetReader.h"
 #include "core/db/RecordSet.h"
-#include "core/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
+#include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Printer.h"
 #include "core/search/SearchGrid.h"
@@ -63,7 +63,6 @@ protected:
     {
         MdiHostTest::SetUp();
         SetAppPrinter(&printer);
-        RegisterContactsCommands();
     }
     void TearDown() override
     {
@@ -85,22 +84,22 @@ protected:
         add("", "O'Neil", "100%", nullptr, "a_b");
         add("亲戚", "赵六", "1000", nullptr, "axb");
     }
-    TfrmPhoneBook *open()
+    PhoneBookWindow *open()
     {
         run("N95");
         EXPECT_EQ(subs().size(), 1);
-        return subs().isEmpty() ? nullptr : qobject_cast<TfrmPhoneBook *>(subs().last()->widget());
+        return subs().isEmpty() ? nullptr : qobject_cast<PhoneBookWindow *>(subs().last()->widget());
     }
-    static QStringList names(TfrmPhoneBook *w)
+    static QStringList names(PhoneBookWindow *w)
     {
         QStringList out;
         for (int r = 0; r < w->model()->rowCount(); ++r)
             out << w->model()->index(r, 1).data().toString();
         return out;
     }
-    static QTreeWidgetItem *node(TfrmPhoneBook *w, const QString &text)
+    static QTreeWidgetItem *node(PhoneBookWindow *w, const QString &text)
     {
-        QTreeWidgetItem *root = w->RzTreeView1->topLevelItem(0);
+        QTreeWidgetItem *root = w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->topLevelItem(0);
         if (text == U("全部"))
             return root;
         for (int i = 0; i < root->childCount(); ++i)
@@ -116,14 +115,16 @@ protected:
 TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     QAbstractItemModelTester tester(w->model());
     EXPECT_EQ(subs().first()->windowTitle(), U("电话簿"));
     EXPECT_FALSE(w->listOpen());
     EXPECT_EQ(w->model()->rowCount(), 0);
-    EXPECT_FALSE(w->BtnPrint->isEnabled());
-    QTreeWidgetItem *root = w->RzTreeView1->topLevelItem(0);
+    auto *printWidget = w->findChild<QPushButton *>(QStringLiteral("BtnPrint"));
+    EXPECT_FALSE(printWidget->isEnabled());
+    auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"));
+    QTreeWidgetItem *root = tree->topLevelItem(0);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->text(0), U("全部"));
     EXPECT_TRUE(root->isExpanded());
@@ -139,16 +140,16 @@ TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
         {"朋友", {U("张三")}},
     };
     for (const auto &[text, expected] : nodes) {
-        w->RzTreeView1->setCurrentItem(node(w, U(text)));
+        tree->setCurrentItem(node(w, U(text)));
         QStringList found = names(w);
         QStringList want = expected;
         found.sort();
         want.sort();
         EXPECT_EQ(found, want) << text;
         EXPECT_EQ(w->windowTitle(), U("电话簿 共有 %1 条数据").arg(expected.size()));
-        EXPECT_TRUE(w->BtnPrint->isEnabled());
+        EXPECT_TRUE(printWidget->isEnabled());
     }
-    w->BtnPrint->click();
+    printWidget->click();
     ASSERT_EQ(printer.previewed.size(), 1);
     EXPECT_TRUE(printer.previewed.first().text.contains(U("张三")));
     // The list has no footer, so the print has no total row either.
@@ -161,41 +162,41 @@ TEST_F(PhoneBookWindowTest, OpensClosedAndTheTreeFillsTheList)
 TEST_F(PhoneBookWindowTest, CriteriaFindByTheirRules)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     struct Case
     {
-        std::function<void(TfrmPhoneBook *)> set;
+        std::function<void(PhoneBookWindow *)> set;
         QStringList found;
     };
     const Case cases[] = {
-        {[](auto *w) { w->edTel->setText("139"); }, {U("张三"), U("李四"), U("王五")}},
-        {[](auto *w) { w->edTel->setText("139"), w->RbJQ->setChecked(true); }, {}},
-        {[](auto *w) { w->edTel->setText("139"), w->cmbTel->setCurrentIndex(3); }, {U("李四")}},
-        {[](auto *w) { w->edName->setText(U("张 ")); }, {U("张三")}},
-        {[](auto *w) { w->edName->setText("'"); }, {QStringLiteral("O'Neil")}},
-        {[](auto *w) { w->edTel->setText("%"); }, {QStringLiteral("O'Neil")}},
-        {[](auto *w) { w->edNote->setText("_"); }, {QStringLiteral("O'Neil")}},
-        {[](auto *w) { w->Email->setText("x"); }, {}},
-        {[](auto *w) { w->cmbClientStye->setCurrentText(U("同事")); }, {U("李四")}},
-        {[](auto *w) { w->SLMan->setCurrentText("admin"); }, {U("张三"), U("李四"), U("王五"), "O'Neil", U("赵六")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edTel"))->setText("139"); }, {U("张三"), U("李四"), U("王五")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edTel"))->setText("139"), w->findChild<QRadioButton *>(QStringLiteral("RbJQ"))->setChecked(true); }, {}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edTel"))->setText("139"), w->findChild<QComboBox *>(QStringLiteral("cmbTel"))->setCurrentIndex(3); }, {U("李四")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(U("张 ")); }, {U("张三")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edName"))->setText("'"); }, {QStringLiteral("O'Neil")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edTel"))->setText("%"); }, {QStringLiteral("O'Neil")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("edNote"))->setText("_"); }, {QStringLiteral("O'Neil")}},
+        {[](PhoneBookWindow *w) { w->findChild<QLineEdit *>(QStringLiteral("Email"))->setText("x"); }, {}},
+        {[](PhoneBookWindow *w) { w->findChild<QComboBox *>(QStringLiteral("cmbClientStye"))->setCurrentText(U("同事")); }, {U("李四")}},
+        {[](PhoneBookWindow *w) { w->findChild<QComboBox *>(QStringLiteral("SLMan"))->setCurrentText("admin"); }, {U("张三"), U("李四"), U("王五"), "O'Neil", U("赵六")}},
     };
     for (const Case &k : cases) {
         for (QLineEdit *e : w->findChildren<QLineEdit *>())
             e->clear();
-        w->cmbClientStye->setCurrentIndex(0);
-        w->SLMan->setCurrentIndex(0);
-        w->cmbTel->setCurrentIndex(0);
-        w->RBBlur->setChecked(true);
+        w->findChild<QComboBox *>(QStringLiteral("cmbClientStye"))->setCurrentIndex(0);
+        w->findChild<QComboBox *>(QStringLiteral("SLMan"))->setCurrentIndex(0);
+        w->findChild<QComboBox *>(QStringLiteral("cmbTel"))->setCurrentIndex(0);
+        w->findChild<QRadioButton *>(QStringLiteral("RBBlur"))->setChecked(true);
         k.set(w);
-        w->rBtnSearch->click();
+        w->findChild<QPushButton *>(QStringLiteral("rBtnSearch"))->click();
         QStringList found = names(w);
         QStringList want = k.found;
         found.sort();
         want.sort();
         EXPECT_EQ(found, want);
         EXPECT_EQ(w->windowTitle(), U("电话簿 共有 %1 条数据").arg(want.size()));
-        EXPECT_EQ(w->BtnPrint->isEnabled(), !want.isEmpty());
+        EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("BtnPrint"))->isEnabled(), !want.isEmpty());
     }
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
@@ -203,10 +204,10 @@ TEST_F(PhoneBookWindowTest, CriteriaFindByTheirRules)
 TEST_F(PhoneBookWindowTest, HeaderClicksSortDescendingThenAscending)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
-    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
-    QHeaderView *header = w->DBAdvGrid1->horizontalHeader();
+    w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->setCurrentItem(node(w, U("全部")));
+    QHeaderView *header = w->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->horizontalHeader();
     const int mobile = 2;
     header->sectionClicked(mobile);
     const QString first = w->model()->index(0, mobile).data().toString();
@@ -221,52 +222,56 @@ TEST_F(PhoneBookWindowTest, HeaderClicksSortDescendingThenAscending)
 TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
-    w->BtnAdd->click(); // the list is closed: nothing opens
+    auto *add = w->findChild<QPushButton *>(QStringLiteral("BtnAdd"));
+    add->click(); // the list is closed: nothing opens
     for (const auto &[nodeText, preselected] : {std::pair{"全部", ""}, std::pair{"同事", "同事"}}) {
-        w->RzTreeView1->setCurrentItem(node(w, U(nodeText)));
+        w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->setCurrentItem(node(w, U(nodeText)));
         QString seen = QStringLiteral("?");
-        const auto shown = answerModal<TfrmPhoneBookEdit>([&seen](TfrmPhoneBookEdit *card) {
-            seen = card->cmbClientStye->currentText();
-            EXPECT_EQ(card->SLMan->currentIndex(), -1);
-            EXPECT_TRUE(card->rBtnSaveNew->isVisible());
-            card->rBtnExit->click();
+        const auto shown = answerModal<PhoneBookEditor>([&seen](PhoneBookEditor *card) {
+            seen = card->findChild<QComboBox *>(QStringLiteral("cmbClientStye"))->currentText();
+            EXPECT_EQ(card->findChild<QComboBox *>(QStringLiteral("SLMan"))->currentIndex(), -1);
+            EXPECT_TRUE(card->findChild<QPushButton *>(QStringLiteral("rBtnSaveNew"))->isVisible());
+            card->findChild<QPushButton *>(QStringLiteral("rBtnExit"))->click();
         });
-        w->BtnAdd->click();
+        add->click();
         EXPECT_TRUE(*shown);
         EXPECT_EQ(seen, U(preselected)) << nodeText;
     }
 
     // The checks in order, then two contacts with 保存新添.
-    const auto shown = answerModal<TfrmPhoneBookEdit>([this](TfrmPhoneBookEdit *card) {
-        card->cmbClientStye->setCurrentIndex(-1);
+    const auto shown = answerModal<PhoneBookEditor>([this](PhoneBookEditor *card) {
+        auto *cardClass = card->findChild<QComboBox *>(QStringLiteral("cmbClientStye"));
+        cardClass->setCurrentIndex(-1);
         const std::pair<std::function<void()>, const char *> steps[] = {
             {[] {}, "请选择分类！"},
-            {[card] { card->cmbClientStye->setCurrentText(U("同事")); }, "请选择所属人！"},
-            {[card] { card->SLMan->setCurrentText("admin"); }, "请输入姓名！"},
+            {[card] { card->findChild<QComboBox *>(QStringLiteral("cmbClientStye"))->setCurrentText(U("同事")); }, "请选择所属人！"},
+            {[card] { card->findChild<QComboBox *>(QStringLiteral("SLMan"))->setCurrentText("admin"); }, "请输入姓名！"},
         };
         for (const auto &[step, message] : steps) {
             step();
             recorder.clear();
-            card->rBtnSaveNew->click();
+            card->findChild<QPushButton *>(QStringLiteral("rBtnSaveNew"))->click();
             EXPECT_EQ(recorder.last(), U(message));
         }
-        EXPECT_EQ(QApplication::focusWidget(), card->UName);
-        card->UName->setText(U("张 三 丰"));
-        card->MoveTel->setText(QStringLiteral(" 13912345678 "));
-        card->rBtnSaveNew->click();
+        auto *cardName = card->findChild<QLineEdit *>(QStringLiteral("UName"));
+        EXPECT_EQ(QApplication::focusWidget(), cardName);
+        cardName->setText(U("张 三 丰"));
+        card->findChild<QLineEdit *>(QStringLiteral("MoveTel"))->setText(QStringLiteral(" 13912345678 "));
+        card->findChild<QPushButton *>(QStringLiteral("rBtnSaveNew"))->click();
         EXPECT_EQ(recorder.last(), U("保存成功！"));
         EXPECT_TRUE(card->isVisible());
-        EXPECT_EQ(card->UName->text(), QString());
-        EXPECT_EQ(card->cmbClientStye->currentText(), U("同事"));
-        EXPECT_EQ(card->SLMan->currentIndex(), -1);
-        card->SLMan->setCurrentText("admin");
-        card->UName->setText(U("钱七"));
-        card->BtnSaveClose->click();
+        EXPECT_EQ(cardName->text(), QString());
+        EXPECT_EQ(cardClass->currentText(), U("同事"));
+        auto *cardOwner = card->findChild<QComboBox *>(QStringLiteral("SLMan"));
+        EXPECT_EQ(cardOwner->currentIndex(), -1);
+        cardOwner->setCurrentText("admin");
+        cardName->setText(U("钱七"));
+        card->findChild<QPushButton *>(QStringLiteral("BtnSaveClose"))->click();
         EXPECT_FALSE(card->isVisible());
     });
-    w->BtnAdd->click();
+    add->click();
     EXPECT_TRUE(*shown);
     RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote WHERE ID > 5 ORDER BY ID"));
     ASSERT_EQ(rs.recordCount(), 2);
@@ -283,34 +288,36 @@ TEST_F(PhoneBookWindowTest, AddPreselectsTheNodesClassAndTheCardChecksAndStores)
 TEST_F(PhoneBookWindowTest, EditReturnsToTheContactAndDeleteAsksFirst)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
-    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->setCurrentItem(node(w, U("全部")));
     const int row = names(w).indexOf(U("李四"));
     ASSERT_GE(row, 0);
     SearchGrid *grid = w->findChild<SearchGrid *>();
     grid->selectRow(row);
     const qint64 id = w->model()->keyAt(row);
-    const auto shown = answerModal<TfrmPhoneBookEdit>([](TfrmPhoneBookEdit *card) {
-        EXPECT_FALSE(card->rBtnSaveNew->isVisible());
+    const auto shown = answerModal<PhoneBookEditor>([](PhoneBookEditor *card) {
+        EXPECT_FALSE(card->findChild<QPushButton *>(QStringLiteral("rBtnSaveNew"))->isVisible());
         EXPECT_EQ(card->windowTitle(), U("添加电话簿"));
-        EXPECT_EQ(card->cmbClientStye->currentText(), U("同事"));
-        EXPECT_EQ(card->Fax->text(), QStringLiteral("139"));
-        card->Fax->clear();
-        card->BtnSaveClose->click();
+        EXPECT_EQ(card->findChild<QComboBox *>(QStringLiteral("cmbClientStye"))->currentText(), U("同事"));
+        auto *cardFax = card->findChild<QLineEdit *>(QStringLiteral("Fax"));
+        EXPECT_EQ(cardFax->text(), QStringLiteral("139"));
+        cardFax->clear();
+        card->findChild<QPushButton *>(QStringLiteral("BtnSaveClose"))->click();
     });
-    w->BtnEdit->click();
+    w->findChild<QPushButton *>(QStringLiteral("BtnEdit"))->click();
     EXPECT_TRUE(*shown);
     EXPECT_EQ(w->model()->keyAt(grid->currentRow()), id);
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT Fax FROM TelNote WHERE ID = ?"), {id}).isNull());
     EXPECT_EQ(contacts(), 5);
 
     recorder.answers = {MsgResult::No};
-    w->BtnDel->click();
+    auto *deleteButton = w->findChild<QPushButton *>(QStringLiteral("BtnDel"));
+    deleteButton->click();
     EXPECT_EQ(recorder.last(), U("确定要删除吗？"));
     EXPECT_EQ(contacts(), 5);
     recorder.answers = {MsgResult::Yes};
-    w->BtnDel->click();
+    deleteButton->click();
     EXPECT_EQ(contacts(), 4);
     EXPECT_FALSE(names(w).contains(U("李四")));
     EXPECT_EQ(w->windowTitle(), U("电话簿 共有 4 条数据"));
@@ -323,8 +330,7 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
     FakeInputMethod im;
     im.names = {U("拼音")};
     SetAppInputMethod(&im);
-    const QString before = DefaultImeName();
-    DefaultImeName() = U("拼音");
+    AppConfig().setText(Settings::InputMethodName, U("拼音"));
     auto expectPolicy = [&im](QWidget *window, const QStringList &on, const QStringList &off) {
         for (const auto &[names, expectOn] : {std::pair{on, true}, std::pair{off, false}})
             for (const QString &name : names) {
@@ -337,17 +343,16 @@ TEST_F(PhoneBookWindowTest, EnteringAFieldSetsTheInputMethod)
                 EXPECT_EQ(im.on, expectOn) << name.toStdString();
             }
     };
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     expectPolicy(w, {"edName", "edNote", "ComName", "ComAdd"}, {"edTel", "edqQ", "Email"});
-    const auto shown = answerModal<TfrmPhoneBookEdit>([&](TfrmPhoneBookEdit *card) {
+    const auto shown = answerModal<PhoneBookEditor>([&](PhoneBookEditor *card) {
         expectPolicy(card, {"UName", "Note", "ComName", "ComAdd"},
                      {"MoveTel", "HomeTel", "ComTel", "Fax", "Email", "QQ", "MSN", "WWH", "UC", "BirthDay"});
-        card->rBtnExit->click();
+        card->findChild<QPushButton *>(QStringLiteral("rBtnExit"))->click();
     });
-    ShowPhoneBookEdit(w, 0, QString());
+    ShowPhoneBookEditor(w, 0, QString());
     EXPECT_TRUE(*shown);
-    DefaultImeName() = before;
     SetAppInputMethod(nullptr);
 }
 
@@ -357,7 +362,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        w = std::make_unique<TfrmPhoneExcelInData>();
+        w = std::make_unique<PhoneImportDialog>();
         w->show();
     }
     void TearDown() override
@@ -372,13 +377,14 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         files.answers = {path};
-        w->BtnSource->click();
-        EXPECT_EQ(w->EDSource->text(), path);
-        EXPECT_EQ(QApplication::focusWidget(), w->EDSource);
+        w->findChild<QPushButton *>(QStringLiteral("BtnSource"))->click();
+        auto *source = w->findChild<QLineEdit *>(QStringLiteral("EDSource"));
+        EXPECT_EQ(source->text(), path);
+        EXPECT_EQ(QApplication::focusWidget(), source);
         if (byEnter)
-            QTest::keyClick(w->EDSource, Qt::Key_Return);
+            QTest::keyClick(source, Qt::Key_Return);
         else
-            w->EDBegin->setFocus();
+            w->findChild<QLineEdit *>(QStringLiteral("EDBegin"))->setFocus();
         QApplication::processEvents();
     }
     // The class by its text, the other fields by their column's letters.
@@ -393,7 +399,7 @@ protected:
     }
 
     FileDialogRecorder files;
-    std::unique_ptr<TfrmPhoneExcelInData> w;
+    std::unique_ptr<PhoneImportDialog> w;
 };
 
 TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
@@ -401,17 +407,19 @@ TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
     EXPECT_TRUE(w->box("Class")->isChecked());
     EXPECT_FALSE(w->box("UName")->isChecked());
     EXPECT_FALSE(w->combo("UName")->isEnabled());
-    EXPECT_EQ(w->EDBegin->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("EDBegin"))->text(), QStringLiteral("2"));
     EXPECT_EQ(files.asked.isEmpty(), true);
 
-    w->BtnSaveClose->click();
+    auto *importButton = w->findChild<QPushButton *>(QStringLiteral("BtnSaveClose"));
+    importButton->click();
     EXPECT_EQ(recorder.texts(), (QStringList{U("确认要把数据导入到“电话簿”中去吗？"), U("外部数据库没有连接!")}));
 
     openFile(FixtureXlsPath(), true);
-    EXPECT_EQ(QApplication::focusWidget(), w->CMBTableName);
+    auto *sheetWidget = w->findChild<QComboBox *>(QStringLiteral("CMBTableName"));
+    EXPECT_EQ(QApplication::focusWidget(), sheetWidget);
     ASSERT_TRUE(w->opened());
-    EXPECT_EQ(w->CMBTableName->count(), 2);
-    w->CMBTableName->setCurrentIndex(1);
+    EXPECT_EQ(sheetWidget->count(), 2);
+    sheetWidget->setCurrentIndex(1);
     w->chooseSheet(1); // 30 columns: A..Z, AA..AD
     EXPECT_EQ(w->combo("UName")->count(), 30);
     EXPECT_EQ(w->combo("UName")->itemText(29), QStringLiteral("AD")); // no heading
@@ -424,7 +432,7 @@ TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
         shown << w->combo("MoveTel")->itemText(i);
     EXPECT_EQ(shown, (QStringList{U("A 姓名"), U("B 手机"), U("C QQ"), U("D 生日"), U("E 单位"), U("F 说明")}));
     EXPECT_EQ(SheetColumnChoiceText("AB", U("  很长很长的一个列标题文字超过十二个字 ")), U("AB 很长很长的一个列标题文…"));
-    EXPECT_EQ(w->EDEnd->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("EDEnd"))->text(), QStringLiteral("4"));
 
     choose("Class", "朋友");
     choose("UName", "A");
@@ -436,13 +444,13 @@ TEST_F(PhoneImportWindowTest, ImportsAChosenSheetAndReportsTheCounts)
     bool buttonEnabled = true;
     QTimer::singleShot(0, [&] {
         runningSeen = w->running();
-        buttonEnabled = w->BtnSaveClose->isEnabled();
+        buttonEnabled = importButton->isEnabled();
     });
-    w->BtnSaveClose->click();
+    importButton->click();
     EXPECT_TRUE(runningSeen);
     EXPECT_FALSE(buttonEnabled);
-    EXPECT_TRUE(w->BtnSaveClose->isEnabled());
-    EXPECT_EQ(w->ProgressBar1->value(), 3);
+    EXPECT_TRUE(importButton->isEnabled());
+    EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 3);
     EXPECT_EQ(recorder.last(),
               U("数据导入完成! 成功导入数据:2条,1条数据未能导入。\n其中因无姓名未能导入有：1条，无分类未能导入有：0条。"));
     RecordSet rs = db().query(QStringLiteral("SELECT * FROM TelNote ORDER BY ID"));
@@ -466,9 +474,9 @@ TEST_F(PhoneImportWindowTest, AFileThatIsNoWorkbookIsRefusedAndNothingImported)
     openFile(path, false);
     EXPECT_FALSE(w->opened());
     EXPECT_EQ(recorder.last(), SheetNotWorkbookMessage());
-    EXPECT_EQ(w->CMBTableName->count(), 0);
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("CMBTableName"))->count(), 0);
     recorder.clear();
-    w->BtnSaveClose->click();
+    w->findChild<QPushButton *>(QStringLiteral("BtnSaveClose"))->click();
     EXPECT_EQ(recorder.last(), U("外部数据库没有连接!"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TelNote")).toInt(), 0);
 }
@@ -485,13 +493,14 @@ TEST_F(PhoneImportWindowTest, AReaderThatCrashesBecomesAMessageAndTheWindowGoesO
     SheetReaderSettings() = saved;
     EXPECT_FALSE(w->opened());
     EXPECT_EQ(recorder.last(), U("文件无法读取"));
-    EXPECT_EQ(w->CMBTableName->count(), 0);
+    auto *sheet = w->findChild<QComboBox *>(QStringLiteral("CMBTableName"));
+    EXPECT_EQ(sheet->count(), 0);
 
     recorder.clear();
     openFile(FixtureXlsPath(), true);
     ASSERT_TRUE(w->opened());
     EXPECT_TRUE(recorder.texts().isEmpty());
-    EXPECT_EQ(w->CMBTableName->count(), 2);
+    EXPECT_EQ(sheet->count(), 2);
 }
 
 } // namespace
@@ -522,25 +531,26 @@ TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
     fill();
     add("朋友", "安娜", "13700000000");
     add("朋友", "白云", "13600000000");
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
     QTreeWidgetItem *all = node(w, U("全部"));
-    w->RzTreeView1->setCurrentItem(all);
+    auto *treeWidget = w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"));
+    treeWidget->setCurrentItem(all);
     // The Chinese names by their pinyin (an, bai, li, wang, zhang, zhao), then the Latin ones.
     const QStringList everyone = {U("安娜"), U("白云"), U("李四"), U("王五"), U("张三"), U("赵六"), QStringLiteral("O'Neil")};
     EXPECT_EQ(names(w), everyone);
 
-    w->edName->setText(U("张"));
-    w->rBtnSearch->click();
+    w->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(U("张"));
+    w->findChild<QPushButton *>(QStringLiteral("rBtnSearch"))->click();
     EXPECT_EQ(names(w), QStringList{U("张三")});
     // A click on 全部, still the tree's current node, lists everyone again.
-    const QRect rect = w->RzTreeView1->visualItemRect(all);
-    QTest::mouseClick(w->RzTreeView1->viewport(), Qt::LeftButton, {}, rect.center());
+    const QRect rect = treeWidget->visualItemRect(all);
+    QTest::mouseClick(treeWidget->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(names(w), everyone);
     EXPECT_EQ(w->windowTitle(), U("电话簿 共有 7 条数据"));
 
     // The name column's header sorts by pinyin too, descending first.
-    w->DBAdvGrid1->horizontalHeader()->sectionClicked(1);
+    w->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->horizontalHeader()->sectionClicked(1);
     QStringList reversed = everyone;
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(names(w), reversed);
@@ -549,37 +559,40 @@ TEST_F(PhoneBookWindowTest, NamesSortByPinyinAndAllReloadsAfterASearch)
 TEST_F(PhoneBookWindowTest, SeveralContactsAreDeletedTogetherAfterAskingWithNoAsTheDefault)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
-    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->setCurrentItem(node(w, U("全部")));
     ASSERT_EQ(names(w), (QStringList{U("李四"), U("王五"), U("张三"), U("赵六"), QStringLiteral("O'Neil")}));
     // A click on 李四, Ctrl and a click on 张三.
     auto clickRow = [w](int row, Qt::KeyboardModifiers keys) {
-        const QRect cell = w->DBAdvGrid1->visualRect(w->model()->index(row, 1));
-        QTest::mouseClick(w->DBAdvGrid1->viewport(), Qt::LeftButton, keys, cell.center());
+        auto *listWidget = w->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+        const QRect cell = listWidget->visualRect(w->model()->index(row, 1));
+        QTest::mouseClick(listWidget->viewport(), Qt::LeftButton, keys, cell.center());
     };
     clickRow(0, {});
     clickRow(2, Qt::ControlModifier);
-    EXPECT_EQ(w->DBAdvGrid1->selectionModel()->selectedRows().size(), 2);
+    auto *listWidget = w->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+    EXPECT_EQ(listWidget->selectionModel()->selectedRows().size(), 2);
 
     recorder.answers = {MsgResult::No};
-    w->BtnDel->click();
+    auto *deleteButton = w->findChild<QPushButton *>(QStringLiteral("BtnDel"));
+    deleteButton->click();
     ASSERT_FALSE(recorder.messages.isEmpty());
     EXPECT_EQ(recorder.last(), U("确定要删除选中的 2 个联系人吗？"));
     EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
     EXPECT_EQ(contacts(), 5);
 
     recorder.answers = {MsgResult::Yes};
-    w->BtnDel->click();
+    deleteButton->click();
     EXPECT_EQ(contacts(), 3);
     EXPECT_EQ(names(w), (QStringList{U("王五"), U("赵六"), QStringLiteral("O'Neil")}));
     // The list stands on the contact after the last one deleted.
-    EXPECT_EQ(w->model()->index(w->DBAdvGrid1->currentIndex().row(), 1).data().toString(), U("赵六"));
+    EXPECT_EQ(w->model()->index(listWidget->currentIndex().row(), 1).data().toString(), U("赵六"));
 
     // One row alone asks as before, also with 否 as the default.
     clickRow(2, {});
     recorder.answers = {MsgResult::Yes};
-    w->BtnDel->click();
+    deleteButton->click();
     EXPECT_EQ(recorder.last(), U("确定要删除吗？"));
     EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No);
     EXPECT_EQ(names(w), (QStringList{U("王五"), U("赵六")}));
@@ -588,9 +601,9 @@ TEST_F(PhoneBookWindowTest, SeveralContactsAreDeletedTogetherAfterAskingWithNoAs
 TEST_F(PhoneBookWindowTest, TheExportNamesItsSheetAndThePrintKeepsMobilesOnOneLine)
 {
     fill();
-    TfrmPhoneBook *w = open();
+    PhoneBookWindow *w = open();
     ASSERT_TRUE(w);
-    w->RzTreeView1->setCurrentItem(node(w, U("全部")));
+    w->findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"))->setCurrentItem(node(w, U("全部")));
     const QString file = w->exportToExcel();
     ASSERT_FALSE(file.isEmpty());
     const QStringList cells = workbookCells(file);
@@ -599,7 +612,7 @@ TEST_F(PhoneBookWindowTest, TheExportNamesItsSheetAndThePrintKeepsMobilesOnOneLi
     EXPECT_TRUE(cells.join('\n').contains(QStringLiteral("S:13912345678"))) << cells.join('\n').toStdString();
 
     // The print laid out on its page: the mobile's cell holds one line.
-    w->BtnPrint->click();
+    w->findChild<QPushButton *>(QStringLiteral("BtnPrint"))->click();
     ASSERT_EQ(printer.previewed.size(), 1);
     QTextDocument doc;
     doc.setHtml(printer.previewed[0].html);

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
-#include "core/BackupService.h"
-#include "core/DatabaseLock.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/db/BackupService.h"
+#include "core/db/DatabaseLock.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,9 +110,9 @@ TEST_F(BackupTest, BackupHoldsWhatAnotherConnectionJustCommitted)
     // The second connection stays open with its commit still in the log.
     ASSERT_TRUE(QFileInfo::exists(DatabasePath() + QStringLiteral("-wal")));
 
-    IniFile ini(dataPath(QStringLiteral("qorn.ini")));
+    Settings settings(dataPath(QStringLiteral("qorn.ini")));
     const QString target = outPath(QStringLiteral("sysdb2024-05-01@14-03-59.Dat"));
-    const BackupOutcome result = service().backup(target, &ini);
+    const BackupOutcome result = service().backup(target, &settings);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, QStringLiteral("数据已经成功备份！"));
 
@@ -126,7 +126,7 @@ TEST_F(BackupTest, BackupHoldsWhatAnotherConnectionJustCommitted)
     EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo")).toString(),
               QStringLiteral("2024-05-01 14:03:59"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Back"), QStringLiteral("BackDir")), out->path());
+    EXPECT_EQ(settings.text(Settings::BackupFolder), out->path());
     EXPECT_EQ(QDir(out->path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(target).fileName()}) << "no temporary or journal left";
 }
@@ -144,7 +144,7 @@ TEST_F(BackupTest, BackupReplacesAnOlderFileOfTheSameName)
 
 TEST_F(BackupTest, RefusedBackupLeavesNoFileAndNoTime)
 {
-    IniFile ini(dataPath(QStringLiteral("qorn.ini")));
+    Settings settings(dataPath(QStringLiteral("qorn.ini")));
     QDir(out->path()).mkdir(QStringLiteral("folder"));
     struct Case
     {
@@ -165,14 +165,14 @@ TEST_F(BackupTest, RefusedBackupLeavesNoFileAndNoTime)
         cases << Case{"a read-only folder", outPath(QStringLiteral("readonly/sysdb.Dat"))};
     const QByteArray liveBefore = FileHash(DatabasePath());
     for (const Case &c : cases) {
-        const BackupOutcome r = service().backup(c.target, &ini);
+        const BackupOutcome r = service().backup(c.target, &settings);
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_TRUE(r.message.startsWith(QStringLiteral("数据备份失败！\n"))) << c.name;
         EXPECT_FALSE(r.reason.isEmpty()) << c.name;
     }
     EXPECT_EQ(FileHash(DatabasePath()), liveBefore);
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT LastBackTime FROM sysinfo")).isNull());
-    EXPECT_FALSE(ini.contains(QStringLiteral("Back"), QStringLiteral("BackDir")));
+    EXPECT_FALSE(settings.contains(Settings::BackupFolder));
     EXPECT_EQ(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(QDir(outPath(QStringLiteral("readonly"))).isEmpty());
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();

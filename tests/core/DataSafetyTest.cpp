@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
-#include "core/PrivateFiles.h"
-#include "core/Settings.h"
-#include "core/StartUp.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/PrivateFiles.h"
+#include "core/settings/Settings.h"
+#include "app/StartUp.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 #include "core/platform/Printer.h"
@@ -204,10 +204,10 @@ TEST(FileRights, EverythingWrittenForTheUserIsTheOwnersOnly)
     EXPECT_FALSE(QFile::exists(copy + "-wal"));
     EXPECT_FALSE(QFile::exists(copy + "-shm"));
 
-    IniFile ini(dir.filePath("qorn.ini"));
-    ini.writeString("Database", "Password", "secret");
+    Settings ini(dir.filePath("qorn.ini"));
+    ini.setText(Settings::DatabasePassword, "secret");
     EXPECT_EQ(rightsOf(ini.path()), "600");
-    EXPECT_EQ(ini.readString("Database", "Password"), "secret");
+    EXPECT_EQ(ini.text(Settings::DatabasePassword), "secret");
 
     QTextDocument doc("收礼收据");
     const QString pdf = dir.filePath("receipt.pdf");
@@ -285,7 +285,7 @@ TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyWindowAndNeverWritten)
         EXPECT_EQ(FileHash(path), before) << c.what;
         EXPECT_FALSE(QFile::exists(path + "-wal")) << c.what;
 
-        TDataModule1 module;
+        DataModule module;
         try {
             module.Connect(path, DatabaseKey());
             ADD_FAILURE() << c.what << " opened";
@@ -307,7 +307,7 @@ TEST_F(StartCheckTest, AHealthyBookRunsInWriteAheadModeAndTwoCopiesShareIt)
         d.exec("PRAGMA journal_mode = DELETE");
         EXPECT_EQ(d.journalMode(), "delete");
     }
-    TDataModule1 first, second;
+    DataModule first, second;
     first.Connect(path, DatabaseKey());
     second.Connect(path, DatabaseKey());
     EXPECT_EQ(first.ADOConnectionMain.journalMode(), "wal");

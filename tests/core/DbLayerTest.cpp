@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "core/DataModule.h"
-#include "core/Settings.h"
+#include "core/db/DataModule.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 

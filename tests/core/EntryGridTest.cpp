@@ -1,5 +1,7 @@
-#include "core/CommonRoutines.h"
+#include "core/platform/InputMethodPolicy.h"
 #include "core/db/Money.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/Settings.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/SoundPlayer.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,7 +98,9 @@ protected:
         SetAppSound(&sound);
         im.names = {QStringLiteral("pinyin")};
         SetAppInputMethod(&im);
-        DefaultImeName() = QStringLiteral("pinyin");
+        // The preferred input method is a setting: a data folder of the test's own holds it.
+        SetDataFolderOverride(dataFolder.path());
+        AppConfig().setText(Settings::InputMethodName, QStringLiteral("pinyin"));
         model = new EntryGridModel(sampleColumns());
         grid = new EntryGrid(model);
         model->setParent(grid);
@@ -112,10 +117,11 @@ protected:
         delete grid;
         SetAppSound(nullptr);
         SetAppInputMethod(nullptr);
-        DefaultImeName().clear();
+        SetDataFolderOverride(QString());
     }
     QWidget *focus() { return QApplication::focusWidget(); }
 
+    QTemporaryDir dataFolder;
     RecordingSoundPlayer sound;
     FakeInputMethod im;
     EntryGridModel *model;
@@ -212,8 +218,9 @@ TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
         const bool bad = !Money::parse(text.trimmed()) && !text.trimmed().isEmpty();
         EXPECT_EQ(recorder.texts(), bad ? QStringList{QStringLiteral("礼金录入有误！")} : QStringList()) << text.toStdString();
         EXPECT_EQ(QApplication::focusWidget() == amount, bad);
-        if (bad)
+        if (bad) {
             EXPECT_EQ(amount->selectedText(), text);
+        }
     }
 }
 
@@ -277,8 +284,9 @@ TEST(EntryGridModel, DatesAndAmountLimits)
         const bool taken = EntryGridModel::parseText(cols[c.column], c.text, &v);
         EXPECT_EQ(taken, c.value.isValid()) << c.text.toStdString();
         EXPECT_EQ(EntryGridModel::textProblem(cols[c.column], c.text).isEmpty(), c.value.isValid()) << c.text.toStdString();
-        if (taken)
+        if (taken) {
             EXPECT_EQ(v, c.value) << c.text.toStdString();
+        }
     }
     EXPECT_EQ(EntryGridModel::textProblem(cols[2], QStringLiteral("0.125")), AmountLimitMessage());
     EXPECT_TRUE(EntryGridModel::textProblem(cols[1], QStringLiteral("2024-13-45")).startsWith(QStringLiteral("日期录入有误！")));

@@ -4,14 +4,14 @@
 #include "OldDatabase.h"
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
-#include "core/BackupService.h"
-#include "core/PrivateFiles.h"
-#include "core/SchemaUpgrader.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/db/BackupService.h"
+#include "core/settings/PrivateFiles.h"
+#include "core/db/SchemaUpgrader.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "core/search/SearchQuery.h"
+#include "core/search/base/SearchQuery.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,7 +188,7 @@ TEST_F(HostileFilesTest, CraftedBooksAreRefusedAtStartRestoreAndUpgradeAndLeftUn
         const QString named = QString::fromUtf8(c.named);
 
         // Start (and tallyhouse --check): the data module refuses to connect.
-        TDataModule1 start;
+        DataModule start;
         try {
             start.Connect(crafted, DatabaseKey());
             ADD_FAILURE() << "connected";
@@ -242,7 +242,7 @@ TEST_F(HostileFilesTest, ARestoreSourcePassesTheStartCheckAndAnOlderOneIsTakenFo
     r = service().restore(old);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     leaveLiveBook();
-    TDataModule1 next;
+    DataModule next;
     EXPECT_NO_THROW(next.Connect(DatabasePath(), DatabaseKey()));
     EXPECT_TRUE(SchemaUpgrader(next.ADOConnectionMain, ProgramVersion).needed());
 }
@@ -291,7 +291,7 @@ TEST_F(HostileFilesTest, ALinkBesideTheBookRefusesItAndNothingIsWrittenThroughIt
         QFile::remove(link);
         ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
 
-        TDataModule1 start;
+        DataModule start;
         EXPECT_THROW(start.Connect(DatabasePath(), DatabaseKey()), DbError);
         start.ADOConnectionMain.close();
         start.FileLock.release();
@@ -347,7 +347,7 @@ TEST_F(HostileFilesTest, PartsOfAKilledRunGoAtTheNextStartOrBackupAndARunningWri
 
     plant(dir->path(), killed);
     leaveLiveBook();
-    TDataModule1 next;
+    DataModule next;
     next.Connect(DatabasePath(), DatabaseKey());
     EXPECT_FALSE(QFileInfo::exists(dataPath(killed)));
     EXPECT_TRUE(QFileInfo::exists(dataPath(running)));

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "core/Ciphers.h"
-#include "core/Login.h"
-#include "core/OperatorSet.h"
-#include "core/PasswordDialogs.h"
-#include "core/Settings.h"
-#include "core/UserLogin.h"
+#include "core/security/Ciphers.h"
+#include "core/security/Login.h"
+#include "app/OperatorsDialog.h"
+#include "core/widgets/PasswordDialogs.h"
+#include "core/settings/Settings.h"
+#include "app/LoginDialog.h"
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
@@ -34,10 +34,10 @@ protected:
     QString loginWith(const QString &name, const QString &pw)
     {
         recorder.clear();
-        TfrmUserLogin dlg(*module);
-        dlg.redName->setEditText(name);
-        QTest::keyClicks(dlg.redPw, pw);
-        QTest::mouseClick(dlg.btnLogin, Qt::LeftButton);
+        LoginDialog dlg(*module);
+        dlg.findChild<QComboBox *>(QStringLiteral("redName"))->setEditText(name);
+        QTest::keyClicks(dlg.findChild<QLineEdit *>(QStringLiteral("redPw")), pw);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton);
         return recorder.last();
     }
 };
@@ -64,56 +64,59 @@ TEST_F(LoginTest, LoginPaths)
     // The stored name goes into CurrentLogin; qorn.ini remembers the name as typed.
     loginWith("ADMIN", "");
     EXPECT_EQ(CurrentLogin().UserName, "admin");
-    EXPECT_EQ(AppSettings().readString("Log", "LName"), "ADMIN");
+    EXPECT_EQ(AppConfig().text(Settings::LastLoginName), "ADMIN");
     EXPECT_EQ(recorder.messages.size(), 0);
 }
 
 TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
 {
     {
-        TfrmUserLogin dlg(*module);
-        EXPECT_FALSE(dlg.lblHint->isHidden());
-        EXPECT_TRUE(dlg.lblHint->text().contains(QStringLiteral("admin")));
+        LoginDialog dlg(*module);
+        auto *hint = dlg.findChild<QLabel *>(QStringLiteral("lblHint"));
+        EXPECT_FALSE(hint->isHidden());
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("admin")));
     }
     const qint64 admin = db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = 'admin'")).toLongLong();
     ASSERT_EQ(OperatorStore(db()).save(admin, QStringLiteral("admin"), QStringLiteral("s3cret")),
               OperatorStore::SaveStatus::Ok);
     {
-        TfrmUserLogin dlg(*module);
-        EXPECT_TRUE(dlg.lblHint->isHidden());
+        LoginDialog dlg(*module);
+        EXPECT_TRUE(dlg.findChild<QLabel *>(QStringLiteral("lblHint"))->isHidden());
     }
 }
 
 TEST_F(LoginTest, RememberedNameIsSelected)
 {
     addOperator("Dad", "");
-    AppSettings().writeString("Log", "LName", "Dad");
+    AppConfig().setText(Settings::LastLoginName, "Dad");
     {
-        TfrmUserLogin dlg(*module);
-        EXPECT_EQ(dlg.redName->currentText(), "Dad");
+        LoginDialog dlg(*module);
+        EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentText(), "Dad");
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hearthbook(家庭理财)V7.1--登录"));
     }
-    AppSettings().writeString("Log", "LName", "dad"); // exact, with case
+    AppConfig().setText(Settings::LastLoginName, "dad"); // exact, with case
     {
-        TfrmUserLogin dlg(*module);
-        EXPECT_EQ(dlg.redName->currentIndex(), -1);
+        LoginDialog dlg(*module);
+        EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentIndex(), -1);
     }
-    AppSettings().writeString("Log", "LName", "");
+    AppConfig().setText(Settings::LastLoginName, "");
     {
-        TfrmUserLogin dlg(*module);
-        EXPECT_EQ(dlg.redName->currentText(), "admin");
+        LoginDialog dlg(*module);
+        EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentText(), "admin");
     }
 }
 
 TEST_F(LoginTest, EnterWalksToThePasswordAndLogsIn)
 {
-    TfrmUserLogin dlg(*module);
+    LoginDialog dlg(*module);
     dlg.show();
-    dlg.redName->setFocus();
-    dlg.redName->setEditText("admin");
-    QTest::keyClick(dlg.redName->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(dlg.focusWidget(), dlg.redPw);
-    QTest::keyClick(dlg.redPw, Qt::Key_Return);
+    auto *name = dlg.findChild<QComboBox *>(QStringLiteral("redName"));
+    name->setFocus();
+    name->setEditText("admin");
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    auto *password = dlg.findChild<QLineEdit *>(QStringLiteral("redPw"));
+    EXPECT_EQ(dlg.focusWidget(), password);
+    QTest::keyClick(password, Qt::Key_Return);
     EXPECT_TRUE(module->LoggedIn);
 }
 
@@ -149,56 +152,59 @@ TEST_F(LoginTest, LegacyDesPasswordIsAcceptedOnceAndReplaced)
 
 TEST_F(LoginTest, OperatorEditorChecks)
 {
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     auto save = [&](const QString &name, const QString &pw) {
         recorder.clear();
-        w.edName->setText(name);
-        w.edPw->setText(pw);
-        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        w.findChild<QLineEdit *>(QStringLiteral("edName"))->setText(name);
+        w.findChild<QLineEdit *>(QStringLiteral("edPw"))->setText(pw);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
         return recorder.last();
     };
-    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    auto *addWidget = w.findChild<QPushButton *>(QStringLiteral("btnAdd"));
+    QTest::mouseClick(addWidget, Qt::LeftButton);
     EXPECT_TRUE(w.editing());
-    EXPECT_FALSE(w.btnAdd->isEnabled());
-    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_FALSE(addWidget->isEnabled());
+    auto *list = w.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(save("  ", "x"), QStringLiteral("人员名称不能为空！"));
     EXPECT_EQ(save("Admin", "x"), QStringLiteral("人员名称重复！"));
     EXPECT_TRUE(w.editing());
     EXPECT_EQ(save(QStringLiteral(" 爸爸's \"100%\" "), "pw"), "");
     EXPECT_FALSE(w.editing());
-    EXPECT_TRUE(w.btnAdd->isEnabled());
+    EXPECT_TRUE(addWidget->isEnabled());
     EXPECT_TRUE(stored(QStringLiteral("爸爸's \"100%\"")).startsWith("$argon2id$"));
 
     // Editing: the password box starts empty; empty keeps the stored password;
     // renaming to its own name is accepted, to another operator's is refused.
     ASSERT_TRUE(w.selectOperator(QStringLiteral("爸爸's \"100%\"")));
     const QString before = stored(QStringLiteral("爸爸's \"100%\""));
-    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
-    EXPECT_EQ(w.edPw->text(), "");
+    auto *edit = w.findChild<QPushButton *>(QStringLiteral("btnEdit"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edPw"))->text(), "");
     EXPECT_EQ(save("ADMIN", ""), QStringLiteral("人员名称重复！"));
     EXPECT_EQ(save(QStringLiteral("爸爸's \"100%\""), ""), "");
     EXPECT_EQ(stored(QStringLiteral("爸爸's \"100%\"")), before);
     ASSERT_TRUE(w.selectOperator(QStringLiteral("爸爸's \"100%\"")));
-    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(save("Dad", "newpw"), "");
     EXPECT_EQ(OperatorStore(db()).login("dad", "newpw").status, OperatorStore::LoginStatus::Ok);
 
     // Cancel drops the pending add.
-    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
-    w.edName->setText("ghost");
-    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    QTest::mouseClick(addWidget, Qt::LeftButton);
+    w.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("ghost");
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
     EXPECT_FALSE(w.editing());
     EXPECT_EQ(idOf("ghost"), 0);
     // The grid never shows a stored password.
-    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(list->model()->rowCount(), 2);
     for (int r = 0; r < 2; ++r)
-        EXPECT_FALSE(w.DBGrid1->model()->index(r, 1).data().toString().startsWith("$"));
+        EXPECT_FALSE(list->model()->index(r, 1).data().toString().startsWith("$"));
 }
 
 // "不修改请留空" speaks of a stored password: a new member has none.
 TEST_F(LoginTest, KeepPasswordHintOnlyWhenEditingAMember)
 {
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString hint = QStringLiteral("不修改请留空");
@@ -207,30 +213,33 @@ TEST_F(LoginTest, KeepPasswordHintOnlyWhenEditingAMember)
         QPushButton *button;
         QString placeholder;
     };
-    for (const Step &s : {Step{w.btnAdd, QString()}, Step{w.btnEdit, hint}, Step{w.btnAdd, QString()}}) {
+    auto *add = w.findChild<QPushButton *>(QStringLiteral("btnAdd"));
+    for (const Step &s : {Step{add, QString()}, Step{w.findChild<QPushButton *>(QStringLiteral("btnEdit")), hint}, Step{add, QString()}}) {
         ASSERT_TRUE(w.selectOperator(QStringLiteral("admin")));
         QTest::mouseClick(s.button, Qt::LeftButton);
         ASSERT_TRUE(w.editing());
-        EXPECT_TRUE(w.edPw->isVisible());
-        EXPECT_EQ(w.edPw->placeholderText(), s.placeholder) << s.button->objectName().toStdString();
-        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        auto *password = w.findChild<QLineEdit *>(QStringLiteral("edPw"));
+        EXPECT_TRUE(password->isVisible());
+        EXPECT_EQ(password->placeholderText(), s.placeholder) << s.button->objectName().toStdString();
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
     }
 }
 
 TEST_F(LoginTest, DeletingKeepsTheLastOperator)
 {
     addOperator("second", "");
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     ASSERT_TRUE(w.selectOperator("second"));
     recorder.answers = {MsgResult::No};
-    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    auto *deleteButton = w.findChild<QPushButton *>(QStringLiteral("btnDelete"));
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
     EXPECT_EQ(recorder.messages.last().defaultButton, MsgResult::No); // Enter keeps the member
     EXPECT_EQ(idOf("second") > 0, true);
-    QTest::mouseClick(w.btnDelete, Qt::LeftButton); // answered Yes
+    QTest::mouseClick(deleteButton, Qt::LeftButton); // answered Yes
     EXPECT_EQ(idOf("second"), 0);
     recorder.clear();
-    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("只少保留一个人员，否则将无法登录系统！")});
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Operator").toInt(), 1);
 }
@@ -240,11 +249,11 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
     CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
     auto change = [&](const QString &oldPw, const QString &n1, const QString &n2) {
         recorder.clear();
-        TfrmEditPw dlg;
-        dlg.edOldPw->setText(oldPw);
-        dlg.edNewPw->setText(n1);
-        dlg.edNewPw2->setText(n2);
-        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        PasswordChangeDialog dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("edOldPw"))->setText(oldPw);
+        dlg.findChild<QLineEdit *>(QStringLiteral("edNewPw"))->setText(n1);
+        dlg.findChild<QLineEdit *>(QStringLiteral("edNewPw2"))->setText(n2);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
         return recorder.texts();
     };
     EXPECT_EQ(change("x", "a", "a"), QStringList{QStringLiteral("原密码错误！")});
@@ -254,9 +263,9 @@ TEST_F(LoginTest, PasswordChangeAndNoteLock)
 
     auto lock = [&](const QString &pw) {
         recorder.clear();
-        TfrmLookPW dlg;
-        dlg.edPw->setText(pw);
-        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        PasswordCheckDialog dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("edPw"))->setText(pw);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
         return dlg.result();
     };
     EXPECT_TRUE(lock("new1"));
@@ -278,9 +287,9 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
     addOperator("mum", "mumpw");
     CurrentLogin().SetUser(QString::number(idOf("admin")), "admin", "");
     auto lock = [&](const QString &pw) {
-        TfrmLookPW dlg;
-        dlg.edPw->setText(pw);
-        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        PasswordCheckDialog dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("edPw"))->setText(pw);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
         return dlg.result();
     };
     struct Case
@@ -295,13 +304,13 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
         {"own row, empty box keeps it", "admin", "", {"first"}, {""}},
         {"own password changed again", "admin", "second", {"second"}, {"first", ""}},
     };
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     for (const Case &c : cases) {
         ASSERT_TRUE(w.selectOperator(c.row)) << c.what;
-        QTest::mouseClick(w.btnEdit, Qt::LeftButton);
-        w.edPw->setText(c.newPw);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnEdit")), Qt::LeftButton);
+        w.findChild<QLineEdit *>(QStringLiteral("edPw"))->setText(c.newPw);
         recorder.clear();
-        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
         ASSERT_FALSE(w.editing()) << c.what;
         for (const QString &pw : c.accepted)
             EXPECT_TRUE(lock(pw)) << c.what << " " << pw.toStdString();
@@ -314,19 +323,20 @@ TEST_F(LoginTest, NoteLockFollowsAPasswordChangedInTheOperatorEditor)
 TEST_F(LoginTest, OperatorListKeepsTheHeaderSortAcrossSaves)
 {
     addOperator("bob", "");
-    TfrmOperatorSet w;
+    OperatorsDialog w;
     auto names = [&] {
         QStringList n;
-        for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r)
-            n << w.DBGrid1->model()->index(r, 0).data().toString();
+        auto *list = w.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            n << list->model()->index(r, 0).data().toString();
         return n;
     };
     EXPECT_EQ(names(), (QStringList{"admin", "bob"})); // key order at first
-    w.DBGrid1->sortByColumn(0, Qt::DescendingOrder);  // as a header click does
+    w.findChild<QTableView *>(QStringLiteral("DBGrid1"))->sortByColumn(0, Qt::DescendingOrder);  // as a header click does
     EXPECT_EQ(names(), (QStringList{"bob", "admin"}));
-    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
-    w.edName->setText("carol");
-    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnAdd")), Qt::LeftButton);
+    w.findChild<QLineEdit *>(QStringLiteral("edName"))->setText("carol");
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
     EXPECT_EQ(names(), (QStringList{"carol", "bob", "admin"}));
     EXPECT_EQ(w.currentId(), idOf("carol")); // the stored row is the current one
 }

@@ -1,5 +1,4 @@
-#include "core/InOutMainRules.h"
-#include "core/Settings.h"
+#include "app/MainWindowRules.h"
 #include "core/platform/InputMethod.h"
 #include "core/platform/Shell.h"
 #include "core/platform/SoundPlayer.h"
@@ -53,29 +52,17 @@ TEST(Platform, DefaultSoundPlayerIsSilentWithoutADevice)
     AppSound().stop();
 }
 
-TEST(MainRules, SettingsFromQornIni)
+TEST(Platform, FileTypeNameDescribesAFile)
 {
     QTemporaryDir dir;
-    const IniFile missing(dir.filePath(QStringLiteral("none.ini")));
-    const MainSettings off = ReadMainSettings(missing);
-    EXPECT_TRUE(off.imeName.isEmpty());
-    EXPECT_TRUE(off.backupFolder.isEmpty());
-    EXPECT_FALSE(off.announceHour || off.announceHalf || off.announceQuarter || off.lunarHints);
+    const QString text = dir.filePath(QStringLiteral("note.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hello\n");
+    f.close();
 
-    IniFile ini(dir.filePath(QStringLiteral("qorn.ini")));
-    ini.writeString(QStringLiteral("Imm"), QStringLiteral("ImmName"), QStringLiteral("拼音"));
-    ini.writeString(QStringLiteral("Back"), QStringLiteral("BackDir"), QStringLiteral("/home/li/备份"));
-    ini.writeInt(QStringLiteral("PlayTime"), QStringLiteral("Zd"), 1);
-    ini.writeInt(QStringLiteral("PlayTime"), QStringLiteral("Bd"), 2); // only 1 is on
-    ini.writeString(QStringLiteral("PlayTime"), QStringLiteral("Sd"), QStringLiteral("yes"));
-    ini.writeInt(QStringLiteral("SysSet"), QStringLiteral("RLHint"), 1);
-    const MainSettings s = ReadMainSettings(ini);
-    EXPECT_EQ(s.imeName, QStringLiteral("拼音"));
-    EXPECT_EQ(s.backupFolder, QStringLiteral("/home/li/备份"));
-    EXPECT_TRUE(s.announceHour);
-    EXPECT_FALSE(s.announceHalf);
-    EXPECT_FALSE(s.announceQuarter);
-    EXPECT_TRUE(s.lunarHints);
+    EXPECT_FALSE(FileTypeName(text).isEmpty());
+    EXPECT_NE(FileTypeName(text), QStringLiteral("未知类型"));
 }
 
 TEST(MainRules, LayoutArithmetic)

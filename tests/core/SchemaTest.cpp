@@ -101,15 +101,15 @@ TEST_F(DbTest, MissingItemsAreReported)
 
 TEST_F(DbTest, DatabaseVersionRules)
 {
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), "V7.1");
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), "V7.1");
     db().exec("UPDATE sysinfo SET Ver = ?", {"  V6.0 "});
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), "V6.0");
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), "V6.0");
     db().exec("UPDATE sysinfo SET Ver = NULL");
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), ""); // differs from V7.1: the upgrade is offered
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), ""); // differs from V7.1: the upgrade is offered
     db().exec("DELETE FROM sysinfo");
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), "V2.11");
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), "V2.11");
     db().exec("DROP TABLE sysinfo");
     db().exec("CREATE TABLE sysinfo (id INTEGER PRIMARY KEY)");
     db().exec("INSERT INTO sysinfo (id) VALUES (1)");
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db()), "V2.11"); // older than the Ver column
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db()), "V2.11"); // older than the Ver column
 }

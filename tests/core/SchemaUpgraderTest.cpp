@@ -1,12 +1,12 @@
 #include "OldDatabase.h"
-#include "core/AppPaths.h"
-#include "core/DataModule.h"
-#include "core/SchemaUpgrader.h"
-#include "core/Settings.h"
+#include "core/settings/AppPaths.h"
+#include "core/db/DataModule.h"
+#include "core/db/SchemaUpgrader.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,7 +102,7 @@ TEST_F(SchemaUpgraderTest, OldFileBecomesExactlyTheNewSchemaWithItsRowsAndCatego
     CreateSchema(fresh, ProgramVersion);
     EXPECT_EQ(SchemaShape(db), SchemaShape(fresh));
     EXPECT_TRUE(MissingSchemaItems(db).isEmpty());
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db), ProgramVersion);
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db), ProgramVersion);
     EXPECT_EQ(db.scalar("SELECT LastModifyDate FROM sysinfo").toString(), "2026-03-08 09:30:00");
 
     // Rows kept; the new columns hold their defaults.
@@ -180,7 +180,7 @@ TEST_F(SchemaUpgraderTest, EmptySysinfoGetsItsRow)
     db.exec("DELETE FROM sysinfo");
     EXPECT_TRUE(upgrade().ok());
     EXPECT_EQ(Column(db, "SELECT Ver, LastModifyDate FROM sysinfo"), QStringList{"V7.1|2026-03-08 09:30:00"});
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db), ProgramVersion);
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db), ProgramVersion);
 }
 
 // A step that fails rolls its stage back whole and leaves the version
@@ -203,7 +203,7 @@ TEST_F(SchemaUpgraderTest, FailedStepRollsBackItsStageAndLeavesTheVersionUnstamp
     EXPECT_FALSE(out.stamped);
     EXPECT_EQ(out.failureText(), "删除收入类别失败！删除支出类别失败！");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sysinfo WHERE Ver IS NOT NULL").toInt(), 0);
-    EXPECT_NE(TDataModule1::ReadDatabaseVersion(db), ProgramVersion);
+    EXPECT_NE(DataModule::ReadDatabaseVersion(db), ProgramVersion);
     // The category stage left nothing behind; the stages before it are kept.
     EXPECT_EQ(db.scalar("SELECT count(*) FROM InOutClass").toInt(), 0);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM EnumItem").toInt(), 4);
@@ -212,7 +212,7 @@ TEST_F(SchemaUpgraderTest, FailedStepRollsBackItsStageAndLeavesTheVersionUnstamp
 
     sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
     EXPECT_TRUE(upgrade().ok());
-    EXPECT_EQ(TDataModule1::ReadDatabaseVersion(db), ProgramVersion);
+    EXPECT_EQ(DataModule::ReadDatabaseVersion(db), ProgramVersion);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM InOutClass").toInt(), 7);
 }
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 
@@ -309,7 +309,7 @@ protected:
         EXPECT_GE(kills, Rounds / 2);
         EXPECT_GE(partsSeen, 1);
         // The next start clears what the killed runs left.
-        TDataModule1 start;
+        DataModule start;
         start.Connect(path("sysdb.dll"), Key);
         EXPECT_EQ(parts(dir.path()), QStringList());
     }

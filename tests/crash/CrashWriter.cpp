@@ -2,10 +2,10 @@
 // as fast as it can, until it is killed. Each operation is written to the log
 // before it starts ("B ...") and after its commit returned ("D ...").
 //   crash_writer DATABASE LOG SEED
-#include "core/DataModule.h"
-#include "core/Settings.h"
+#include "core/db/DataModule.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     const quint32 seed = args[3].toUInt();
 
     try {
-        TDataModule1 module;
+        DataModule module;
         module.Connect(args[1], DatabaseKey());
         SetDataModule1(&module);
         GiftStore store(MainDb());

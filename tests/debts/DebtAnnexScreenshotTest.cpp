@@ -1,7 +1,7 @@
 #include "DebtAnnexTest.h"
 
-#include "core/search/SheetExport.h"
-#include "debts/DebtAnnex.h"
+#include "core/search/base/SheetExport.h"
+#include "debts/annex/AnnexWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -46,7 +46,7 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
         GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
     const bool office = !QStandardPaths::findExecutable("soffice").isEmpty();
     if (office)
-        AppSettings().writeString("Debts", "OfficeProgram", "soffice");
+        AppConfig().setText(Settings::OfficeProgram, "soffice");
 
     insertRow(1, QStringLiteral("票据"), receipt(QStringLiteral("借款收据"), QSize(1600, 1100), QColor(0xFF, 0xFB, 0xF0)));
     insertRow(1, QStringLiteral("支票"), receipt(QStringLiteral("转账支票"), QSize(1800, 800), QColor(0xE8, 0xF4, 0xFF)));
@@ -77,7 +77,7 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QString tag = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     const bool realScreen = QGuiApplication::platformName() == u"xcb";
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));
@@ -97,14 +97,14 @@ TEST_F(DebtAnnexScreenshot, SaveViewers)
                  {4, "spreadsheet", AnnexKind::Spreadsheet},
                  {5, "pdf", AnnexKind::Document}};
     for (const auto &v : views) {
-        w.ListBox1->setCurrentIndex(w.model()->index(v.row));
+        Named<QListView>(w, "ListBox1")->setCurrentIndex(w.model()->index(v.row));
         w.showItem(v.row);
         if ((v.kind == AnnexKind::Document || v.kind == AnnexKind::Spreadsheet) && (office || v.row == 5)) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return w.pdfDocument(v.kind)->pageCount() > 0; }, 120000)) << v.name;
         }
         save(v.name);
     }
-    w.ListBox1->setCurrentIndex(w.model()->index(1));
+    Named<QListView>(w, "ListBox1")->setCurrentIndex(w.model()->index(1));
     w.showItem(1);
     w.setFitPicture(true);
     save("picture-fit");

@@ -1,8 +1,9 @@
 #include "DebtAnnexTest.h"
 
-#include "core/db/Gbk.h"
-#include "debts/DebtAnnex.h"
-#include "debts/EditAnnexClass.h"
+#include "core/text/Gbk.h"
+#include "debts/annex/AnnexPicture.h"
+#include "debts/annex/AnnexWindow.h"
+#include "debts/AnnexCategoryEditor.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -92,8 +93,8 @@ TEST(DebtAnnexRules, ThumbnailsAreScaledIntoTheirBox)
 TEST_F(DebtAnnexTest, AddedFilesSaveBackTheSameBytesAndKeepTheCount)
 {
     FileDialogRecorder dialogs;
-    TfrmDebtAnnex w(nullptr, dedId);
-    EXPECT_EQ(w.RzLabel2->text(), QStringLiteral("2026-03-05, 借入, ￥1250.50"));
+    AnnexWindow w(nullptr, dedId);
+    EXPECT_EQ(Named<QLabel>(w, "RzLabel2")->text(), QStringLiteral("2026-03-05, 借入, ￥1250.50"));
     EXPECT_EQ(w.model()->rowCount(), 0);
     const struct
     {
@@ -110,7 +111,7 @@ TEST_F(DebtAnnexTest, AddedFilesSaveBackTheSameBytesAndKeepTheCount)
     };
     int n = 0;
     for (const auto &f : files) {
-        w.cmbClaimsMan->setCurrentIndex(n);
+        Named<QComboBox>(w, "cmbClaimsMan")->setCurrentIndex(n);
         ASSERT_TRUE(w.addFile(writeFile(f.file, f.bytes))) << f.file.toStdString() << recorder.last().toStdString();
         ++n;
         EXPECT_EQ(affixNum(), n);
@@ -168,7 +169,7 @@ TEST_F(DebtAnnexTest, BadFilesAreRefusedWithAMessageAndNothingStored)
         {writeFile("letter.pdf", "Dear sir"), QStringLiteral("文件内容与扩展名不符！")},
         {writeFile("receipt.zip", XlsxBytes()), QStringLiteral("文件类型本系统暂时不支持！")},
     };
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     for (const auto &c : cases) {
         recorder.clear();
         EXPECT_FALSE(w.addFile(c.path)) << c.path.toStdString();
@@ -196,7 +197,7 @@ TEST_F(DebtAnnexTest, SixtyAttachmentsLoadInOrderAndABrokenPictureIsReported)
         else
             insertRow(1, QStringLiteral("图%1").arg(i), PictureBytes(formats[i % 3], 200 + i, 100));
     }
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(w.model()->rowCount(), 60); // listed at once, the thumbnails follow
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->isLoading(); }, 20000));
@@ -230,9 +231,9 @@ TEST_F(DebtAnnexTest, ClosingCountsTheRowsEvenWithoutChanges)
 {
     db().exec("UPDATE DebtRecord_Detail SET AffixNum = 7");
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         EXPECT_EQ(w.model()->rowCount(), 0);
-        QTest::mouseClick(w.rBtnExit, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(w, "rBtnExit"), Qt::LeftButton);
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
     EXPECT_EQ(affixNum(), 0);
@@ -242,43 +243,43 @@ TEST_F(DebtAnnexTest, PicturesAndTextsShowInTheirViewers)
 {
     const qint64 picture = insertRow(1, QStringLiteral("票据"), PictureBytes("PNG", 1600, 1000));
     insertRow(0, QStringLiteral("账单"), ToGbk(QStringLiteral("借据：李四")));
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     w.resize(900, 640);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    const QRect first = w.ListBox1->visualRect(w.model()->index(0));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = Named<QListView>(w, "ListBox1")->visualRect(w.model()->index(0));
+    QTest::mouseClick(Named<QListView>(w, "ListBox1")->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(w.shownId(), picture);
-    EXPECT_EQ(w.viewers->currentWidget(), w.ScrollBox1);
-    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+    EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QScrollArea>(w, "ScrollBox1"));
+    EXPECT_EQ(Named<QLabel>(w, "Image1")->pixmap().size(), QSize(1600, 1000));
     QTest::qWait(50);
     // A picture larger than the view starts at its top left corner.
-    EXPECT_EQ(w.ScrollBox1->horizontalScrollBar()->value(), 0);
-    EXPECT_EQ(w.ScrollBox1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Named<QScrollArea>(w, "ScrollBox1")->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(Named<QScrollArea>(w, "ScrollBox1")->verticalScrollBar()->value(), 0);
     w.setFitPicture(true);
-    const QSize room = w.ScrollBox1->viewport()->size();
-    const QSize fitted = w.Image1->pixmap().size();
+    const QSize room = Named<QScrollArea>(w, "ScrollBox1")->viewport()->size();
+    const QSize fitted = Named<QLabel>(w, "Image1")->pixmap().size();
     EXPECT_TRUE(fitted.width() == room.width() || fitted.height() == room.height()) << fitted.width();
     EXPECT_LE(fitted.width(), room.width());
     EXPECT_LE(fitted.height(), room.height());
     w.setFitPicture(false);
-    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1600, 1000));
+    EXPECT_EQ(Named<QLabel>(w, "Image1")->pixmap().size(), QSize(1600, 1000));
 
     // A right click only selects, for the menu.
-    const QRect second = w.ListBox1->visualRect(w.model()->index(1));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::RightButton, {}, second.center());
+    const QRect second = Named<QListView>(w, "ListBox1")->visualRect(w.model()->index(1));
+    QTest::mouseClick(Named<QListView>(w, "ListBox1")->viewport(), Qt::RightButton, {}, second.center());
     EXPECT_EQ(w.shownId(), picture);
-    EXPECT_EQ(w.ListBox1->currentIndex().row(), 1);
-    w.listMenu->hide();
+    EXPECT_EQ(Named<QListView>(w, "ListBox1")->currentIndex().row(), 1);
+    w.listMenu()->hide();
 
     w.showItem(1);
-    EXPECT_EQ(w.viewers->currentWidget(), w.txtPanel);
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("借据：李四"));
+    EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "txtPanel"));
+    EXPECT_EQ(Named<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("借据：李四"));
     // The item already shown is not read again.
-    w.Memo1->setPlainText("typed");
+    Named<QPlainTextEdit>(w, "Memo1")->setPlainText("typed");
     w.showItem(1);
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(Named<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("typed"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -287,29 +288,29 @@ TEST_F(DebtAnnexTest, ClassDialogChangesTheClass)
     const qint64 id = insertRow(1, QStringLiteral("账单"), PictureBytes("PNG"));
     const qint64 odd = insertRow(1, QStringLiteral("收条"), PictureBytes("PNG"));
     {
-        TfrmEditAnnexClass dlg(nullptr, id);
+        AnnexCategoryEditor dlg(nullptr, id);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("修改类型"));
-        EXPECT_FALSE(dlg.cmbClaimsMan->isEditable());
-        EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("账单"));
-        dlg.cmbClaimsMan->setCurrentText(QStringLiteral("凭证"));
-        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        EXPECT_FALSE(Named<QComboBox>(dlg, "cmbClaimsMan")->isEditable());
+        EXPECT_EQ(Named<QComboBox>(dlg, "cmbClaimsMan")->currentText(), QStringLiteral("账单"));
+        Named<QComboBox>(dlg, "cmbClaimsMan")->setCurrentText(QStringLiteral("凭证"));
+        QTest::mouseClick(Named<QPushButton>(dlg, "btnOk"), Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     EXPECT_EQ(db().scalar("SELECT AName FROM DebtRecord_Accessories WHERE DRAID = ?", {id}).toString(),
               QStringLiteral("凭证"));
     {
         // A class from outside the list is offered as it is; 退出 changes nothing.
-        TfrmEditAnnexClass dlg(nullptr, odd);
-        EXPECT_EQ(dlg.cmbClaimsMan->currentText(), QStringLiteral("收条"));
-        dlg.cmbClaimsMan->setCurrentIndex(0);
-        QTest::mouseClick(dlg.rBtnExit, Qt::LeftButton);
+        AnnexCategoryEditor dlg(nullptr, odd);
+        EXPECT_EQ(Named<QComboBox>(dlg, "cmbClaimsMan")->currentText(), QStringLiteral("收条"));
+        Named<QComboBox>(dlg, "cmbClaimsMan")->setCurrentIndex(0);
+        QTest::mouseClick(Named<QPushButton>(dlg, "rBtnExit"), Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
     EXPECT_EQ(db().scalar("SELECT AName FROM DebtRecord_Accessories WHERE DRAID = ?", {odd}).toString(),
               QStringLiteral("收条"));
     {
         // A row deleted meanwhile: the change fails with its message.
-        TfrmEditAnnexClass dlg(nullptr, id);
+        AnnexCategoryEditor dlg(nullptr, id);
         db().exec("DELETE FROM DebtRecord_Accessories WHERE DRAID = ?", {id});
         EXPECT_FALSE(dlg.save());
         EXPECT_EQ(recorder.last(), QStringLiteral("保存失败！"));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "NamedWidget.h"
 #include "TestSupport.h"
-#include "debts/AnnexStore.h"
+#include "debts/base/AnnexStore.h"
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,7 @@ inline QString DebtAnnexTest::fakeConverter(const QString &body)
                                     + body + "\n")
                                        .toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    AppSettings().writeString("Debts", "OfficeProgram", path);
+    AppConfig().setText(Settings::OfficeProgram, path);
     return path;
 }
 

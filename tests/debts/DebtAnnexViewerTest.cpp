@@ -1,7 +1,7 @@
 #include "DebtAnnexTest.h"
 
 #include "core/platform/Shell.h"
-#include "debts/DebtAnnex.h"
+#include "debts/annex/AnnexWindow.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -61,7 +61,7 @@ TEST_F(DebtAnnexTest, DocumentsAreConvertedInAPrivateFolderThatGoesWithTheWindow
     ASSERT_TRUE(QDir().mkpath(tmp));
     TempFolderOverride tempFolder(tmp);
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         const QString folder = w.privateFolder();
         ASSERT_TRUE(folder.startsWith(tmp + "/"));
         EXPECT_EQ(QFile(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
@@ -69,11 +69,11 @@ TEST_F(DebtAnnexTest, DocumentsAreConvertedInAPrivateFolderThatGoesWithTheWindow
 
         w.showItem(0);
         EXPECT_EQ(w.shownId(), doc);
-        EXPECT_EQ(w.viewers->currentWidget(), w.OleDocPanel);
+        EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "OleDocPanel"));
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document)));
         EXPECT_TRUE(w.pdfNotice(AnnexKind::Document)->isHidden());
         w.showItem(1);
-        EXPECT_EQ(w.viewers->currentWidget(), w.OleXlsPanel);
+        EXPECT_EQ(Named<QStackedWidget>(w, "viewers")->currentWidget(), Named<QWidget>(w, "OleXlsPanel"));
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Spreadsheet)));
 
         // A PDF is shown as it is, without the converter.
@@ -134,7 +134,7 @@ TEST_F(DebtAnnexTest, DocumentsThatCannotBeShownSayWhy)
         SCOPED_TRACE(c.name);
         fakeConverter(c.script);
         recorder.clear();
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         w.converter(AnnexKind::Document)->timeoutMs = 500;
         w.showItem(1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.messages.isEmpty(); }, 10000));
@@ -151,12 +151,12 @@ TEST_F(DebtAnnexTest, DocumentsThatCannotBeShownSayWhy)
 
 TEST_F(DebtAnnexTest, WithoutLibreOfficeTheDesktopMayOpenTheDocument)
 {
-    AppSettings().writeString("Debts", "OfficeProgram", dataPath("no-such-office"));
+    AppConfig().setText(Settings::OfficeProgram, dataPath("no-such-office"));
     insertRow(3, QStringLiteral("账单"), XlsxBytes());
     insertRow(2, QStringLiteral("票据"), DocBytes());
     FakeShell shell;
     SetAppShell(&shell);
-    TfrmDebtAnnex w(nullptr, dedId);
+    AnnexWindow w(nullptr, dedId);
     recorder.answers << MsgResult::No << MsgResult::Yes;
     w.showItem(0);
     ASSERT_EQ(recorder.messages.size(), 1);
@@ -177,13 +177,13 @@ TEST_F(DebtAnnexTest, LibreOfficeConvertsARealDocument)
 {
     if (QStandardPaths::findExecutable("soffice").isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    AppSettings().writeString("Debts", "OfficeProgram", "soffice");
+    AppConfig().setText(Settings::OfficeProgram, "soffice");
     insertRow(2, QStringLiteral("票据"), "{\\rtf1\\ansi Loan receipt 2026-03-05: 1000.00\\par}");
     const QString tmp = dataPath("tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
     TempFolderOverride tempFolder(tmp);
     {
-        TfrmDebtAnnex w(nullptr, dedId);
+        AnnexWindow w(nullptr, dedId);
         w.showItem(0);
         ASSERT_TRUE(WaitForPages(w.pdfDocument(AnnexKind::Document), 120000)) << recorder.last().toStdString();
         EXPECT_TRUE(recorder.messages.isEmpty());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "NamedWidget.h"
 #include "TestSupport.h"
-#include "debts/DebtStore.h"
+#include "debts/base/DebtStore.h"
 
 // Debts written straight into a test database: a debt with its first
 // borrowing, then further transactions and a plan.

@@ -1,4 +1,4 @@
-#include "debts/DebtRules.h"
+#include "debts/base/DebtRules.h"
 
 #include <gtest/gtest.h>
 

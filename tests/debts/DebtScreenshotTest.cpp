@@ -1,13 +1,13 @@
 #include "DebtFixture.h"
 
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/widgets/AmountEdit.h"
-#include "debts/BadDebts.h"
-#include "debts/DebtJH.h"
-#include "debts/DebtMana.h"
+#include "debts/BadDebtsDialog.h"
+#include "debts/DebtPlanDialog.h"
+#include "debts/DebtRegister.h"
 #include "debts/DebtPlanPanel.h"
-#include "debts/EditDebt.h"
-#include "debts/InputDebt.h"
+#include "debts/DebtEditor.h"
+#include "debts/DebtInputDialog.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -56,7 +56,7 @@ TEST_F(DebtScreenshot, SaveWindows)
     addEntry(1, lent, QStringLiteral("收款"), "400", "2024-02-05");
 
     for (int mode : {0, 1}) {
-        TfrmDebtMana w(mode);
+        DebtRegister w(static_cast<DebtSide>(mode));
         w.resize(900, 620);
         save(w, QStringLiteral("debt-register-%1").arg(mode));
         if (mode == 0) {
@@ -68,41 +68,41 @@ TEST_F(DebtScreenshot, SaveWindows)
         }
     }
     {
-        TfrmInputDebt w(0, nullptr);
-        w.cmbDebtMan->setCurrentIndex(0);
-        w.cmbClaimsMan->setCurrentText(QStringLiteral("王建国"));
-        w.DMoneys->setText(QStringLiteral("10000"));
-        w.Collateral->setText(QStringLiteral("房产证"));
+        DebtInputDialog w(DebtSide::Debts, nullptr);
+        Named<QComboBox>(w, "cmbDebtMan")->setCurrentIndex(0);
+        Named<QComboBox>(w, "cmbClaimsMan")->setCurrentText(QStringLiteral("王建国"));
+        Named<AmountEdit>(w, "DMoneys")->setText(QStringLiteral("10000"));
+        Named<QLineEdit>(w, "Collateral")->setText(QStringLiteral("房产证"));
         for (int page = 1; page <= 7; ++page) {
             if (page == 5)
-                w.rbYes->setChecked(true);
+                Named<QRadioButton>(w, "rbYes")->setChecked(true);
             if (page == 6) {
-                w.plan->APR->setText(QStringLiteral("6"));
-                w.plan->qx->setValue(1);
-                w.plan->qx2->setValue(6);
+                Named<AmountEdit>(w.plan(), "APR")->setText(QStringLiteral("6"));
+                Named<QSpinBox>(w.plan(), "qx")->setValue(1);
+                Named<QSpinBox>(w.plan(), "qx2")->setValue(6);
             }
             save(w, QStringLiteral("debt-wizard-page%1").arg(page));
-            w.Btn2Click();
+            w.goNext();
         }
     }
     {
-        TfrmInputDebt w(1, nullptr);
+        DebtInputDialog w(DebtSide::Claims, nullptr);
         save(w, QStringLiteral("claim-wizard-page1"));
     }
     {
-        TfrmEditDebt d(0, false, false, 0, car, QStringLiteral("买车借款"), true);
+        DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, car, QStringLiteral("买车借款"), true);
         save(d, QStringLiteral("debt-repayment-by-plan"));
     }
     {
-        TfrmEditDebt d(1, true, false, 0, lent, QStringLiteral("借给表弟"), false);
+        DebtEditor d(DebtSide::Claims, DebtEntryDialog::Kind::Borrowing, DebtEntryDialog::Purpose::New, 0, lent, QStringLiteral("借给表弟"), false);
         save(d, QStringLiteral("claim-lending"));
     }
     {
-        TfrmBadDebts d(0, false, 0, car, QStringLiteral("买车借款"));
+        BadDebtsDialog d(DebtSide::Debts, DebtEntryDialog::Purpose::New, 0, car, QStringLiteral("买车借款"));
         save(d, QStringLiteral("debt-write-off"));
     }
     {
-        TfrmDebtJH w(0, car);
+        DebtPlanDialog w(DebtSide::Debts, car);
         save(w, QStringLiteral("debt-plan-window"));
     }
     SetAppClock(nullptr);
@@ -132,11 +132,11 @@ TEST_F(DebtScreenshot, PlanAfterExecute)
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     for (int i = 0; i < 2; ++i) {
-        TfrmEditDebt d(0, false, false, 0, loan, QStringLiteral("装修借款"), true);
+        DebtEditor d(DebtSide::Debts, DebtEntryDialog::Kind::Repayment, DebtEntryDialog::Purpose::New, 0, loan, QStringLiteral("装修借款"), true);
         save(d, QStringLiteral("plan-execute-%1-dialog-%2").arg(i + 1).arg(size));
-        d.rBtnSearchClick();
+        d.save();
     }
-    TfrmDebtMana w(0);
+    DebtRegister w(DebtSide::Debts);
     w.showMaximized();
     w.selectDebt(loan);
     for (int tab : {0, 2}) {

@@ -1,6 +1,6 @@
 #include "DebtFixture.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/AmountText.h"
 #include "core/db/Database.h"
 

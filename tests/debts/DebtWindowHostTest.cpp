@@ -1,7 +1,7 @@
 #include "MdiHost.h"
+#include "NamedWidget.h"
 
-#include "debts/DebtMana.h"
-#include "debts/DebtsCommands.h"
+#include "debts/DebtRegister.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -10,7 +10,6 @@ using DebtWindowHostTest = MdiHostTest;
 
 TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
 {
-    RegisterDebtsCommands();
     const struct
     {
         const char *action;
@@ -22,7 +21,7 @@ TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
             run(c.action);
             ASSERT_EQ(subs().size(), 1) << c.action;
             QPointer<QMdiSubWindow> sub = subs().first();
-            auto *w = qobject_cast<TfrmDebtMana *>(sub->widget());
+            auto *w = qobject_cast<DebtRegister *>(sub->widget());
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(sub->windowTitle(), c.caption);
             EXPECT_TRUE(sub->isMaximized());
@@ -33,7 +32,7 @@ TEST_F(DebtWindowHostTest, CommandsOpenTheirRegisterAndItClosesAlone)
                 sub->showNormal();
                 sub->move(sub->pos() + QPoint(12, 12) * moved++);
             }
-            CloseBy(route, sub, w->rBtnExit);
+            CloseBy(route, sub, Named<QPushButton>(w, "rBtnExit"));
             EXPECT_TRUE(sub.isNull()) << c.action << " " << RouteName(route);
             EXPECT_TRUE(main && main->isVisible());
         }

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "core/PickLists.h"
-#include "ledger/BaseClientSelect.h"
-#include "ledger/BaseClientSet.h"
-#include "ledger/BaseClientStore.h"
-#include "ledger/SetEnumValues.h"
+#include "core/widgets/PickLists.h"
+#include "ledger/ClientPicker.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/base/BaseClientStore.h"
+#include "ledger/ChoiceListsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -32,11 +32,11 @@ TEST_F(BaseDataScreenshot, SaveWindows)
         QTest::qWait(200);
         EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
     };
-    TfrmSetEnumValues enums;
+    ChoiceListsDialog enums;
     enums.selectEnumeration(EnumOccasion);
     save(&enums, "hb-enums.png");
-    TfrmBaseClientSet set;
-    set.rBtnEditClick();
+    ClientListWindow set;
+    set.editPerson();
     save(&set, "hb-relations.png");
     QWidget host;
     host.resize(300, 80);
@@ -44,7 +44,7 @@ TEST_F(BaseDataScreenshot, SaveWindows)
     combo->setEditable(true);
     combo->setGeometry(10, 10, 200, 24);
     host.show();
-    TfrmBaseClientSelect *picker = ShowBaseClientSelect(combo, -1);
+    ClientPicker *picker = ShowClientPicker(combo, -1);
     save(picker, "hb-picker.png");
     picker->close();
 }

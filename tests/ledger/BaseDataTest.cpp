@@ -1,15 +1,16 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
-#include "core/PickLists.h"
-#include "core/Pinyin.h"
-#include "core/SchemaUpgrader.h"
-#include "core/Settings.h"
+#include "FindWidget.h"
+#include "core/settings/AppPaths.h"
+#include "core/widgets/PickLists.h"
+#include "core/text/Pinyin.h"
+#include "core/db/SchemaUpgrader.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
-#include "ledger/BaseClientSelect.h"
-#include "ledger/BaseClientSet.h"
-#include "ledger/BaseClientStore.h"
-#include "ledger/EnumStore.h"
-#include "ledger/SetEnumValues.h"
+#include "ledger/ClientPicker.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/base/BaseClientStore.h"
+#include "ledger/base/EnumStore.h"
+#include "ledger/ChoiceListsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,19 +26,19 @@
 class EnumEditorTest : public DbTest
 {
 protected:
-    QStringList lines(TfrmSetEnumValues &w)
+    QStringList lines(ChoiceListsDialog &w)
     {
         QStringList l;
-        for (int i = 0; i < w.lbEnumValue->count(); ++i)
-            l << w.lbEnumValue->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(&w, QStringLiteral("lbEnumValue"))->count(); ++i)
+            l << Child<QListWidget>(&w, QStringLiteral("lbEnumValue"))->item(i)->text();
         return l;
     }
-    bool selectLine(TfrmSetEnumValues &w, const QString &text)
+    bool selectLine(ChoiceListsDialog &w, const QString &text)
     {
-        const auto found = w.lbEnumValue->findItems(text, Qt::MatchExactly);
+        const auto found = Child<QListWidget>(&w, QStringLiteral("lbEnumValue"))->findItems(text, Qt::MatchExactly);
         if (found.isEmpty())
             return false;
-        w.lbEnumValue->setCurrentItem(found.first());
+        Child<QListWidget>(&w, QStringLiteral("lbEnumValue"))->setCurrentItem(found.first());
         return true;
     }
     int orderOf(const QString &name)
@@ -49,13 +50,13 @@ protected:
 
 TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
 {
-    TfrmSetEnumValues w;
+    ChoiceListsDialog w;
     ASSERT_TRUE(w.selectEnumeration(EnumRelation));
-    const int builtIn = w.lbEnumValue->count();
+    const int builtIn = Child<QListWidget>(&w, QStringLiteral("lbEnumValue"))->count();
 
     prompt.answers = {QStringLiteral("表亲"), QStringLiteral("朋友"), QStringLiteral("O'Neil 100%"), "   ", "Boss", "BOSS"};
     for (int i = 0; i < 6; ++i)
-        QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnNew")), Qt::LeftButton);
     EXPECT_EQ(prompt.asked.first(), (QStringList{QStringLiteral("新增往来关系"), QStringLiteral("请输入往来关系"), ""}));
     // Duplicates, also in another letter case, are refused; a blank answer adds nothing.
     EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("往来关系值重复，请重新输入!"),
@@ -69,10 +70,10 @@ TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
 
     // Deleting in the middle leaves a gap; the next value still gets the largest order plus one.
     ASSERT_TRUE(selectLine(w, QStringLiteral("O'Neil 100%")));
-    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnCancel")), Qt::LeftButton);
     EXPECT_EQ(lines(w).mid(builtIn), (QStringList{QStringLiteral("表亲"), "Boss"}));
     prompt.answers = {"Neighbour"};
-    QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnNew")), Qt::LeftButton);
     EXPECT_EQ(orderOf("Neighbour"), builtIn + 4);
 
     // The first value of an empty enumeration gets order 1.
@@ -83,27 +84,27 @@ TEST_F(EnumEditorTest, AddingValuesChecksDuplicatesAndNumbersTheOrder)
 
 TEST_F(EnumEditorTest, RenamingAndDeletingRespectLockedValues)
 {
-    TfrmSetEnumValues w;
+    ChoiceListsDialog w;
     ASSERT_TRUE(w.selectEnumeration(EnumOccasion));
     // A built-in value: rename refused at once; delete asks first, then refuses.
     ASSERT_TRUE(selectLine(w, QStringLiteral("婚宴")));
-    QTest::mouseClick(w.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnEdit")), Qt::LeftButton);
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("系统默认的数据不能修改！")});
     EXPECT_TRUE(prompt.asked.isEmpty());
     recorder.clear();
-    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnCancel")), Qt::LeftButton);
     EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("确认要删除吗？"), QStringLiteral("系统默认的数据不能删除！")}));
     EXPECT_TRUE(lines(w).contains(QStringLiteral("婚宴")));
 
     // A user's value: renamed in place; a change of letter case only is a duplicate.
     prompt.answers = {"Party"};
-    QTest::mouseClick(w.BtnNew, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnNew")), Qt::LeftButton);
     db().exec("INSERT INTO InMoney (EnterName, InClientName) VALUES (?, ?)", {QStringLiteral("张三"), "Party"});
     ASSERT_TRUE(selectLine(w, "Party"));
     recorder.clear();
     prompt.answers = {"PARTY", "Party", QStringLiteral("婚宴"), QStringLiteral("聚会")};
     for (int i = 0; i < 4; ++i)
-        QTest::mouseClick(w.BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnEdit")), Qt::LeftButton);
     EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("酒席类型值重复，请重新输入"),
                                              QStringLiteral("酒席类型值重复，请重新输入")}));
     EXPECT_EQ(prompt.asked.last().at(2), "Party"); // the current text is offered
@@ -115,9 +116,9 @@ TEST_F(EnumEditorTest, RenamingAndDeletingRespectLockedValues)
     // No on the question deletes nothing; Yes deletes.
     ASSERT_TRUE(selectLine(w, QStringLiteral("聚会")));
     recorder.answers = {MsgResult::No};
-    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnCancel")), Qt::LeftButton);
     EXPECT_TRUE(lines(w).contains(QStringLiteral("聚会")));
-    QTest::mouseClick(w.BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("BtnCancel")), Qt::LeftButton);
     EXPECT_FALSE(lines(w).contains(QStringLiteral("聚会")));
     EXPECT_EQ(db().scalar("SELECT count(*) FROM EnumValues WHERE ValuesName = ?", {QStringLiteral("聚会")}).toInt(), 0);
 }
@@ -241,17 +242,17 @@ TEST_F(RelationsTest, HbtoolPrintsTheInitialsTheStoreKeeps)
 
 TEST_F(RelationsTest, SavingChecksInOrderAndStoresTrimmedNamesWithInitials)
 {
-    TfrmBaseClientSet w;
+    ClientListWindow w;
     auto save = [&](const QString &name, int relationIndex) {
         recorder.clear();
-        w.edUserName->setText(name);
-        w.cmbClientStye->setCurrentIndex(relationIndex);
-        QTest::mouseClick(w.rBtnSave, Qt::LeftButton);
+        Child<QLineEdit>(&w, QStringLiteral("edUserName"))->setText(name);
+        Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->setCurrentIndex(relationIndex);
+        QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnSave")), Qt::LeftButton);
         return recorder.last();
     };
-    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnAdd")), Qt::LeftButton);
     ASSERT_TRUE(w.editing());
-    EXPECT_EQ(w.cmbClientStye->currentIndex(), 0); // the first relation is preselected
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentIndex(), 0); // the first relation is preselected
     EXPECT_EQ(save("  ", -1), QStringLiteral("人员名称不能为空！"));
     EXPECT_EQ(save(QStringLiteral("张三丰"), -1), QStringLiteral("往来关系不能为空！"));
     EXPECT_EQ(save(QStringLiteral("  张三丰 "), 1), "");
@@ -261,26 +262,26 @@ TEST_F(RelationsTest, SavingChecksInOrderAndStoresTrimmedNamesWithInitials)
     EXPECT_EQ(rs.text("ClientName"), QStringLiteral("张三丰"));
     EXPECT_EQ(rs.text("ClientNamePY"), "ZSF");
     EXPECT_EQ(rs.integer("BaseClass"), relation(QStringLiteral("朋友")));
-    EXPECT_EQ(w.DBAdvGrid1->model()->index(0, 1).data().toString(), QStringLiteral("朋友"));
+    EXPECT_EQ(Child<QTableView>(&w, QStringLiteral("DBAdvGrid1"))->model()->index(0, 1).data().toString(), QStringLiteral("朋友"));
 
-    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnAdd")), Qt::LeftButton);
     EXPECT_EQ(save(QStringLiteral("张三丰"), 0), QStringLiteral("人员名称重复！"));
     EXPECT_EQ(save("O'Brien \"Bob\" 100%", 0), "");
-    QTest::mouseClick(w.rBtnAdd, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnAdd")), Qt::LeftButton);
     EXPECT_EQ(save("o'brien \"bob\" 100%", 0), QStringLiteral("人员名称重复！")); // the database ignores case
-    QTest::mouseClick(w.rBtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnCancel")), Qt::LeftButton);
 
     // Editing without changing the name is accepted; the relation shown is selected.
     ASSERT_TRUE(w.selectPerson(QStringLiteral("张三丰")));
-    QTest::mouseClick(w.rBtnEdit, Qt::LeftButton);
-    EXPECT_EQ(w.edUserName->text(), QStringLiteral("张三丰"));
-    EXPECT_EQ(w.cmbClientStye->currentText(), QStringLiteral("朋友"));
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnEdit")), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(&w, QStringLiteral("edUserName"))->text(), QStringLiteral("张三丰"));
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentText(), QStringLiteral("朋友"));
     EXPECT_EQ(save(QStringLiteral("张三丰"), 2), "");
     EXPECT_EQ(db().scalar("SELECT BaseClass FROM BaseClient WHERE ClientName = ?", {QStringLiteral("张三丰")}).toLongLong(),
               relation(QStringLiteral("同事")));
 
     ASSERT_TRUE(w.selectPerson(QStringLiteral("张三丰")));
-    QTest::mouseClick(w.rBtnDel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("rBtnDel")), Qt::LeftButton);
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
     EXPECT_EQ(db().scalar("SELECT count(*) FROM BaseClient").toInt(), 1);
 }
@@ -296,7 +297,7 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
 
     QComboBox target;
     target.setEditable(true);
-    TfrmBaseClientSelect picker(&target);
+    ClientPicker picker(&target);
     EXPECT_EQ(picker.names().size(), 6);
     struct { const char *filter; QStringList expected; } cases[] = {
         {"zsf", {QStringLiteral("张三丰")}},
@@ -311,7 +312,7 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
               QStringLiteral("王五"), QStringLiteral("张三丰")}},
     };
     for (const auto &c : cases) {
-        picker.edEnterName->setText(QString::fromUtf8(c.filter));
+        Child<QLineEdit>(&picker, QStringLiteral("edEnterName"))->setText(QString::fromUtf8(c.filter));
         EXPECT_EQ(picker.names(), c.expected) << c.filter;
     }
 
@@ -325,22 +326,22 @@ TEST_F(RelationsTest, PickerFiltersByNameOrInitialsAndSortsThroughTheDatabase)
         {" ", {QStringLiteral("王五"), QStringLiteral("张三丰")}},
     };
     for (const auto &c : friendCases) {
-        picker.edEnterName->setText(QString::fromUtf8(c.filter));
+        Child<QLineEdit>(&picker, QStringLiteral("edEnterName"))->setText(QString::fromUtf8(c.filter));
         EXPECT_EQ(picker.names(), c.expected) << c.filter;
     }
     // Typing a filter and then clicking the header sorts the tree selection, without the filter.
-    picker.edEnterName->setText("w");
+    Child<QLineEdit>(&picker, QStringLiteral("edEnterName"))->setText("w");
     EXPECT_EQ(picker.names(), QStringList{QStringLiteral("王五")});
     picker.sortByColumn(0); // first click: descending
     QStringList friends = {QStringLiteral("张三丰"), QStringLiteral("王五")}; // zhang after wang
     EXPECT_EQ(picker.names(), friends);
-    EXPECT_EQ(picker.DBAdvGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Child<QTableView>(&picker, QStringLiteral("DBAdvGrid1"))->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     picker.sortByColumn(0);
     std::reverse(friends.begin(), friends.end());
     EXPECT_EQ(picker.names(), friends);
 
     // Choosing writes the name into the combo box.
-    picker.DBAdvGrid1->selectRow(1);
+    Child<QTableView>(&picker, QStringLiteral("DBAdvGrid1"))->selectRow(1);
     picker.chooseCurrent();
     EXPECT_EQ(target.currentText(), friends.at(1));
 }
@@ -356,10 +357,10 @@ TEST_F(RelationsTest, PickerWidthAndPlacement)
     combo->setEditable(true);
     combo->setGeometry(20, 30, 200, 24);
     host.show();
-    TfrmBaseClientSelect *p = ShowBaseClientSelect(combo, -1);
+    ClientPicker *p = ShowClientPicker(combo, -1);
     EXPECT_EQ(p->width(), 370);
     EXPECT_EQ(p->pos(), combo->mapToGlobal(QPoint(0, combo->height())));
-    QTest::mouseClick(p->rBtnExit, Qt::LeftButton); // closes without a choice
+    QTest::mouseClick(Child<QPushButton>(p, QStringLiteral("rBtnExit")), Qt::LeftButton); // closes without a choice
     EXPECT_EQ(combo->currentText(), "");
 }
 

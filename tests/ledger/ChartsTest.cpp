@@ -1,7 +1,8 @@
 #include "TestSupport.h"
+#include "FindWidget.h"
 #include "core/platform/Printer.h"
-#include "ledger/ChartData.h"
-#include "ledger/Charts.h"
+#include "ledger/base/ChartData.h"
+#include "ledger/ChartsWindow.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -72,23 +73,23 @@ TEST_F(ChartsTest, TotalsByMonthCategoryYearAndRelation)
 
 TEST_F(ChartsTest, TheWindowDrawsEachChartSavesAndPrintsIt)
 {
-    TfrmCharts w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 3, 31));
-    w.showChart(TfrmCharts::AccountsMonthly);
-    auto *series = qobject_cast<QBarSeries *>(w.chartView->chart()->series().value(0));
+    ChartsWindow w;
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 3, 31));
+    w.showChart(ChartsWindow::AccountsMonthly);
+    auto *series = qobject_cast<QBarSeries *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().value(0));
     ASSERT_TRUE(series);
     EXPECT_EQ(series->barSets().at(0)->count(), 3);
     EXPECT_DOUBLE_EQ(series->barSets().at(0)->at(2), 8600.5);
 
-    w.showChart(TfrmCharts::ExpenseCategories);
-    auto *pie = qobject_cast<QPieSeries *>(w.chartView->chart()->series().value(0));
+    w.showChart(ChartsWindow::ExpenseCategories);
+    auto *pie = qobject_cast<QPieSeries *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().value(0));
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->count(), 2);
-    for (int k = 0; k < TfrmCharts::KindCount; ++k) {
-        w.showChart(TfrmCharts::Kind(k));
-        EXPECT_EQ(w.chartView->chart()->series().size(), 1) << k;
-        EXPECT_EQ(w.DateBegin->isEnabled(), k <= TfrmCharts::ExpenseCategories);
+    for (int k = 0; k < ChartsWindow::KindCount; ++k) {
+        w.showChart(ChartsWindow::Kind(k));
+        EXPECT_EQ(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->series().size(), 1) << k;
+        EXPECT_EQ(Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->isEnabled(), k <= ChartsWindow::ExpenseCategories);
     }
 
     FileDialogRecorder files;
@@ -132,9 +133,9 @@ TEST_F(ChartsTest, EveryYearStandsOnTheAxisAndAHugeGiftTurnsTheAxisLogarithmic)
     for (const auto &[values, log] : cases)
         EXPECT_EQ(NeedsLogScale(values), log) << values.size();
 
-    TfrmCharts w;
-    w.showChart(TfrmCharts::GiftsYearly);
-    QChart *chart = w.chartView->chart();
+    ChartsWindow w;
+    w.showChart(ChartsWindow::GiftsYearly);
+    QChart *chart = Child<QChartView>(&w, QStringLiteral("chartView"))->chart();
     auto *series = qobject_cast<QBarSeries *>(chart->series().value(0));
     ASSERT_TRUE(series);
     EXPECT_TRUE(series->isLabelsVisible());
@@ -144,8 +145,8 @@ TEST_F(ChartsTest, EveryYearStandsOnTheAxisAndAHugeGiftTurnsTheAxisLogarithmic)
     EXPECT_TRUE(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0)));
 
     db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
-    w.showChart(TfrmCharts::GiftsYearly);
-    auto *log = qobject_cast<QLogValueAxis *>(w.chartView->chart()->axes(Qt::Vertical).value(0));
+    w.showChart(ChartsWindow::GiftsYearly);
+    auto *log = qobject_cast<QLogValueAxis *>(Child<QChartView>(&w, QStringLiteral("chartView"))->chart()->axes(Qt::Vertical).value(0));
     ASSERT_TRUE(log);
     EXPECT_LE(log->min(), 300);
     EXPECT_GE(log->max(), 88000);
@@ -158,12 +159,12 @@ TEST_F(ChartsTest, Screenshot)
     if (out.isEmpty())
         GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
     QDir().mkpath(out);
-    TfrmCharts w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 3, 31));
+    ChartsWindow w;
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 3, 31));
     w.show();
-    for (int k = 0; k < TfrmCharts::KindCount; ++k) {
-        w.showChart(TfrmCharts::Kind(k));
+    for (int k = 0; k < ChartsWindow::KindCount; ++k) {
+        w.showChart(ChartsWindow::Kind(k));
         QTest::qWait(50);
         w.grab().save(QDir(out).filePath(QString("chart-%1.png").arg(k)));
     }
@@ -188,14 +189,14 @@ TEST_F(ChartsTest, ScreenshotWithManyValues)
     const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InMoney, LPJZ) VALUES (?, ?, ?, ?, ?)";
     db().exec(in, {"赵六", "朋友", "2021-02-01 00:00:00", 400, 0});
     db().exec(in, {"钱八", "亲戚", "2023-08-01 00:00:00", 88000, 0});
-    TfrmCharts w;
-    w.DateBegin->setDate(QDate(2025, 1, 1));
-    w.DateEnd->setDate(QDate(2025, 12, 31));
+    ChartsWindow w;
+    Child<QDateEdit>(&w, QStringLiteral("DateBegin"))->setDate(QDate(2025, 1, 1));
+    Child<QDateEdit>(&w, QStringLiteral("DateEnd"))->setDate(QDate(2025, 12, 31));
     for (const QSize size : {QSize(820, 540), QSize(640, 420)}) {
         w.resize(size);
         w.show();
-        for (int k = 0; k < TfrmCharts::KindCount; ++k) {
-            w.showChart(TfrmCharts::Kind(k));
+        for (int k = 0; k < ChartsWindow::KindCount; ++k) {
+            w.showChart(ChartsWindow::Kind(k));
             QTest::qWait(50);
             w.grab().save(QDir(out).filePath(QString("chart-many-%1-%2.png").arg(k).arg(size.width())));
         }

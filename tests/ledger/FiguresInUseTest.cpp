@@ -1,13 +1,12 @@
 #include "MdiHost.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/AmountEdit.h"
 #include "ledger/GiftBalanceWindow.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
-#include "ledger/OutMoney.h"
-#include "ledger/OutMoneySearch.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
+#include "GiftWindowWidgets.h"
+#include "ledger/GivenGiftSearchWindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -28,7 +27,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterLedgerCommands();
     }
 
     void addReceived(const char *name, const char *relation, const char *date, const char *amount)
@@ -120,7 +118,7 @@ TEST_F(FiguresInUseTest, SearchTotalsAndAmountsShowTheirLeadingDigits)
     }
 
     // The balance grid: received, given and the difference, each whole.
-    auto *balance = open<TfrmGiftBalance>("actGiftBalance");
+    auto *balance = open<GiftBalanceWindow>("actGiftBalance");
     ASSERT_TRUE(balance);
     for (BalanceColumn c : {BalanceColumn::Received, BalanceColumn::Given, BalanceColumn::Balance})
         expectCellsWhole(balance->gridBalance, int(c), "balance");
@@ -135,7 +133,7 @@ TEST_F(FiguresInUseTest, AHundredThousandGiftsTotalInFull)
                              "INSERT INTO InMoney (EnterName, InClientStye, InDate, InClientName, InMoney, LPJZ, SLMan) "
                              "SELECT '宾客' || i, '朋友', '2026-05-01 00:00:00', '婚宴', 500 + (i % 10) * 10, 0, 'admin' "
                              "FROM n"));
-    auto *w = open<TfrmInMoneySearch>("N9");
+    auto *w = open<ReceivedGiftSearchWindow>("N9");
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->rBtnSearchClick());
     EXPECT_EQ(w->model()->rowCount(), 100000);
@@ -146,14 +144,14 @@ TEST_F(FiguresInUseTest, ReturnGiftFromTheHistoryUpdatesItsSummaryAndTheBalanceR
 {
     addReceived("张三", "朋友", "2026-03-01 00:00:00", "600");
     addGiven("张三", "朋友", "2025-10-01 00:00:00", "500");
-    auto *balance = open<TfrmGiftBalance>("actGiftBalance");
+    auto *balance = open<GiftBalanceWindow>("actGiftBalance");
     ASSERT_TRUE(balance);
     ASSERT_EQ(balance->model->rowCount(), 1);
     const auto cell = [balance](BalanceColumn c) { return balance->model->index(0, int(c)).data().toString(); };
     EXPECT_EQ(cell(BalanceColumn::Given), QStringLiteral("500.00"));
 
     std::unique_ptr<QDialog> dialog(balance->historyOf(0));
-    auto *history = qobject_cast<TfrmGiftHistory *>(dialog.get());
+    auto *history = qobject_cast<GiftHistoryDialog *>(dialog.get());
     ASSERT_TRUE(history);
     history->show();
     EXPECT_EQ(history->lblSummary->text(), QStringLiteral("收礼 1 次 600.00，送礼 1 次 500.00，差额 100.00"));
@@ -161,11 +159,11 @@ TEST_F(FiguresInUseTest, ReturnGiftFromTheHistoryUpdatesItsSummaryAndTheBalanceR
     // 回礼 opens the card with the return suggested; 保存退出 stores it.
     QString suggested;
     QTimer::singleShot(50, [&suggested] {
-        auto *card = qobject_cast<TfrmOutMoney *>(QApplication::activeModalWidget());
+        auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::given());
         if (!card)
             return;
-        suggested = card->edMoney1->text();
-        card->BtnSaveClose->click();
+        suggested = GiftCardWidgets(*card).edMoney1->text();
+        GiftCardWidgets(*card).BtnSaveClose->click();
         if (card->isVisible())
             card->reject();
     });

@@ -1,11 +1,10 @@
 #include "MdiHost.h"
 
-#include "core/WindowHost.h"
+#include "core/widgets/WindowHost.h"
 #include "ledger/GiftBalanceWindow.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
-#include "ledger/OutMoney.h"
-#include "ledger/OutMoneySearch.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
+#include "GiftWindowWidgets.h"
+#include "ledger/GivenGiftSearchWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +24,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterLedgerCommands();
         SetScreenWidthOverride(0); // the real screen decides MDI child or window
         main->showMaximized();
         QTest::qWait(300);
@@ -52,7 +50,7 @@ protected:
             out << s->widget();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != main && w->isVisible() && !w->inherits("QMenu") && !out.contains(w)
-                && (qobject_cast<SearchWindow *>(w) || qobject_cast<TfrmGiftBalance *>(w)))
+                && (qobject_cast<SearchWindow *>(w) || qobject_cast<GiftBalanceWindow *>(w)))
                 out << w;
         return out;
     }
@@ -92,7 +90,7 @@ TEST_F(FiguresScreenshot, SearchesAndBalanceWithLargeFigures)
         closeAll();
     }
 
-    auto *balance = qobject_cast<TfrmGiftBalance *>(openWindow("actGiftBalance"));
+    auto *balance = qobject_cast<GiftBalanceWindow *>(openWindow("actGiftBalance"));
     ASSERT_TRUE(balance);
     shoot(QStringLiteral("礼尚往来对账"));
     int li = -1;
@@ -101,11 +99,11 @@ TEST_F(FiguresScreenshot, SearchesAndBalanceWithLargeFigures)
             li = r;
     ASSERT_GE(li, 0);
     std::unique_ptr<QDialog> dialog(balance->historyOf(li));
-    auto *history = qobject_cast<TfrmGiftHistory *>(dialog.get());
+    auto *history = qobject_cast<GiftHistoryDialog *>(dialog.get());
     history->show();
     QTimer::singleShot(300, [] {
-        if (auto *card = qobject_cast<TfrmOutMoney *>(QApplication::activeModalWidget()))
-            card->BtnSaveClose->click();
+        if (auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::given()))
+            GiftCardWidgets(*card).BtnSaveClose->click();
     });
     history->btnReturnGift->click();
     shoot(QStringLiteral("往来明细-回礼后"));

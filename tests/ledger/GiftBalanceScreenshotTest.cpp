@@ -29,7 +29,7 @@ TEST_F(DbTest, GiftBalanceScreenshot)
                                   "VALUES (?, ?, ?, ?, ?, ?)";
         db().exec(sql, {name, relation, date, occasions[i % occasions.size()], 200 + 100 * (i % 7), i % 9 == 0 ? 300 : 0});
     }
-    TfrmGiftBalance w;
+    GiftBalanceWindow w;
     w.resize(900, 520);
     w.show();
     QTest::qWait(50);

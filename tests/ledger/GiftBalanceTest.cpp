@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
-#include "ledger/GiftBalance.h"
-#include "ledger/GiftKind.h"
+#include "ledger/base/GiftBalance.h"
+#include "ledger/base/GiftKind.h"
 
 #include <QDir>
 #include <QProcess>

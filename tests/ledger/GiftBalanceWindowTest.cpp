@@ -2,10 +2,10 @@
 #include "core/platform/Shell.h"
 #include "core/search/ExportGrid.h"
 #include "core/widgets/AmountEdit.h"
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "ledger/GiftBalanceWindow.h"
 #include "ledger/ReportTemplate.h"
-#include "ledger/OutMoney.h"
+#include "GiftWindowWidgets.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(GiftBalanceWindowTest, FiltersSortsAndCounts)
 {
-    TfrmGiftBalance w;
+    GiftBalanceWindow w;
     QAbstractItemModelTester tester(w.model, QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(w.windowTitle(), "礼尚往来对账");
     EXPECT_EQ(column(w.model, 0), (QStringList{"李四", "王五", "张三"}));
@@ -98,10 +98,10 @@ TEST_F(GiftBalanceWindowTest, FiltersSortsAndCounts)
 
 TEST_F(GiftBalanceWindowTest, HistoryShowsBothWaysAndReturnOpensAPrefilledCard)
 {
-    TfrmGiftBalance w;
+    GiftBalanceWindow w;
     const int zhang = column(w.model, 0).indexOf("张三");
     std::unique_ptr<QDialog> dialog(w.historyOf(zhang));
-    auto *history = qobject_cast<TfrmGiftHistory *>(dialog.get());
+    auto *history = qobject_cast<GiftHistoryDialog *>(dialog.get());
     ASSERT_TRUE(history);
     const QAbstractItemModel *m = history->gridHistory->model();
     EXPECT_EQ(column(m, 0), (QStringList{"2024-05-01", "2024-09-01", "2025-02-01"}));
@@ -109,21 +109,21 @@ TEST_F(GiftBalanceWindowTest, HistoryShowsBothWaysAndReturnOpensAPrefilledCard)
     EXPECT_EQ(column(m, 3), (QStringList{"500.00", "600.00", "450.00"}));
 
     // Their last gift was 450: the return is the next customary figure, 500.
-    std::unique_ptr<TfrmOutMoney> card(history->returnCard());
-    EXPECT_EQ(card->edEnterName->text(), "张三");
-    EXPECT_EQ(card->cmbClientStye->currentText(), "朋友");
-    EXPECT_EQ(card->edMoney1->text(), "500");
+    std::unique_ptr<GiftCardWindow> card(history->returnCard());
+    EXPECT_EQ(GiftCardWidgets(*card).edEnterName->text(), "张三");
+    EXPECT_EQ(GiftCardWidgets(*card).cmbClientStye->currentText(), "朋友");
+    EXPECT_EQ(GiftCardWidgets(*card).edMoney1->text(), "500");
 
     // A present only: its value is what is returned.
     std::unique_ptr<QDialog> wang(w.historyOf(column(w.model, 0).indexOf("王五")));
-    std::unique_ptr<TfrmOutMoney> wangCard(static_cast<TfrmGiftHistory *>(wang.get())->returnCard());
-    EXPECT_EQ(wangCard->edMoney1->text(), "300");
+    std::unique_ptr<GiftCardWindow> wangCard(static_cast<GiftHistoryDialog *>(wang.get())->returnCard());
+    EXPECT_EQ(GiftCardWidgets(*wangCard).edMoney1->text(), "300");
 }
 
 TEST_F(GiftBalanceWindowTest, PrintsTheRowsShownThroughItsTemplate)
 {
     SetReportTemplateFolder(QDir(ProgramFolder()).filePath("PReport"));
-    TfrmGiftBalance w;
+    GiftBalanceWindow w;
     w.chkOwed->setChecked(true);
     ReportTemplate t;
     ASSERT_TRUE(t.load(ReportTemplatePath("礼尚往来对账")));

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
-#include "ledger/GiftSearch.h"
-#include "ledger/InMoneySearch.h"
+#include "core/settings/AppPaths.h"
+#include "ledger/base/GiftSearch.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 #include "ledger/ReportTemplate.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -108,7 +108,7 @@ protected:
 
     QVariantMap fieldsFromWindow(const QString &templateName)
     {
-        TfrmInMoneySearch w;
+        ReceivedGiftSearchWindow w;
         w.show();
         w.rBtnSearch->click();
         return w.giftBookFields(templateName);

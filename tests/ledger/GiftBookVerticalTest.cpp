@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/platform/Printer.h"
-#include "ledger/GiftSearch.h"
-#include "ledger/InMoneySearch.h"
+#include "ledger/base/GiftSearch.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 #include "ledger/ReportTemplate.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ TEST_F(DbTest, TheVerticalGiftBookIsChosenAtPrintTime)
     SetReportTemplateFolder(QDir(ProgramFolder()).filePath("PReport"));
     FakePrinter printer;
     SetAppPrinter(&printer);
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     w.printGiftBook(ReportAction::Print, VerticalGiftBook);
@@ -75,7 +75,7 @@ TEST_F(DbTest, VerticalGiftBookScreenshot)
                   "VALUES (?, '婚宴', '朋友', '2024-03-01 00:00:00', ?, ?, 0)",
                   {names[i], 200 + 300 * (i % 4), i % 3 == 1 ? QString("红酒") : QString()});
     SetReportTemplateFolder(QDir(ProgramFolder()).filePath("PReport"));
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     ReportTemplate t;

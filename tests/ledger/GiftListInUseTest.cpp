@@ -5,10 +5,8 @@
 #include "core/platform/SoundPlayer.h"
 #include "core/search/SearchGrid.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneyCard.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
+#include "GiftWindowWidgets.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +26,6 @@ protected:
     void SetUp() override
     {
         MdiHostTest::SetUp();
-        RegisterLedgerCommands();
         db().exec(QStringLiteral("INSERT INTO InOutClass (Type, Name, ParentID, Path, Leve) VALUES (0, '礼金收入', 1, ',1,3,', 1)"));
         SetAppSound(&sound);
         SetAppInputMethod(&im);
@@ -41,15 +38,15 @@ protected:
     }
 
     // Opens the list with the cursor in its first cell, ready for typing.
-    TfrmInMoney *openList()
+    GiftListWindow *openList()
     {
         run("N2");
         QTest::qWait(150); // the window settles: placing and focusing run from the event loop
-        auto *w = subs().isEmpty() ? nullptr : qobject_cast<TfrmInMoney *>(subs().last()->widget());
+        auto *w = subs().isEmpty() ? nullptr : GiftWindowOfKind<GiftListWindow>(subs().last()->widget(), GiftKind::received());
         if (w) {
             main->activateWindow();
-            QTest::qWaitForWindowActive(main);
-            main->MDIClient->setActiveSubWindow(subs().last());
+            (void)QTest::qWaitForWindowActive(main);
+            main->mdiArea()->setActiveSubWindow(subs().last());
             w->DBAdvGrid1->setFocus();
             w->DBAdvGrid1->goToCell(w->pendingRow(), 0);
         }
@@ -76,7 +73,7 @@ protected:
 
 TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesNoIncome)
 {
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     ASSERT_TRUE(w);
     //         姓名   酒席类型 往来关系 收礼日期  礼金  礼品 礼品价值 收礼人 说明
     typeCells({"张三", "婚宴", "朋友", "2026-05-01", "200", {}, {}, "admin", {}});
@@ -84,7 +81,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT LPJZ FROM InMoney")).isValid());
 
     // A present alone, its amount left empty (Enter makes it 0), with income generated on.
-    w->CDSCSR->setChecked(true);
+    GiftListWidgets(*w).CDSCSR->setChecked(true);
     typeCells({"李四", {}, {}, {}});
     QTest::keyClick(focus(), Qt::Key_Delete); // the carried-over amount
     typeCells({{}, "花篮", {}, {}, {}});
@@ -95,7 +92,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
 
     // The first gift, opened on its card from the search and stored as it is.
     run("N9");
-    auto *search = qobject_cast<TfrmInMoneySearch *>(subs().last()->widget());
+    auto *search = qobject_cast<ReceivedGiftSearchWindow *>(subs().last()->widget());
     ASSERT_TRUE(search);
     ASSERT_TRUE(search->rBtnSearchClick());
     const qint64 zhang = db().scalar(QStringLiteral("SELECT InID FROM InMoney WHERE EnterName = '张三'")).toLongLong();
@@ -103,11 +100,11 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
     recorder.clear();
     bool opened = false;
     QTimer::singleShot(50, [&opened] {
-        auto *card = qobject_cast<TfrmInMoneyCard *>(QApplication::activeModalWidget());
+        auto *card = GiftWindowOfKind<GiftCardWindow>(QApplication::activeModalWidget(), GiftKind::received());
         if (!card)
             return;
         opened = true;
-        card->BtnSaveClose->click();
+        GiftCardWidgets(*card).BtnSaveClose->click();
         if (card->isVisible())
             card->reject();
     });
@@ -119,7 +116,7 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
 
 TEST_F(GiftListInUseTest, GridTakesOnlyListedOccasionsRelationsAndReceivers)
 {
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     ASSERT_TRUE(w);
     const auto cursorColumn = [&w] { return w->DBAdvGrid1->currentIndex().column(); };
     const int occasion = w->model()->columnOf("InClientName");
@@ -183,13 +180,13 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
 {
     const QString question = QStringLiteral("当前行的数据尚未保存，是否保存？");
     // The routes of the frame and the window, Esc twice from a cell being typed, and ending the program.
-    enum Route { Exit, Frame, CtrlF4, WindowMenu, EscTwice, MainWindow };
+    enum Route { Exit, Frame, CtrlF4, WindowMenu, EscTwice, ByMainWindow };
     // (The frame's × of a cascaded window is not hit reliably by the simulated
     // click; LedgerWindowHostTest closes the list by it and sees the question.)
     const std::pair<Route, const char *> routes[] = {{Exit, "退出"},          {CtrlF4, "Ctrl+F4"},
                                                      {WindowMenu, "window menu"}, {EscTwice, "Esc Esc"},
-                                                     {MainWindow, "main window"}};
-    const auto close = [this](Route route, TfrmInMoney *w) {
+                                                     {ByMainWindow, "main window"}};
+    const auto close = [this](Route route, GiftListWindow *w) {
         QMdiSubWindow *sub = subs().last();
         switch (route) {
         case Exit: CloseBy(CloseRoute::ExitButton, sub, w->rBtnExit); break;
@@ -200,20 +197,20 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
             QTest::keyClick(focus(), Qt::Key_Escape);
             QTest::keyClick(focus(), Qt::Key_Escape);
             break;
-        case MainWindow: main->close(); break;
+        case ByMainWindow: main->close(); break;
         }
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     for (const auto &[route, name] : routes) {
-        QPointer<TfrmInMoney> w = openList();
+        QPointer<GiftListWindow> w = openList();
         ASSERT_TRUE(w && focus()) << name;
         // The whole row typed up to its note, which is being typed.
         w->model()->setData(w->model()->index(0, 0), QStringLiteral("钱七"));
         w->DBAdvGrid1->goToCell(0, 1);
         typeCells({"婚宴", "朋友", "2026-05-01", "300", {}, {}, "admin"});
         TypeText("贺礼");
-        const QList<MsgResult> quit = route == MainWindow ? QList<MsgResult>{MsgResult::Yes} : QList<MsgResult>{};
+        const QList<MsgResult> quit = route == ByMainWindow ? QList<MsgResult>{MsgResult::Yes} : QList<MsgResult>{};
 
         // Cancel: the window stays with the row.
         recorder.clear();
@@ -230,7 +227,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         w->DBAdvGrid1->goToCell(0, "EnterName");
         recorder.clear();
         recorder.answers = quit + QList<MsgResult>{MsgResult::Yes};
-        if (route == MainWindow) {
+        if (route == ByMainWindow) {
             // Ending the program is left for the fixture; the row is stored by the list's own close.
             close(Exit, w);
         } else {
@@ -249,7 +246,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         typeCells({"婚宴"});
         recorder.clear();
         recorder.answers = {MsgResult::No};
-        close(route == MainWindow ? Exit : route, w);
+        close(route == ByMainWindow ? Exit : route, w);
         EXPECT_EQ(recorder.texts(), QStringList{question}) << name;
         EXPECT_TRUE(w.isNull()) << name;
         EXPECT_EQ(count("InMoney"), 0) << name;
@@ -258,7 +255,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
 
     // A row nobody typed into (the one the window opens with, or one carried
     // over) closes without a question.
-    QPointer<TfrmInMoney> w = openList();
+    QPointer<GiftListWindow> w = openList();
     recorder.clear();
     close(Exit, w);
     EXPECT_TRUE(w.isNull());

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/db/RecordSet.h"
-#include "ledger/GiftRules.h"
+#include "ledger/base/GiftStore.h"
 
 namespace {
 

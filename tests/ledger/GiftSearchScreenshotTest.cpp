@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "core/platform/Clock.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/OutMoneySearch.h"
+#include "core/platform/base/Clock.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
+#include "ledger/GivenGiftSearchWindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -32,8 +32,8 @@ TEST_F(DbTest, GiftSearchScreenshot)
         QTest::qWait(50);
         w.grab().save(QDir(out).filePath(QString::fromLatin1(file)));
     };
-    TfrmInMoneySearch received;
+    ReceivedGiftSearchWindow received;
     shoot(received, "inmoney-search.png");
-    TfrmOutMoneySearch given;
+    GivenGiftSearchWindow given;
     shoot(given, "outmoney-search.png");
 }

@@ -1,21 +1,20 @@
 #include "TestSupport.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/RecordSet.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Printer.h"
 #include "core/platform/Shell.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/search/ExportGrid.h"
-#include "ledger/GiftRules.h"
-#include "ledger/GiftSearch.h"
-#include "ledger/InMoneyCard.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/OutMoney.h"
-#include "ledger/OutMoneySearch.h"
+#include "ledger/base/GiftStore.h"
+#include "ledger/base/GiftSearch.h"
+#include "GiftWindowWidgets.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
+#include "ledger/GivenGiftSearchWindow.h"
 #include "ledger/ReportTemplate.h"
 #include "core/search/SearchGrid.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -170,16 +169,15 @@ void typeChinese(QWidget *field, const QString &text)
     QApplication::sendEvent(field, &e);
 }
 
-// Answers the modal card of type Card that the next call opens: act on it once it shows.
+// Answers the modal card of the kind that the next call opens: act on it once it shows.
 // The flag tells whether a card showed at all.
-template <class Card>
-std::shared_ptr<bool> answerCard(std::function<void(Card *)> act)
+std::shared_ptr<bool> answerCard(const GiftKind &kind, std::function<void(GiftCardWidgets)> act)
 {
     auto answered = std::make_shared<bool>(false);
-    QTimer::singleShot(50, [answered, act] {
+    QTimer::singleShot(50, [answered, act, &kind] {
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *c = qobject_cast<Card *>(t); c && c->isVisible()) {
-                act(c);
+            if (auto *c = GiftWindowOfKind<GiftCardWindow>(t, kind); c && c->isVisible()) {
+                act(GiftCardWidgets(*c));
                 *answered = true;
                 return;
             }
@@ -189,17 +187,16 @@ std::shared_ptr<bool> answerCard(std::function<void(Card *)> act)
 
 // Double-clicks the row of the key, gives the gift the amount on the card and
 // expects the result back on that gift, now first in the sort by amount.
-template <class Card>
-void expectEditReturnsToGift(GiftSearchWindow &w, qint64 key, const QString &amount)
+void expectEditReturnsToGift(GiftSearchWindow &w, const GiftKind &kind, qint64 key, const QString &amount)
 {
     w.sortByColumn(4); // 礼金, largest first
     const int row = w.model()->rowOfKey(key);
     ASSERT_GT(row, 0);
     const QString name = w.model()->index(row, 0).data().toString();
     w.grid()->selectRow(row);
-    const auto edited = answerCard<Card>([amount](Card *card) {
-        card->edMoney1->setText(amount);
-        card->BtnSaveClose->click();
+    const auto edited = answerCard(kind, [amount](GiftCardWidgets card) {
+        card.edMoney1->setText(amount);
+        card.BtnSaveClose->click();
     });
     emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
     ASSERT_TRUE(*edited);
@@ -340,23 +337,25 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
 {
     addBook();
     for (const bool received : {true, false}) {
-        std::unique_ptr<GiftSearchWindow> w(received ? static_cast<GiftSearchWindow *>(new TfrmInMoneySearch)
-                                                     : new TfrmOutMoneySearch);
-        for (QComboBox *c : {w->cmbClientStye, w->cmbClientName, w->SLMan}) {
+        std::unique_ptr<GiftSearchWindow> w(received ? static_cast<GiftSearchWindow *>(new ReceivedGiftSearchWindow)
+                                                     : new GivenGiftSearchWindow);
+        for (QComboBox *c : {Child<QComboBox>(w.get(), QStringLiteral("cmbClientStye")),
+                             Child<QComboBox>(w.get(), QStringLiteral("cmbClientName")),
+                             Child<QComboBox>(w.get(), QStringLiteral("SLMan"))}) {
             ASSERT_GT(c->count(), 1) << c->objectName().toStdString();
             EXPECT_EQ(c->itemText(0), QString()) << c->objectName().toStdString();
             EXPECT_EQ(c->currentIndex(), 0) << c->objectName().toStdString();
         }
     }
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
-    const int friends = w.cmbClientStye->findText(QStringLiteral("朋友"));
+    const int friends = Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->findText(QStringLiteral("朋友"));
     ASSERT_GT(friends, 0);
-    w.cmbClientStye->setCurrentIndex(friends);
+    Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->setCurrentIndex(friends);
     w.rBtnSearch->click();
     EXPECT_EQ(w.model()->rowCount(), 2);
     // Chosen once, the relation can be cleared again.
-    w.cmbClientStye->setCurrentIndex(0);
+    Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->setCurrentIndex(0);
     w.rBtnSearch->click();
     EXPECT_EQ(w.model()->rowCount(), 5);
 }
@@ -365,18 +364,18 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
 TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     w.show();
     EXPECT_FALSE(w.BtnPrint->isEnabled());
     EXPECT_FALSE(w.DateBegin->isEnabled());
     EXPECT_EQ(w.DateBegin->date(), QDate(2026, 3, 4));
-    EXPECT_EQ(w.cmbClientStye->currentIndex(), 0);
-    EXPECT_EQ(w.cmbClientStye->currentText(), QString());
-    EXPECT_EQ(w.SLMan->itemText(0), QString());
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentText(), QString());
+    EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("SLMan"))->itemText(0), QString());
     EXPECT_TRUE(w.RBBlur->isChecked());
 
-    typeChinese(w.edEnterName, QStringLiteral("张"));
+    typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("张"));
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
     EXPECT_EQ(w.model()->rowCount(), 2);
@@ -400,11 +399,11 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
 
     // Exact match, then the date range with the whole end day.
-    typeChinese(w.edEnterName, QStringLiteral("三"));
+    typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("三"));
     w.RzRadioButton1->setChecked(true);
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1 条数据"));
-    w.edEnterName->clear();
+    Child<QLineEdit>(&w, QStringLiteral("edEnterName"))->clear();
     w.RBBlur->setChecked(true);
     w.CBDate->setChecked(true);
     EXPECT_TRUE(w.DateEnd->isEnabled());
@@ -416,7 +415,7 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     w.CBDate->setChecked(false);
 
     // Quotes and percent signs typed into the boxes are only searched for.
-    QTest::keyClicks(w.edNote, QStringLiteral("' or '1'='1 %"));
+    QTest::keyClicks(Child<QLineEdit>(&w, QStringLiteral("edNote")), QStringLiteral("' or '1'='1 %"));
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
     EXPECT_FALSE(w.BtnPrint->isEnabled());
@@ -428,10 +427,10 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
 {
     const QStringList texts{QStringLiteral("SLP"), QStringLiteral("edEnterName"), QStringLiteral("edNote")};
-    TfrmInMoneySearch received;
-    TfrmOutMoneySearch given;
-    TfrmInMoneyCard receivedCard(0, QString(), QString());
-    TfrmOutMoney givenCard(0, QString(), QString());
+    ReceivedGiftSearchWindow received;
+    GivenGiftSearchWindow given;
+    GiftCardWindow receivedCard(GiftKind::received(), 0, QString(), QString());
+    GiftCardWindow givenCard(GiftKind::given(), 0, QString(), QString());
     for (QWidget *w : std::initializer_list<QWidget *>{&received, &given, &receivedCard, &givenCard})
         EXPECT_EQ(FieldsThatSwitchImeOn(w), texts) << w->metaObject()->className();
 }
@@ -439,7 +438,7 @@ TEST_F(GiftSearchTest, NamesGiftsAndNotesSwitchThePreferredInputMethodOn)
 TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     ASSERT_EQ(w.model()->rowCount(), 5);
     w.edMoney2->setText(QStringLiteral("12-3"));
@@ -456,7 +455,7 @@ TEST_F(GiftSearchTest, DeleteRemovesTheGiftWithItsIncomeOrNothingAtAll)
     storeWithRecord(GiftKind::received(), QStringLiteral("礼金收入"), {{"甲", "100"}, {"乙", "100"}});
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
 
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     w.grid()->selectRow(0);
     expectDeleteTakesItsRecordOrNothing(w, GiftKind::received());
@@ -482,7 +481,7 @@ TEST_F(GiftSearchTest, GiftBookPrintsWholePagesAndStoresNothing)
         db().exec(QStringLiteral("DELETE FROM InMoney"));
         for (int i = 0; i < stored; ++i)
             add({"客", "2024-05-01 00:00:00", "10"});
-        TfrmInMoneySearch w;
+        ReceivedGiftSearchWindow w;
         w.rBtnSearch->click();
         printer.printed.clear();
         w.printGiftBook(ReportAction::Print);
@@ -536,7 +535,7 @@ TEST_F(GiftSearchTest, ExportedWorkbookReadsBackWithTitleHeadersNumbersAndDates)
     const QString docs = dataPath(QStringLiteral("Documents"));
     SetExportFolder(docs);
 
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
     w.DBAdvGrid1->setColumnHidden(5, true); // 礼品
     const QString path = w.exportToExcel();
@@ -581,7 +580,7 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
         add({"张三", "2024-03-01 00:00:00", "10", "朋友", note.constData()});
     }
     t.commit();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.rBtnSearch->click();
 
     // A Documents folder that cannot be made.
@@ -689,11 +688,11 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
     db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
                              "OutNote) VALUES ('周到', '满月', '同事', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
     add({"周到", "2024-06-01 00:00:00", "999"});
-    TfrmOutMoneySearch w;
+    GivenGiftSearchWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询"));
     EXPECT_EQ(w.CBDate->text(), QStringLiteral("送礼日期"));
     EXPECT_EQ(w.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("送礼人"));
-    typeChinese(w.edEnterName, QStringLiteral("周"));
+    typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("周"));
     w.rBtnSearch->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
@@ -703,11 +702,11 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
 TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheCurrentRow)
 {
     addBook();
-    TfrmInMoneySearch w;
+    ReceivedGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     // The card raises 张三's gift (200) above every other; the result follows it there.
-    expectEditReturnsToGift<TfrmInMoneyCard>(w, 1, QStringLiteral("5000"));
+    expectEditReturnsToGift(w, GiftKind::received(), 1, QStringLiteral("5000"));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("6550.50"));
 
@@ -726,22 +725,22 @@ TEST_F(GiftSearchTest, GivenSearchEditsEntersAndDeletesWithTheExpense)
     ASSERT_EQ(count(QStringLiteral("OutMoneyAccount")), 3);
     const qint64 jia = db().scalar(QStringLiteral("SELECT OutID FROM OutMoney WHERE EnterName = '甲'")).toLongLong();
 
-    TfrmOutMoneySearch w;
+    GivenGiftSearchWindow w;
     w.show();
     w.rBtnSearch->click();
     // The card raises 甲's gift (the smallest) above the others; the result follows
     // it there, in the same sort, and the expense follows the gift.
-    expectEditReturnsToGift<TfrmOutMoney>(w, jia, QStringLiteral("900"));
+    expectEditReturnsToGift(w, GiftKind::given(), jia, QStringLiteral("900"));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("甲"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("1400.00"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT OutMoney FROM OutMoneyAccount WHERE LSOutID = ?"), {jia}).toDouble(),
               900.0);
 
     // A new gift from the card shows in the result read again, the current gift kept.
-    const auto entered = answerCard<TfrmOutMoney>([](TfrmOutMoney *card) {
-        card->edEnterName->setText(QStringLiteral("丁"));
-        card->edMoney1->setText(QStringLiteral("50"));
-        card->BtnSaveClose->click();
+    const auto entered = answerCard(GiftKind::given(), [](GiftCardWidgets card) {
+        card.edEnterName->setText(QStringLiteral("丁"));
+        card.edMoney1->setText(QStringLiteral("50"));
+        card.BtnSaveClose->click();
     });
     w.openEntry();
     ASSERT_TRUE(*entered);
@@ -759,20 +758,20 @@ TEST_F(GiftSearchTest, GivenSearchEditsEntersAndDeletesWithTheExpense)
 
 // Opens the other kind's card from the search's current row and reads the name
 // and relation it was given; an empty pair when no card showed.
-template <class Search, class Card>
-std::pair<QString, QString> otherCardFor(const QString &name)
+template <class Search>
+std::pair<QString, QString> otherCardFor(const GiftKind &cardKind, const QString &name)
 {
     Search w;
     w.show();
-    w.edEnterName->setText(name);
+    Child<QLineEdit>(&w, QStringLiteral("edEnterName"))->setText(name);
     w.rBtnSearch->click();
     if (w.model()->rowCount() != 1)
         return {};
     w.grid()->selectRow(0);
     std::pair<QString, QString> seen;
-    const auto shown = answerCard<Card>([&seen](Card *card) {
-        seen = {card->edEnterName->text(), card->cmbClientStye->currentText()};
-        card->rBtnExit->click();
+    const auto shown = answerCard(cardKind, [&seen](GiftCardWidgets card) {
+        seen = {card.edEnterName->text(), card.cmbClientStye->currentText()};
+        card.rBtnExit->click();
     });
     w.addForThisPerson();
     return *shown ? seen : std::pair<QString, QString>{};
@@ -784,13 +783,13 @@ TEST_F(GiftSearchTest, AddingForThisPersonOpensTheOtherCardWithNameAndRelation)
     db().exec(QStringLiteral("INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLP, SLMan, "
                              "OutNote) VALUES (' 周到 ', '满月', ' 同事 ', '2024-06-01 00:00:00', 300, '', 'admin', '')"));
     add({"吴用", "2024-06-01 00:00:00", "999", "同学"});
-    TfrmInMoneySearch received;
+    ReceivedGiftSearchWindow received;
     EXPECT_EQ(menuTexts(received).value(3), QStringLiteral("添加此人送礼信息"));
 
     const std::pair<QString, QString> expected[] = {{QStringLiteral("吴用"), QStringLiteral("同学")},
                                                     {QStringLiteral("周到"), QStringLiteral("同事")}};
-    EXPECT_EQ((otherCardFor<TfrmInMoneySearch, TfrmOutMoney>(QStringLiteral("吴用"))), expected[0]);
-    EXPECT_EQ((otherCardFor<TfrmOutMoneySearch, TfrmInMoneyCard>(QStringLiteral("周到"))), expected[1]);
+    EXPECT_EQ((otherCardFor<ReceivedGiftSearchWindow>(GiftKind::given(), QStringLiteral("吴用"))), expected[0]);
+    EXPECT_EQ((otherCardFor<GivenGiftSearchWindow>(GiftKind::received(), QStringLiteral("周到"))), expected[1]);
     // Opening a card for a new gift stores nothing by itself.
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
     EXPECT_EQ(count(QStringLiteral("OutMoney")), 1);

@@ -1,15 +1,14 @@
 #include "MdiHost.h"
 
-#include "core/HelpWindow.h"
-#include "core/WindowHost.h"
+#include "app/HelpWindow.h"
+#include "core/widgets/WindowHost.h"
 #include "core/search/ExportGrid.h"
 #include "core/widgets/EntryGrid.h"
-#include "ledger/BaseClientSet.h"
-#include "ledger/Charts.h"
+#include "ledger/ClientListWindow.h"
+#include "ledger/ChartsWindow.h"
 #include "ledger/GiftBalanceWindow.h"
-#include "ledger/InMoney.h"
-#include "ledger/InMoneySearch.h"
-#include "ledger/LedgerCommands.h"
+#include "GiftWindowWidgets.h"
+#include "ledger/ReceivedGiftSearchWindow.h"
 
 #include <QApplication>
 #include <functional>
@@ -39,7 +38,7 @@ qint64 giftCount(Database &db)
 TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeingTypedWhenToldTo)
 {
     for (CloseRoute route : AllCloseRoutes) {
-        QPointer<TfrmInMoney> w = ShowInMoney();
+        QPointer<GiftListWindow> w = ShowGiftList(GiftKind::received());
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼录入"));
@@ -61,16 +60,16 @@ TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeing
 
 TEST_F(LedgerWindowHostTest, RelationsExitClosesOnlyItsOwnWindow)
 {
-    QPointer<TfrmInMoney> gifts = ShowInMoney();
+    QPointer<GiftListWindow> gifts = ShowGiftList(GiftKind::received());
     gifts->DBAdvGrid1->setFocus();
     TypeText(QStringLiteral("李四"));
     for (CloseRoute route : AllCloseRoutes) {
-        ShowBaseClientSet(main, false);
+        ShowClientList(main, ShowAs::TaskWindow);
         ASSERT_EQ(subs().size(), 2) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().last();
-        auto *w = qobject_cast<TfrmBaseClientSet *>(sub->widget());
+        auto *w = qobject_cast<ClientListWindow *>(sub->widget());
         ASSERT_NE(w, nullptr);
-        CloseBy(route, sub, w->rBtnExit);
+        CloseBy(route, sub, Child<QPushButton>(w, QStringLiteral("rBtnExit")));
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         // Neither asked to end the program nor ended it: the gift being typed is still there.
         EXPECT_TRUE(recorder.messages.isEmpty()) << RouteName(route);
@@ -91,20 +90,20 @@ TEST_F(LedgerWindowHostTest, RelationsExitClosesOnlyItsOwnWindow)
         if (!closedByExit)
             dlg->reject();
     });
-    ShowBaseClientSet(main, true);
+    ShowClientList(main, ShowAs::Modal);
     EXPECT_TRUE(closedByExit);
     EXPECT_TRUE(main && main->isVisible());
 }
 
 TEST_F(LedgerWindowHostTest, GiftListKeys)
 {
-    QPointer<TfrmInMoney> w = ShowInMoney();
+    QPointer<GiftListWindow> w = ShowGiftList(GiftKind::received());
     QPointer<QMdiSubWindow> sub = subs().first();
     EXPECT_EQ(w->rBtnSave->text(), QStringLiteral("保存"));
     EXPECT_TRUE(w->rBtnSave->toolTip().contains(QStringLiteral("Ctrl+S")));
     EXPECT_TRUE(w->rBtnExit->toolTip().contains(QStringLiteral("Esc")));
-    EXPECT_EQ(w->CBJEJC->text(), QStringLiteral("礼金自动继承"));
-    EXPECT_TRUE(w->CBJEJC->toolTip().contains(QStringLiteral("Alt+J")));
+    EXPECT_EQ(GiftListWidgets(*w).CBJEJC->text(), QStringLiteral("礼金自动继承"));
+    EXPECT_TRUE(GiftListWidgets(*w).CBJEJC->toolTip().contains(QStringLiteral("Alt+J")));
 
     // Tab stays in the grid; Ctrl+Tab leaves it, Ctrl+Shift+Tab comes back.
     w->DBAdvGrid1->setFocus();
@@ -118,12 +117,12 @@ TEST_F(LedgerWindowHostTest, GiftListKeys)
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(inGrid(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), w->cbSJ); // the option row above the grid
+    EXPECT_EQ(QApplication::focusWidget(), GiftListWidgets(*w).cbSJ); // the option row above the grid
     w->DBAdvGrid1->setFocus();
 
     // Alt+J turns the inheritance of the amount off.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
-    EXPECT_FALSE(w->CBJEJC->isChecked());
+    EXPECT_FALSE(GiftListWidgets(*w).CBJEJC->isChecked());
 
     // Ctrl+S stores the row as 保存 does, with its checks.
     w->DBAdvGrid1->goToCell(0, 0);
@@ -153,7 +152,7 @@ TEST_F(LedgerWindowHostTest, GiftListKeys)
 TEST_F(LedgerWindowHostTest, GiftListFitsASmallScreen)
 {
     SetScreenWidthOverride(800);
-    QPointer<TfrmInMoney> w = ShowInMoney();
+    QPointer<GiftListWindow> w = ShowGiftList(GiftKind::received());
     EXPECT_TRUE(w->isWindow());
     const QRect screen = AvailableScreenRect();
     EXPECT_TRUE(screen.contains(w->geometry())) << w->width() << "x" << w->height();
@@ -163,20 +162,19 @@ TEST_F(LedgerWindowHostTest, GiftListFitsASmallScreen)
 
 TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
 {
-    RegisterLedgerCommands();
     for (CloseRoute route : AllCloseRoutes) {
         run("N9");
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
-        auto *w = qobject_cast<TfrmInMoneySearch *>(sub->widget());
+        auto *w = qobject_cast<ReceivedGiftSearchWindow *>(sub->widget());
         ASSERT_TRUE(w) << RouteName(route);
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询"));
-        w->edEnterName->setFocus();
+        Child<QLineEdit>(w, QStringLiteral("edEnterName"))->setFocus();
         w->rBtnSearch->click();
         QApplication::processEvents();
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
         // The wait window came and went without taking the keyboard away.
-        EXPECT_EQ(QApplication::focusWidget(), w->edEnterName) << RouteName(route);
+        EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(w, QStringLiteral("edEnterName"))) << RouteName(route);
         CloseBy(route, sub, w->rBtnExit);
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
@@ -190,8 +188,8 @@ TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
     // offscreen harness, though a real click under a window manager closes it;
     // that route is left out for the chart window.
     const QList<std::function<QWidget *(QAbstractButton **)>> open = {
-        [](QAbstractButton **exit) { TfrmGiftBalance *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
-        [](QAbstractButton **exit) { TfrmCharts *w = ShowCharts(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
+        [](QAbstractButton **exit) { GiftBalanceWindow *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
+        [](QAbstractButton **exit) { ChartsWindow *w = ShowCharts(); *exit = Child<QPushButton>(w, QStringLiteral("btnExit")); return static_cast<QWidget *>(w); },
     };
     for (const auto &show : open) {
         for (CloseRoute route : AllCloseRoutes) {
@@ -221,7 +219,6 @@ TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
 // writes the counts as numbers.
 TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbers)
 {
-    RegisterLedgerCommands();
     const char *in = "INSERT INTO InMoney (EnterName, InClientStye, InDate, InClientName, InMoney, LPJZ) "
                      "VALUES (?, '朋友', ?, '婚宴', ?, 0)";
     // Character codes would give 周 (5468) 安 (5B89) 张 (5F20) 白 (767D) 赵 (8D75).
@@ -231,7 +228,7 @@ TEST_F(LedgerWindowHostTest, TheBalanceSortsNamesByPinyinAndExportsCountsAsNumbe
     SetExportFolder(docs);
     run("actGiftBalance");
     ASSERT_EQ(subs().size(), 1);
-    auto *w = qobject_cast<TfrmGiftBalance *>(subs().first()->widget());
+    auto *w = qobject_cast<GiftBalanceWindow *>(subs().first()->widget());
     ASSERT_TRUE(w);
     QStringList names;
     for (int r = 0; r < w->model->rowCount(); ++r)
@@ -267,14 +264,13 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
         {"N9", "gifts.html"},
         {"actCharts", "balance.html"},
     };
-    RegisterLedgerCommands();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         run(c.action);
         ASSERT_FALSE(subs().isEmpty());
-        QWidget *window = main->MDIClient->activeSubWindow()->widget();
+        QWidget *window = main->mdiArea()->activeSubWindow()->widget();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
-        auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+        auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
         ASSERT_TRUE(help);
         EXPECT_EQ(help->currentPage(), QString::fromLatin1(c.page));
         for (QMdiSubWindow *s : subs())
@@ -285,14 +281,14 @@ TEST_F(LedgerWindowHostTest, F1OpensThePageOfTheWindowInFront)
     // With no window open, the guide opens at the page of the main window's page.
     main->selectPage(QStringLiteral("pageAccounts"));
     run("N7");
-    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->currentPage(), QStringLiteral("accounts.html"));
     // The search box lists the pages that hold the words.
-    help->edSearch->setText(QStringLiteral("回礼"));
-    ASSERT_GT(help->lstPages->count(), 0);
-    EXPECT_TRUE(help->lstPages->item(0)->text().startsWith(QStringLiteral("礼尚往来对账与回礼")))
-        << help->lstPages->item(0)->text().toStdString();
-    QTest::keyClick(help->edSearch, Qt::Key_Return);
+    help->findChild<QLineEdit *>(QStringLiteral("edSearch"))->setText(QStringLiteral("回礼"));
+    ASSERT_GT(help->findChild<QListWidget *>(QStringLiteral("lstPages"))->count(), 0);
+    EXPECT_TRUE(help->findChild<QListWidget *>(QStringLiteral("lstPages"))->item(0)->text().startsWith(QStringLiteral("礼尚往来对账与回礼")))
+        << help->findChild<QListWidget *>(QStringLiteral("lstPages"))->item(0)->text().toStdString();
+    QTest::keyClick(help->findChild<QLineEdit *>(QStringLiteral("edSearch")), Qt::Key_Return);
     EXPECT_EQ(help->currentPage(), QStringLiteral("balance.html"));
 }

@@ -2,7 +2,7 @@
 
 #include "core/db/Money.h"
 #include "core/platform/Printer.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"
@@ -32,7 +32,7 @@ TEST(ReportScreenshotTest, ReceiptGiftBookAndEditor)
                               {QStringLiteral("LPJZ"), 3000},
                               {QStringLiteral("SLMan"), QStringLiteral("李秀英")},
                               {QStringLiteral("InNote"), QStringLiteral("新郎的大学同学，从上海赶来")}};
-    const QVariantMap fields = InMoneyReportFields(gift);
+    const QVariantMap fields = ReceivedGiftReportFields(gift);
 
     ReportTemplate receipt;
     ASSERT_TRUE(receipt.load(ReportTemplatePath(QStringLiteral("收礼收据"))));
@@ -49,7 +49,7 @@ TEST(ReportScreenshotTest, ReceiptGiftBookAndEditor)
         const Money m = Money::fromUnits((i + 2) * 1000000);
         g[QStringLiteral("InMoney")] = QVariant::fromValue(m);
         total += m;
-        rows << InMoneyReportFields(g);
+        rows << ReceivedGiftReportFields(g);
     }
     ReportTemplate book;
     ASSERT_TRUE(book.load(ReportTemplatePath(QStringLiteral("礼薄"))));

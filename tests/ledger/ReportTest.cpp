@@ -1,10 +1,11 @@
 #include "TestSupport.h"
+#include "FindWidget.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/db/Money.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Printer.h"
-#include "ledger/GiftSearch.h"
+#include "ledger/base/GiftSearch.h"
 #include "ledger/Report.h"
 #include "ledger/ReportTemplate.h"
 #include "ledger/TemplateEditor.h"
@@ -150,7 +151,7 @@ TEST(ReportTemplateTest, ReportsSyntaxErrorsAndReadsThePage)
 
 TEST_F(ReportTest, ReceiptFieldsFormatDayAndMoney)
 {
-    const QVariantMap f = InMoneyReportFields(sampleGift());
+    const QVariantMap f = ReceivedGiftReportFields(sampleGift());
     EXPECT_EQ(f.value(QStringLiteral("InDate")).toString(), QStringLiteral("2024-05-01"));
     EXPECT_EQ(f.value(QStringLiteral("InMoney")).toString(), QStringLiteral("1234.50"));
     EXPECT_EQ(f.value(QStringLiteral("LPJZ")).toString(), QStringLiteral("88.50"));
@@ -162,7 +163,7 @@ TEST_F(ReportTest, ReceiptFieldsFormatDayAndMoney)
     QVariantMap gift = sampleGift();
     gift[QStringLiteral("InMoney")] = QVariant();
     gift[QStringLiteral("InDate")] = QVariant();
-    const QVariantMap g = InMoneyReportFields(gift);
+    const QVariantMap g = ReceivedGiftReportFields(gift);
     EXPECT_TRUE(g.value(QStringLiteral("InMoney")).isNull());
     EXPECT_TRUE(g.value(QStringLiteral("InMoneyCapital")).isNull());
     EXPECT_TRUE(g.value(QStringLiteral("InDate")).isNull());
@@ -177,7 +178,7 @@ TEST_F(ReportTest, MissingTemplateShowsThePrintNotice)
     };
     for (const auto &c : cases) {
         recorder.clear();
-        EXPECT_FALSE(PrintInMoneyReceipt(nullptr, sampleGift(), c.action));
+        EXPECT_FALSE(PrintGiftReceipt(nullptr, sampleGift(), c.action));
         ASSERT_EQ(recorder.messages.size(), 1);
         EXPECT_EQ(recorder.messages[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("打印提示"));
@@ -193,8 +194,8 @@ TEST_F(ReportTest, PrintAndPreviewGoToThePrinterWithTheGift)
     addTemplate(QStringLiteral("收礼收据"),
                 QStringLiteral("<head><title>收礼收据</title><meta name=\"page-size\" content=\"A5\"></head>"
                                "<body>{{EnterName}} ￥{{InMoney}} {{InDate}}</body>"));
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Preview));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Preview));
     EXPECT_TRUE(recorder.messages.isEmpty());
     ASSERT_EQ(printer.printed.size(), 1);
     ASSERT_EQ(printer.previewed.size(), 1);
@@ -204,13 +205,13 @@ TEST_F(ReportTest, PrintAndPreviewGoToThePrinterWithTheGift)
     EXPECT_EQ(printer.previewed[0].text, printer.printed[0].text);
 
     printer.printResult = false;
-    EXPECT_FALSE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_FALSE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
 }
 
 TEST_F(ReportTest, BrokenTemplateIsReportedNotPrinted)
 {
     addTemplate(QStringLiteral("收礼收据"), QStringLiteral("{{#rows}}<p>{{EnterName}}</p>"));
-    EXPECT_FALSE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_FALSE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.last().startsWith(QStringLiteral("打印报表模板文件有错误，不能打印！")));
     EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("打印提示"));
@@ -223,8 +224,8 @@ TEST_F(ReportTest, WithoutPrinterWritesPdfBesideTheDataAndSaysWhere)
     addTemplate(QStringLiteral("收礼收据"), QStringLiteral("<p>{{EnterName}} {{InMoney}}</p>"));
     const QString expected = dataPath(QStringLiteral("收礼收据-20240603-093005.pdf"));
 
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     EXPECT_TRUE(printer.printed.isEmpty());
     const QString first = readFile(expected);
     EXPECT_TRUE(first.startsWith(QStringLiteral("%PDF"))) << expected.toStdString();
@@ -242,7 +243,7 @@ TEST_F(ReportTest, PdfThatCannotBeWrittenIsNotReportedAsSaved)
     printer.installed = false;
     addTemplate(QStringLiteral("收礼收据"), QStringLiteral("<p>{{EnterName}}</p>"));
     SetDataFolderOverride(dataPath(QStringLiteral("no/such/folder")));
-    EXPECT_FALSE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_FALSE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     SetDataFolderOverride(dir->path());
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].icon, MsgIcon::Critical);
@@ -255,7 +256,7 @@ TEST_F(ReportTest, ShippedTemplatesRenderTheirFields)
     ASSERT_TRUE(QFile::exists(ReportTemplatePath(QStringLiteral("收礼收据"))))
         << ReportTemplatePath(QStringLiteral("收礼收据")).toStdString();
 
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     ASSERT_EQ(printer.printed.size(), 1);
     const QString text = printer.printed[0].text;
     for (const QString &part : {QStringLiteral("收 礼 收 据"), QStringLiteral("张<三>&李"), QStringLiteral("婚宴"),
@@ -272,7 +273,7 @@ TEST_F(ReportTest, ShippedTemplatesRenderTheirFields)
     for (int i = 0; i < 3; ++i) {
         QVariantMap gift = sampleGift();
         gift[QStringLiteral("EnterName")] = QStringLiteral("客%1").arg(i);
-        rows << InMoneyReportFields(gift);
+        rows << ReceivedGiftReportFields(gift);
     }
     QVariantMap bookFields = GiftBookFields(rows, Money());
     bookFields[QStringLiteral("Memo6")] = QStringLiteral("累计：3703.5");
@@ -290,24 +291,24 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
     addTemplate(QStringLiteral("收礼收据"), source);
     const QString path = ReportTemplatePath(QStringLiteral("收礼收据"));
 
-    EXPECT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Design));
+    EXPECT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Design));
     TemplateEditor *editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->edSource->toPlainText(), source);
+    EXPECT_EQ(Child<QPlainTextEdit>(editor, QStringLiteral("edSource"))->toPlainText(), source);
     EXPECT_FALSE(editor->isModified());
 
     // A broken edit shows what is wrong; the file is untouched until saved.
-    editor->edSource->setPlainText(QStringLiteral("<p>{{#rows}}</p>"));
+    Child<QPlainTextEdit>(editor, QStringLiteral("edSource"))->setPlainText(QStringLiteral("<p>{{#rows}}</p>"));
     editor->refreshPreview();
     QApplication::processEvents();
-    EXPECT_FALSE(editor->lblError->text().isEmpty());
+    EXPECT_FALSE(Child<QLabel>(editor, QStringLiteral("lblError"))->text().isEmpty());
     EXPECT_EQ(readFile(path), source);
 
-    editor->edSource->setPlainText(QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
+    Child<QPlainTextEdit>(editor, QStringLiteral("edSource"))->setPlainText(QStringLiteral("<h1>收据</h1><p>{{EnterName}}</p>"));
     editor->refreshPreview();
     QApplication::processEvents();
-    EXPECT_TRUE(editor->lblError->text().isEmpty());
-    QTest::mouseClick(editor->BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(Child<QLabel>(editor, QStringLiteral("lblError"))->text().isEmpty());
+    QTest::mouseClick(Child<QPushButton>(editor, QStringLiteral("BtnSave")), Qt::LeftButton);
     // The shipped template stays as shipped (a rebuild would overwrite it); the
     // change lives in the user's folder and is used from now on.
     EXPECT_EQ(readFile(path), source);
@@ -318,7 +319,7 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
     EXPECT_FALSE(editor->isModified());
 
     // Unsaved changes: Cancel keeps the window, No leaves without writing.
-    QTest::keyClicks(editor->edSource, QStringLiteral("changed"));
+    QTest::keyClicks(Child<QPlainTextEdit>(editor, QStringLiteral("edSource")), QStringLiteral("changed"));
     ASSERT_TRUE(editor->isModified());
     recorder.answers = {MsgResult::Cancel, MsgResult::No};
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -333,11 +334,11 @@ TEST_F(ReportTest, DesignerEditsSavesAndAsksBeforeDroppingChanges)
 TEST_F(ReportTest, UserCopyOfATemplateComesFirst)
 {
     addTemplate(QStringLiteral("收礼收据"), QStringLiteral("<p>shipped {{EnterName}}</p>"));
-    ASSERT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    ASSERT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     QDir().mkpath(UserTemplateFolder());
     writeFile(QDir(UserTemplateFolder()).filePath(QStringLiteral("收礼收据.html")),
               QStringLiteral("<p>mine {{EnterName}}</p>"));
-    ASSERT_TRUE(PrintInMoneyReceipt(nullptr, sampleGift(), ReportAction::Print));
+    ASSERT_TRUE(PrintGiftReceipt(nullptr, sampleGift(), ReportAction::Print));
     ASSERT_EQ(printer.printed.size(), 2);
     EXPECT_EQ(printer.printed[0].text, QStringLiteral("shipped 张<三>&李"));
     EXPECT_EQ(printer.printed[1].text, QStringLiteral("mine 张<三>&李"));
@@ -357,7 +358,7 @@ TEST_F(ReportTest, DesignerSavesToTheUserFolderWhenTheProgramFolderIsReadOnly)
     }
 
     TemplateEditor editor(shipped, sampleGift());
-    QTest::keyClicks(editor.edSource, QStringLiteral("<hr>"));
+    QTest::keyClicks(Child<QPlainTextEdit>(&editor, QStringLiteral("edSource")), QStringLiteral("<hr>"));
     EXPECT_TRUE(editor.save());
     QFile::setPermissions(templates, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString mine = QDir(UserTemplateFolder()).filePath(QStringLiteral("收礼收据.html"));

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "core/AppPaths.h"
-#include "core/SchemaUpgrader.h"
+#include "core/settings/AppPaths.h"
+#include "core/db/SchemaUpgrader.h"
 #include "core/db/Schema.h"
-#include "organiser/AgendaStore.h"
+#include "organiser/base/AgendaStore.h"
 
 #include <QDir>
 #include <QProcess>

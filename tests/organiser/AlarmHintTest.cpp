@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "core/platform/Power.h"
 #include "core/platform/Shell.h"
 #include "core/platform/SoundPlayer.h"
-#include "organiser/AlarmHint.h"
+#include "organiser/AlarmWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmAlarmHint *>(w) || qobject_cast<TfrmShutdownCountdown *>(w))
+            if (qobject_cast<AlarmWindow *>(w) || qobject_cast<ShutdownCountdown *>(w))
                 delete w;
         SetAppShell(nullptr);
         SetAppPower(nullptr);
@@ -78,29 +78,29 @@ TEST_F(AlarmHintTest, TheWindowShowsTheRecordPlaysItsSoundAndSnoozes)
     scheduler->load();
     clock.set(T("2024-04-08 14:30:05"));
     scheduler->tick();
-    const auto hints = openWindows<TfrmAlarmHint>();
+    const auto hints = openWindows<AlarmWindow>();
     ASSERT_EQ(hints.size(), 1);
-    TfrmAlarmHint *hint = hints.first();
+    AlarmWindow *hint = hints.first();
     EXPECT_EQ(hint->windowTitle(), QStringLiteral("约会提醒"));
     EXPECT_TRUE(hint->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(hint->LabelTitle->text(), QStringLiteral("开会"));
-    EXPECT_EQ(hint->Memo1->toPlainText(), QStringLiteral("三楼"));
-    EXPECT_EQ(hint->LabelTime->text(), QStringLiteral("2024年04月08日 (星期一) 14:30"));
-    EXPECT_FALSE(hint->Image1->pixmap().isNull());
+    EXPECT_EQ(Named<QLabel>(hint, "LabelTitle")->text(), QStringLiteral("开会"));
+    EXPECT_EQ(Named<QPlainTextEdit>(hint, "Memo1")->toPlainText(), QStringLiteral("三楼"));
+    EXPECT_EQ(Named<QLabel>(hint, "LabelTime")->text(), QStringLiteral("2024年04月08日 (星期一) 14:30"));
+    EXPECT_FALSE(Named<QLabel>(hint, "Image1")->pixmap().isNull());
     EXPECT_EQ(sound.played, QStringList{wave}); // not audio: the player stays silent, the window shows
-    EXPECT_EQ(hint->SC_AlarmSound->currentText(), QStringLiteral("5分钟"));
+    EXPECT_EQ(Named<QComboBox>(hint, "SC_AlarmSound")->currentText(), QStringLiteral("5分钟"));
     clock.set(T("2024-04-08 14:32:00"));
-    hint->RzBitBtn1->click();
+    Named<QPushButton>(hint, "RzBitBtn1")->click();
     ASSERT_EQ(scheduler->snoozes().size(), 1);
     EXPECT_EQ(scheduler->snoozes().first().at, T("2024-04-08 14:35:00"));
     EXPECT_EQ(scheduler->snoozes().first().id, id);
     EXPECT_GE(sound.stops, 1);
-    EXPECT_TRUE(openWindows<TfrmAlarmHint>().isEmpty());
+    EXPECT_TRUE(openWindows<AlarmWindow>().isEmpty());
 
     clock.set(T("2024-04-08 14:35:00"));
     scheduler->tick();
-    ASSERT_EQ(openWindows<TfrmAlarmHint>().size(), 1);
-    openWindows<TfrmAlarmHint>().first()->RzBitBtn2->click();
+    ASSERT_EQ(openWindows<AlarmWindow>().size(), 1);
+    Named<QPushButton>(openWindows<AlarmWindow>().first(), "RzBitBtn2")->click();
     EXPECT_TRUE(scheduler->snoozes().isEmpty());
 }
 
@@ -109,14 +109,14 @@ TEST_F(AlarmHintTest, ToDoSoundOnlyWithItsBoxAndDeletedRecordsShowNothing)
     db().exec(QStringLiteral("INSERT INTO ToDoList (Title, Notes, AlarmDate, Alarm, SoundAlarm, SoundPath) "
                              "VALUES ('a', 'x', '2024-04-08 14:10:00', 1, 0, ?), ('b', 'y', '2024-04-08 14:10:00', 1, 1, ?)"),
               {wave, wave});
-    TfrmAlarmHint silent(*scheduler, AgendaKind::ToDo, 1, T("2024-04-08 14:10:00"));
+    AlarmWindow silent(*scheduler, AgendaKind::ToDo, 1, T("2024-04-08 14:10:00"));
     EXPECT_EQ(silent.windowTitle(), QStringLiteral("待办事项"));
     EXPECT_TRUE(sound.played.isEmpty());
-    TfrmAlarmHint loud(*scheduler, AgendaKind::ToDo, 2, T("2024-04-08 14:10:00"));
+    AlarmWindow loud(*scheduler, AgendaKind::ToDo, 2, T("2024-04-08 14:10:00"));
     EXPECT_EQ(sound.played, QStringList{wave});
-    TfrmAlarmHint gone(*scheduler, AgendaKind::Appointment, 99, T("2024-04-08 14:10:00"));
-    EXPECT_TRUE(gone.LabelTitle->text().isEmpty());
-    EXPECT_TRUE(gone.Image1->pixmap().isNull());
+    AlarmWindow gone(*scheduler, AgendaKind::Appointment, 99, T("2024-04-08 14:10:00"));
+    EXPECT_TRUE(Named<QLabel>(gone, "LabelTitle")->text().isEmpty());
+    EXPECT_TRUE(Named<QLabel>(gone, "Image1")->pixmap().isNull());
     EXPECT_EQ(sound.played.size(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(AlarmHintTest, ProgramsStartAsOneProgramWithoutAShell)
     EXPECT_EQ(shell.started.first().program, odd);
     EXPECT_TRUE(shell.started.first().arguments.isEmpty());
     EXPECT_EQ(recorder.last(), QStringLiteral("执行文件不存在：") + dataPath(QStringLiteral("missing program")));
-    EXPECT_TRUE(openWindows<TfrmAlarmHint>().isEmpty());
+    EXPECT_TRUE(openWindows<AlarmWindow>().isEmpty());
 }
 
 TEST_F(AlarmHintTest, ShutdownCountsDownAndCanBeCancelled)
@@ -147,23 +147,23 @@ TEST_F(AlarmHintTest, ShutdownCountsDownAndCanBeCancelled)
     scheduler->load();
     clock.set(T("2024-04-08 14:10:00"));
     scheduler->tick();
-    auto countdowns = openWindows<TfrmShutdownCountdown>();
+    auto countdowns = openWindows<ShutdownCountdown>();
     ASSERT_EQ(countdowns.size(), 1);
-    TfrmShutdownCountdown *c = countdowns.first();
+    ShutdownCountdown *c = countdowns.first();
     EXPECT_EQ(c->remaining(), 30);
     for (int i = 0; i < 29; ++i)
         c->countDown();
     EXPECT_EQ(power.calls, 0);
     c->countDown();
     EXPECT_EQ(power.calls, 1);
-    EXPECT_TRUE(openWindows<TfrmShutdownCountdown>().isEmpty());
+    EXPECT_TRUE(openWindows<ShutdownCountdown>().isEmpty());
 
     db().exec(QStringLiteral("DELETE FROM SCHEDULES WHERE SId = ?"), {deleted});
     clock.set(T("2024-04-08 14:25:00"));
     scheduler->tick();
-    EXPECT_TRUE(openWindows<TfrmShutdownCountdown>().isEmpty());
+    EXPECT_TRUE(openWindows<ShutdownCountdown>().isEmpty());
 
-    auto *cancelled = new TfrmShutdownCountdown(3);
+    auto *cancelled = new ShutdownCountdown(3);
     cancelled->show();
     cancelled->btnCancel->click();
     cancelled->countDown();

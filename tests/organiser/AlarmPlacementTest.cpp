@@ -1,4 +1,4 @@
-#include "organiser/AlarmPlacement.h"
+#include "organiser/base/AlarmPlacement.h"
 
 #include <gtest/gtest.h>
 

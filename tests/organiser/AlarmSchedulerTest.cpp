@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/platform/Clock.h"
-#include "organiser/AlarmScheduler.h"
+#include "core/platform/base/Clock.h"
+#include "organiser/base/AlarmScheduler.h"
 
 #include <ostream>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "organiser/CalendarFestivals.h"
+#include "organiser/base/CalendarFestivals.h"
 
 #include "core/calendar/ChineseCalendar.h"
 

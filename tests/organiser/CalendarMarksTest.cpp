@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "organiser/CalendarMarks.h"
+#include "organiser/base/CalendarMarks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/db/Database.h"
-#include "organiser/DesktopLists.h"
+#include "organiser/base/DesktopLists.h"
 
 #include <QAbstractItemModelTester>
 

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/Login.h"
-#include "core/PasswordDialogs.h"
+#include "core/security/Login.h"
+#include "core/widgets/PasswordDialogs.h"
 #include "core/calendar/ChineseCalendar.h"
 #include "core/db/Database.h"
-#include "core/platform/Clock.h"
+#include "core/platform/base/Clock.h"
 #include "organiser/DesktopPage.h"
-#include "organiser/LssCalendar.h"
-#include "organiser/SetNote.h"
+#include "organiser/MonthCalendar.h"
+#include "organiser/ReminderEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,7 +101,7 @@ TEST_F(DesktopPageTest, DayViewLoadsOn20240408)
                              "VALUES ('交水费', '2024-04-01', '2024-04-10', 40, 'admin')"));
     db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, AddMan) "
                              "VALUES ('清明扫墓', '2024-04-08 09:00:00', 0, 0, 'admin')"));
-    TDesktopPage page(db());
+    DesktopPage page(db());
     page.resize(1000, 600);
     page.show();
     EXPECT_EQ(page.calendar()->date(), QDate(2024, 4, 8));
@@ -110,19 +110,19 @@ TEST_F(DesktopPageTest, DayViewLoadsOn20240408)
 
     struct Case
     {
-        TDesktopPage::View view;
+        DesktopPage::View view;
         DesktopListKind kind;
         const char *title;
         const char *prefix;
     };
     const Case cases[] = {
-        {TDesktopPage::AppointmentView, DesktopListKind::Appointments, "奶奶生日", "约会提醒["},
-        {TDesktopPage::ToDoView, DesktopListKind::ToDo, "交水费", "待办事项["},
-        {TDesktopPage::NoteView, DesktopListKind::Notes, "清明扫墓", "记事便签["},
+        {DesktopPage::AppointmentView, DesktopListKind::Appointments, "奶奶生日", "约会提醒["},
+        {DesktopPage::ToDoView, DesktopListKind::ToDo, "交水费", "待办事项["},
+        {DesktopPage::NoteView, DesktopListKind::Notes, "清明扫墓", "记事便签["},
     };
     for (const Case &c : cases) {
         page.showView(c.view);
-        TDesktopPanel *panel = page.panel(c.kind);
+        DesktopPanel *panel = page.panel(c.kind);
         EXPECT_TRUE(panel->isVisible());
         EXPECT_FALSE(page.calendar()->isVisible());
         ASSERT_EQ(panel->model()->rowCount(), 1) << c.title;
@@ -137,10 +137,10 @@ TEST_F(DesktopPageTest, DayViewLoadsOn20240408)
     }
     // A day chosen in the big calendar reaches the small calendars; the lists
     // follow when their panel shows again.
-    page.showView(TDesktopPage::CalendarView);
+    page.showView(DesktopPage::CalendarView);
     page.calendar()->setDate(QDate(2024, 4, 20));
     EXPECT_EQ(page.panel(DesktopListKind::ToDo)->date(), QDate(2024, 4, 20));
-    page.showView(TDesktopPage::ToDoView);
+    page.showView(DesktopPage::ToDoView);
     EXPECT_EQ(page.panel(DesktopListKind::ToDo)->model()->rowCount(), 0);
     EXPECT_EQ(page.panel(DesktopListKind::ToDo)->caption()->text(),
               QStringLiteral("待办事项[") + LongDateWithLunar(QDate(2024, 4, 20)) + QStringLiteral("]"));
@@ -148,20 +148,20 @@ TEST_F(DesktopPageTest, DayViewLoadsOn20240408)
 
 TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
 {
-    TDesktopPage page(db());
+    DesktopPage page(db());
     page.resize(1000, 600);
     page.show();
-    TDesktopPanel *appts = page.panel(DesktopListKind::Appointments);
-    page.showView(TDesktopPage::AppointmentView);
+    DesktopPanel *appts = page.panel(DesktopListKind::Appointments);
+    page.showView(DesktopPage::AppointmentView);
 
     ModalAnswers answers;
     answers.steps << [](QWidget *w) {
-        auto *e = qobject_cast<TfrmSetNote *>(w);
+        auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->SC_Title->setText(QStringLiteral("看牙"));
-        e->SC_YangLTime->setText(QStringLiteral("15:30"));
-        e->SC_Alarm->setChecked(true);
-        e->SC_Save->click();
+        Named<QLineEdit>(e, "SC_Title")->setText(QStringLiteral("看牙"));
+        Named<QLineEdit>(e, "SC_YangLTime")->setText(QStringLiteral("15:30"));
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(true);
+        Named<QPushButton>(e, "SC_Save")->click();
     };
     appts->newRecord();
     const qint64 sid = lastId("SCHEDULES", "SId");
@@ -171,10 +171,10 @@ TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
     ASSERT_EQ(appts->model()->rowCount(), 1);
 
     answers.steps << [](QWidget *w) {
-        auto *e = qobject_cast<TfrmSetNote *>(w);
+        auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->SC_Alarm->setChecked(false);
-        e->SC_Save->click();
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(false);
+        Named<QPushButton>(e, "SC_Save")->click();
     };
     appts->editSelected();
     EXPECT_TRUE(alarmIds(AgendaKind::Appointment).isEmpty());
@@ -188,15 +188,15 @@ TEST_F(DesktopPageTest, NewEditDeleteKeepAlarmsAndMarksRight)
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除[看牙]吗？"));
 
     // To-do items: the alarm entry comes and goes with the item.
-    TDesktopPanel *todos = page.panel(DesktopListKind::ToDo);
-    page.showView(TDesktopPage::ToDoView);
+    DesktopPanel *todos = page.panel(DesktopListKind::ToDo);
+    page.showView(DesktopPage::ToDoView);
     answers.steps.clear();
     answers.steps << [](QWidget *w) {
-        auto *e = qobject_cast<TfrmSetNote *>(w);
+        auto *e = qobject_cast<ReminderEditor *>(w);
         ASSERT_TRUE(e);
-        e->TD_Title->setText(QStringLiteral("交电费"));
-        e->TD_Alarm->setChecked(true);
-        e->TD_Save->click();
+        Named<QLineEdit>(e, "TD_Title")->setText(QStringLiteral("交电费"));
+        Named<QCheckBox>(e, "TD_Alarm")->setChecked(true);
+        Named<QPushButton>(e, "TD_Save")->click();
     };
     todos->newRecord(QDateTime(QDate(2024, 4, 8), QTime(16, 0)));
     const qint64 tid = lastId("ToDoList", "TKLId");
@@ -212,29 +212,29 @@ TEST_F(DesktopPageTest, LockedNoteAsksForThePasswordOnDoubleClickAndPreview)
 {
     db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, sNote, AddMan) "
                              "VALUES ('密', '2024-04-08 09:00:00', 0, 1, 'secret', 'admin')"));
-    TDesktopPage page(db());
+    DesktopPage page(db());
     page.resize(1000, 600);
     page.show();
-    page.showView(TDesktopPage::NoteView);
-    TDesktopPanel *notes = page.panel(DesktopListKind::Notes);
+    page.showView(DesktopPage::NoteView);
+    DesktopPanel *notes = page.panel(DesktopListKind::Notes);
     ASSERT_EQ(notes->model()->rowCount(), 1);
 
     ModalAnswers answers;
     answers.steps << [](QWidget *w) {
-        auto *pw = qobject_cast<TfrmLookPW *>(w);
+        auto *pw = qobject_cast<PasswordCheckDialog *>(w);
         ASSERT_TRUE(pw);
-        pw->btnCancel->click();
+        pw->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     };
     notes->editSelected();
-    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("TfrmLookPW")});
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("PasswordCheckDialog")});
     notes->previewSelected();
     EXPECT_EQ(answers.seen.size(), 2);
     EXPECT_TRUE(notes->preview()->toPlainText().isEmpty());
 
     answers.steps << [](QWidget *w) {
-        auto *pw = qobject_cast<TfrmLookPW *>(w);
+        auto *pw = qobject_cast<PasswordCheckDialog *>(w);
         ASSERT_TRUE(pw);
-        pw->btnOk->click(); // the empty password of admin
+        pw->findChild<QPushButton *>(QStringLiteral("btnOk"))->click(); // the empty password of admin
     };
     notes->previewSelected();
     EXPECT_EQ(notes->preview()->toPlainText(), QStringLiteral("secret"));
@@ -244,12 +244,12 @@ TEST_F(DesktopPageTest, ALoadErrorLeavesTheOtherPanelsWorking)
 {
     db().exec(QStringLiteral("INSERT INTO Notes (Title, CreateDate, DateClass, Flag, AddMan) "
                              "VALUES ('留言', '2024-04-08 09:00:00', 0, 0, 'admin')"));
-    TDesktopPage page(db());
+    DesktopPage page(db());
     db().exec(QStringLiteral("ALTER TABLE ToDoList RENAME TO ToDoListGone"));
-    page.showView(TDesktopPage::ToDoView);
+    page.showView(DesktopPage::ToDoView);
     EXPECT_EQ(recorder.last(), QStringLiteral("读取数据失败！"));
     EXPECT_EQ(page.panel(DesktopListKind::ToDo)->model()->rowCount(), 0);
-    page.showView(TDesktopPage::NoteView);
+    page.showView(DesktopPage::NoteView);
     EXPECT_EQ(page.panel(DesktopListKind::Notes)->model()->rowCount(), 1);
 }
 
@@ -259,11 +259,11 @@ TEST_F(DesktopPageTest, MidnightReloadsThePanelShowingToday)
     db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
                              "SClass, AddMan) VALUES (0, '2024-04-09 08:00:00', '2024-04-09 08:00:00', '体检', 0, 0, "
                              "3, 'admin')"));
-    TDesktopPage page(db());
+    DesktopPage page(db());
     page.resize(1000, 600);
     page.show();
-    page.showView(TDesktopPage::AppointmentView);
-    TDesktopPanel *panel = page.panel(DesktopListKind::Appointments);
+    page.showView(DesktopPage::AppointmentView);
+    DesktopPanel *panel = page.panel(DesktopListKind::Appointments);
     auto *todayLink = panel->findChild<QToolButton *>(QStringLiteral("btnToday"));
     ASSERT_NE(todayLink, nullptr);
     EXPECT_EQ(panel->model()->rowCount(), 0);

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
 #include "core/db/Database.h"
-#include "core/platform/Clock.h"
-#include "organiser/LssCalendar.h"
+#include "core/platform/base/Clock.h"
+#include "organiser/MonthCalendar.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -44,14 +44,14 @@ TEST_F(LssCalendarTest, MarksFollowTheShownMonth)
 {
     appointment(QStringLiteral("奶奶生日"), "2024-04-08 08:00:00", "2024-02-30 08:00:00", 3, {}, 3);
     appointment(QStringLiteral("吃药"), "2024-01-01 21:00:00", nullptr, 0, QStringLiteral("2100-12-31 00:00:00"), 9);
-    TLssCalendar cal(db());
+    MonthCalendar cal(db());
     cal.RebuildCalendarMarks();
     EXPECT_EQ(cal.date(), QDate(2024, 4, 8));
     EXPECT_EQ(cal.firstShown(), QDate(2024, 3, 31));
     EXPECT_EQ(cal.marks().firstClass(QDate(2024, 4, 8)), 0);
     EXPECT_EQ(cal.marks().firstClass(QDate(2024, 4, 9)), 6);
 
-    QSignalSpy changed(&cal, &TLssCalendar::dateChanged);
+    QSignalSpy changed(&cal, &MonthCalendar::dateChanged);
     struct Case
     {
         QDate day;          // selected, so its month is shown
@@ -65,8 +65,9 @@ TEST_F(LssCalendarTest, MarksFollowTheShownMonth)
     for (const Case &c : cases) {
         cal.setDate(c.day);
         EXPECT_TRUE(cal.marks().covers(cal.firstShown(), cal.lastShown()));
-        if (c.lunarBirthday.isValid())
+        if (c.lunarBirthday.isValid()) {
             EXPECT_EQ(cal.marks().firstClass(c.lunarBirthday), 0) << c.day.toString(Qt::ISODate).toStdString();
+        }
         // the daily one to 2100 on every shown day
         for (QDate d = cal.firstShown(); d <= cal.lastShown(); d = d.addDays(1))
             ASSERT_TRUE(cal.marks().marked(d)) << d.toString(Qt::ISODate).toStdString();
@@ -84,9 +85,9 @@ TEST_F(LssCalendarTest, MidnightMovesTodayAndReadsTheNewYearsMarks)
     clock.set(T("2024-12-31 23:59:50"));
     // Lunar new year's day every year: 2025-01-29, outside the weeks of December 2024.
     appointment(QStringLiteral("拜年"), "2020-01-25 09:00:00", "2020-01-01 09:00:00", 3);
-    TLssCalendar cal(db());
+    MonthCalendar cal(db());
     cal.RebuildCalendarMarks();
-    QSignalSpy changed(&cal, &TLssCalendar::dateChanged);
+    QSignalSpy changed(&cal, &MonthCalendar::dateChanged);
     cal.checkDay();
     EXPECT_EQ(changed.size(), 0);
     EXPECT_FALSE(cal.marks().marked(QDate(2025, 1, 29)));
@@ -111,11 +112,11 @@ TEST_F(LssCalendarTest, MidnightMovesTodayAndReadsTheNewYearsMarks)
 TEST_F(LssCalendarTest, ClicksSelectDaysAndHintsShowWhatTheDayHolds)
 {
     appointment(QStringLiteral("奶奶生日"), "2024-04-08 08:00:00", "2024-02-30 08:00:00", 3);
-    TLssCalendar cal(db());
+    MonthCalendar cal(db());
     cal.resize(700, 500);
     cal.RebuildCalendarMarks();
-    QSignalSpy changed(&cal, &TLssCalendar::dateChanged);
-    QSignalSpy doubled(&cal, &TLssCalendar::dayDoubleClicked);
+    QSignalSpy changed(&cal, &MonthCalendar::dateChanged);
+    QSignalSpy doubled(&cal, &MonthCalendar::dayDoubleClicked);
 
     // A day of the next month selects it and shows its month.
     const QPoint may2 = cal.cellRect(QDate(2024, 5, 2)).center();
@@ -163,7 +164,7 @@ TEST_F(LssCalendarTest, RebuildAndPaintTimes)
         }
         t.commit();
     }
-    TLssCalendar cal(db());
+    MonthCalendar cal(db());
     cal.resize(900, 640);
     cal.setDate(QDate(2026, 6, 15));
     QElapsedTimer timer;

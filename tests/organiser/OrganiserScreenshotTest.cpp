@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/platform/Clock.h"
-#include "organiser/AlarmHint.h"
+#include "core/platform/base/Clock.h"
+#include "organiser/AlarmWindow.h"
 #include "organiser/DateBox.h"
 #include "organiser/DesktopPage.h"
-#include "core/Login.h"
-#include "organiser/SetNote.h"
+#include "core/security/Login.h"
+#include "organiser/ReminderEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,35 +34,35 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
     };
 
     {
-        TfrmSetNote e(0, 0, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
-        e.SC_Title->setText(QStringLiteral("奶奶生日"));
-        e.SC_sNote->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
-        e.SC_DateClass->setCurrentIndex(1);
-        e.SC_Alarm->setChecked(true);
-        e.SC_cbAlarmSound->setChecked(true);
-        e.SC_IsRecurrence->setChecked(true);
-        e.SC_RecurrenceClass->setCurrentIndex(3);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
+        Named<QLineEdit>(e, "SC_Title")->setText(QStringLiteral("奶奶生日"));
+        Named<QPlainTextEdit>(e, "SC_sNote")->setPlainText(QStringLiteral("订蛋糕，全家吃饭"));
+        Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(1);
+        Named<QCheckBox>(e, "SC_Alarm")->setChecked(true);
+        Named<QCheckBox>(e, "SC_cbAlarmSound")->setChecked(true);
+        Named<QCheckBox>(e, "SC_IsRecurrence")->setChecked(true);
+        Named<QComboBox>(e, "SC_RecurrenceClass")->setCurrentIndex(3);
         save(&e, QStringLiteral("editor-appointment"));
     }
     {
-        TfrmSetNote e(0, 0, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
-        e.SC_SClass->setCurrentIndex(11);
-        e.redRunFile->setText(QStringLiteral("/usr/bin/gnome-calculator"));
-        e.SC_DateClass->setCurrentIndex(1);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(QDate(2023, 4, 1), QTime(20, 0)));
+        Named<QComboBox>(e, "SC_SClass")->setCurrentIndex(11);
+        Named<QLineEdit>(e, "redRunFile")->setText(QStringLiteral("/usr/bin/gnome-calculator"));
+        Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(1);
         save(&e, QStringLiteral("editor-appointment-runfile-leap"));
     }
     {
-        TfrmSetNote e(0, 1, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
-        e.TD_Title->setText(QStringLiteral("交水费"));
-        e.TD_Alarm->setChecked(true);
-        e.TD_SoundAlarm->setChecked(true);
-        e.TD_Completion->setValue(40);
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, QDateTime(QDate(2024, 4, 8), QTime(9, 5)));
+        Named<QLineEdit>(e, "TD_Title")->setText(QStringLiteral("交水费"));
+        Named<QCheckBox>(e, "TD_Alarm")->setChecked(true);
+        Named<QCheckBox>(e, "TD_SoundAlarm")->setChecked(true);
+        Named<CompletionBar>(e, "TD_Completion")->setValue(40);
         save(&e, QStringLiteral("editor-todo"));
     }
     {
-        TfrmSetNote e(0, 2, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
-        e.NO_Title->setText(QStringLiteral("菜谱"));
-        e.NO_sNote->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
+        ReminderEditor e(ReminderEditor::Purpose::New, DesktopListKind::Notes, 0, QDateTime(QDate(2024, 4, 8), QTime(10, 0)));
+        Named<QLineEdit>(e, "NO_Title")->setText(QStringLiteral("菜谱"));
+        Named<QTextEdit>(e, "NO_sNote")->setHtml(QStringLiteral("<p><b>红烧肉</b>：五花肉一斤，冰糖，老抽。</p><p>小火慢炖一小时。</p>"));
         const QString png = dataPath(QStringLiteral("dish.png"));
         QImage img(64, 40, QImage::Format_RGB32);
         img.fill(QColor(200, 90, 60));
@@ -76,10 +76,10 @@ TEST_F(DbTest, OrganiserWindowsScreenshot)
     FixedClock clock(QDateTime(QDate(2024, 4, 8), QTime(14, 30)));
     SetAppClock(&clock);
     AlarmScheduler scheduler(db(), actions, clock);
-    auto *hint = new TfrmAlarmHint(scheduler, AgendaKind::Appointment, 1, clock.now());
+    auto *hint = new AlarmWindow(scheduler, AgendaKind::Appointment, 1, clock.now());
     save(hint, QStringLiteral("alarm-hint"));
     delete hint;
-    auto *countdown = new TfrmShutdownCountdown(30);
+    auto *countdown = new ShutdownCountdown(30);
     save(countdown, QStringLiteral("shutdown-countdown"));
     delete countdown;
     SetAppClock(nullptr);
@@ -108,19 +108,19 @@ TEST_F(DbTest, DesktopPageScreenshot)
                              "('清明扫墓', '2024-04-08 09:00:00', 0, 0, '带鲜花', 'admin'), "
                              "('银行卡', '2024-04-08 09:10:00', 0, 1, '', 'admin')"));
     for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
-        TDesktopPage page(db());
+        DesktopPage page(db());
         page.resize(size);
         page.show();
         const char *views[] = {"calendar", "appointments", "todo", "notes"};
         for (int v = 0; v < 4; ++v) {
-            page.showView(TDesktopPage::View(v));
+            page.showView(DesktopPage::View(v));
             QTest::qWait(150);
             page.grab().save(QDir(out).filePath(QStringLiteral("desktop-%1-%2x%3.png")
                                                     .arg(QLatin1String(views[v]))
                                                     .arg(size.width())
                                                     .arg(size.height())));
         }
-        page.showView(TDesktopPage::AppointmentView);
+        page.showView(DesktopPage::AppointmentView);
         page.panel(DesktopListKind::Appointments)->winButton()->click();
         QTest::qWait(150);
         page.grab().save(

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "organiser/AlarmScheduler.h"
+#include "NamedWidget.h"
+#include "organiser/base/AlarmScheduler.h"
 
 #include <QDateTime>
 

@@ -3,17 +3,16 @@
 #include "MdiHost.h"
 #include "OrganiserTestSupport.h"
 
-#include "core/HelpWindow.h"
-#include "core/Login.h"
-#include "core/MainCommands.h"
-#include "core/db/Gbk.h"
-#include "core/platform/Clock.h"
-#include "organiser/AlarmHint.h"
-#include "organiser/AlarmPlacement.h"
+#include "app/HelpWindow.h"
+#include "core/security/Login.h"
+#include "app/MainCommands.h"
+#include "core/text/Gbk.h"
+#include "core/platform/base/Clock.h"
+#include "organiser/AlarmWindow.h"
+#include "organiser/base/AlarmPlacement.h"
 #include "organiser/DateBox.h"
 #include "organiser/DesktopPage.h"
-#include "organiser/OrganiserCommands.h"
-#include "organiser/SetNote.h"
+#include "organiser/ReminderEditor.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -42,22 +41,20 @@ protected:
     void SetUp() override
     {
         SetAppClock(&clock);
-        RegisterOrganiserCommands();
         MdiHostTest::SetUp();
         CurrentLogin().SetUser(
             db().scalar(QStringLiteral("SELECT ID FROM Operator WHERE UserName = ?"), {QStringLiteral("admin")}).toString(),
             QStringLiteral("admin"), QString());
         main->findChild<QToolButton *>(QStringLiteral("tabDesktop"))->click();
-        page = main->findChild<TDesktopPage *>();
+        page = main->findChild<DesktopPage *>();
         ASSERT_TRUE(page);
     }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmAlarmHint *>(w))
+            if (qobject_cast<AlarmWindow *>(w))
                 w->close();
         MdiHostTest::TearDown();
-        MainWindowShownHook = nullptr;
         SetAppClock(nullptr);
     }
     // Runs act on the editor that the next call opens, then closes the editor
@@ -66,13 +63,13 @@ protected:
     {
         bool opened = false;
     };
-    std::shared_ptr<EditorRun> onEditor(std::function<void(TfrmSetNote *)> act)
+    std::shared_ptr<EditorRun> onEditor(std::function<void(ReminderEditor *)> act)
     {
         auto run = std::make_shared<EditorRun>();
         auto *timer = new QTimer(main);
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [run, act, timer] {
-            auto *e = qobject_cast<TfrmSetNote *>(QApplication::activeModalWidget());
+            auto *e = qobject_cast<ReminderEditor *>(QApplication::activeModalWidget());
             if (!e)
                 return;
             timer->stop();
@@ -86,17 +83,17 @@ protected:
         return run;
     }
     QToolButton *button(const char *name) { return page->findChild<QToolButton *>(QString::fromLatin1(name)); }
-    QList<TfrmAlarmHint *> alarmWindows()
+    QList<AlarmWindow *> alarmWindows()
     {
-        QList<TfrmAlarmHint *> list;
+        QList<AlarmWindow *> list;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *h = qobject_cast<TfrmAlarmHint *>(w); h && h->isVisible())
+            if (auto *h = qobject_cast<AlarmWindow *>(w); h && h->isVisible())
                 list << h;
         return list;
     }
 
     FixedClock clock{T("2024-09-20 10:00:00")};
-    TDesktopPage *page = nullptr;
+    DesktopPage *page = nullptr;
 };
 
 } // namespace
@@ -107,25 +104,25 @@ TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
     const QString typed = QString(60, QChar(0x6C34)); // 水
     struct Case
     {
-        TDesktopPage::View view;
+        DesktopPage::View view;
         const char *newButton;
         const char *table;
-        std::function<QLineEdit *(TfrmSetNote *)> title;
-        std::function<QPushButton *(TfrmSetNote *)> save;
+        std::function<QLineEdit *(ReminderEditor *)> title;
+        std::function<QPushButton *(ReminderEditor *)> save;
     };
     const Case cases[] = {
-        {TDesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](TfrmSetNote *e) { return e->SC_Title; },
-         [](TfrmSetNote *e) { return e->SC_Save; }},
-        {TDesktopPage::ToDoView, "TD_New", "ToDoList", [](TfrmSetNote *e) { return e->TD_Title; },
-         [](TfrmSetNote *e) { return e->TD_Save; }},
-        {TDesktopPage::NoteView, "NO_New", "Notes", [](TfrmSetNote *e) { return e->NO_Title; },
-         [](TfrmSetNote *e) { return e->NO_Save; }},
+        {DesktopPage::AppointmentView, "SC_New", "SCHEDULES", [](ReminderEditor *e) { return Named<QLineEdit>(e, "SC_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "SC_Save"); }},
+        {DesktopPage::ToDoView, "TD_New", "ToDoList", [](ReminderEditor *e) { return Named<QLineEdit>(e, "TD_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "TD_Save"); }},
+        {DesktopPage::NoteView, "NO_New", "Notes", [](ReminderEditor *e) { return Named<QLineEdit>(e, "NO_Title"); },
+         [](ReminderEditor *e) { return Named<QPushButton>(e, "NO_Save"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
         page->showView(c.view);
         QString shown;
-        auto run = onEditor([&](TfrmSetNote *e) {
+        auto run = onEditor([&](ReminderEditor *e) {
             QLineEdit *title = c.title(e);
             title->setFocus();
             title->selectAll();
@@ -152,7 +149,7 @@ TEST_F(OrganiserWindowTest, TitleFieldsStopAtTheColumnsLimitAsTheUserTypes)
 
 TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
 {
-    page->showView(TDesktopPage::AppointmentView);
+    page->showView(DesktopPage::AppointmentView);
     struct Case
     {
         int calendar; // 0 阳历, 1 农历
@@ -171,13 +168,13 @@ TEST_F(OrganiserWindowTest, ARecurringAppointmentEndingBeforeItStartsIsRefused)
         recorder.clear();
         db().exec(QStringLiteral("DELETE FROM SCHEDULES"));
         bool stillOpen = false;
-        auto run = onEditor([&](TfrmSetNote *e) {
-            e->SC_Title->setText(U("浇花"));
-            e->SC_DateClass->setCurrentIndex(c.calendar);
-            e->SC_IsRecurrence->setChecked(true);
-            e->SC_cbRecurrenceEndDate->setChecked(true);
-            e->SC_RecurrenceEndDate->setText(QString::fromLatin1(c.end));
-            e->SC_Save->click();
+        auto run = onEditor([&](ReminderEditor *e) {
+            Named<QLineEdit>(e, "SC_Title")->setText(U("浇花"));
+            Named<QComboBox>(e, "SC_DateClass")->setCurrentIndex(c.calendar);
+            Named<QCheckBox>(e, "SC_IsRecurrence")->setChecked(true);
+            Named<QCheckBox>(e, "SC_cbRecurrenceEndDate")->setChecked(true);
+            Named<DateBox>(e, "SC_RecurrenceEndDate")->setText(QString::fromLatin1(c.end));
+            Named<QPushButton>(e, "SC_Save")->click();
             stillOpen = e->isVisible();
         });
         button("SC_New")->click();
@@ -199,33 +196,33 @@ TEST_F(OrganiserWindowTest, NewInAPanelShowingAnotherDayDatesTheRecordOnThatDay)
     const QDate other(2024, 9, 25);
     struct Case
     {
-        TDesktopPage::View view;
+        DesktopPage::View view;
         DesktopListKind kind;
         const char *newButton;
         const char *table;
         const char *dateColumn;
-        std::function<DateBox *(TfrmSetNote *)> date;
-        std::function<QPushButton *(TfrmSetNote *)> save;
+        std::function<DateBox *(ReminderEditor *)> date;
+        std::function<QPushButton *(ReminderEditor *)> save;
     };
     const Case cases[] = {
-        {TDesktopPage::AppointmentView, DesktopListKind::Appointments, "SC_New", "SCHEDULES", "YangLDate",
-         [](TfrmSetNote *e) { return e->SC_YangLDate; }, [](TfrmSetNote *e) { return e->SC_Save; }},
-        {TDesktopPage::ToDoView, DesktopListKind::ToDo, "TD_New", "ToDoList", "BeginDate",
-         [](TfrmSetNote *e) { return e->TD_BeginDate; }, [](TfrmSetNote *e) { return e->TD_Save; }},
-        {TDesktopPage::NoteView, DesktopListKind::Notes, "NO_New", "Notes", "CreateDate",
-         [](TfrmSetNote *e) { return e->NO_CreateDate; }, [](TfrmSetNote *e) { return e->NO_Save; }},
+        {DesktopPage::AppointmentView, DesktopListKind::Appointments, "SC_New", "SCHEDULES", "YangLDate",
+         [](ReminderEditor *e) { return Named<DateBox>(e, "SC_YangLDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "SC_Save"); }},
+        {DesktopPage::ToDoView, DesktopListKind::ToDo, "TD_New", "ToDoList", "BeginDate",
+         [](ReminderEditor *e) { return Named<DateBox>(e, "TD_BeginDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "TD_Save"); }},
+        {DesktopPage::NoteView, DesktopListKind::Notes, "NO_New", "Notes", "CreateDate",
+         [](ReminderEditor *e) { return Named<DateBox>(e, "NO_CreateDate"); }, [](ReminderEditor *e) { return Named<QPushButton>(e, "NO_Save"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
         page->showView(c.view);
-        TDesktopPanel *panel = page->panel(c.kind);
+        DesktopPanel *panel = page->panel(c.kind);
         // The day is chosen in the panel's own calendar, as the user clicks it.
         auto *calendar = panel->findChild<QCalendarWidget *>();
         calendar->setSelectedDate(other);
         emit calendar->clicked(other);
         ASSERT_EQ(panel->date(), other);
         QString offered;
-        auto run = onEditor([&](TfrmSetNote *e) {
+        auto run = onEditor([&](ReminderEditor *e) {
             offered = c.date(e)->text();
             c.save(e)->click();
         });
@@ -256,10 +253,10 @@ TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOth
         clock.set(QDateTime(QDate(2024, 9, 20), QTime(10, minute, 0)));
         alarms->scheduler().tick();
         QApplication::processEvents();
-        const QList<TfrmAlarmHint *> open = alarmWindows();
+        const QList<AlarmWindow *> open = alarmWindows();
         ASSERT_EQ(open.size(), minute);
         // The newest window is the one not seen before.
-        for (TfrmAlarmHint *w : open)
+        for (AlarmWindow *w : open)
             if (!spots.contains(w->frameGeometry().topLeft())) {
                 spots << w->frameGeometry().topLeft();
                 break;
@@ -273,18 +270,18 @@ TEST_F(OrganiserWindowTest, AlarmsOneMinuteApartOpenWindowsThatDoNotCoverEachOth
 TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
 {
     run("N7");
-    auto *help = qobject_cast<TfrmHelp *>(main->MDIClient->activeSubWindow()->widget());
+    auto *help = qobject_cast<HelpWindow *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->currentPage(), QStringLiteral("organiser.html"));
     help->close();
 
     // Over the modal editor the guide opens as a window of the editor.
-    page->showView(TDesktopPage::AppointmentView);
+    page->showView(DesktopPage::AppointmentView);
     QString shown;
     bool usable = false;
-    auto run = onEditor([&](TfrmSetNote *e) {
-        QTest::keyClick(e->SC_Title, Qt::Key_F1);
-        if (auto *h = e->findChild<TfrmHelp *>()) {
+    auto run = onEditor([&](ReminderEditor *e) {
+        QTest::keyClick(Named<QLineEdit>(e, "SC_Title"), Qt::Key_F1);
+        if (auto *h = e->findChild<HelpWindow *>()) {
             shown = h->currentPage();
             usable = h->isWindow() && h->isVisible();
         }

@@ -1,4 +1,4 @@
-#include "organiser/Recurrence.h"
+#include "organiser/base/Recurrence.h"
 
 #include <gtest/gtest.h>
 

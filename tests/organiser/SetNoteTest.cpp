@@ -1,11 +1,10 @@
 #include "TestSupport.h"
 #include "OrganiserTestSupport.h"
-#include "core/CommonRoutines.h"
-#include "core/platform/Clock.h"
-#include "organiser/AgendaStore.h"
-#include "organiser/AlarmScheduler.h"
+#include "core/platform/base/Clock.h"
+#include "organiser/base/AgendaStore.h"
+#include "organiser/base/AlarmScheduler.h"
 #include "organiser/DateBox.h"
-#include "organiser/SetNote.h"
+#include "organiser/ReminderEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,11 +72,11 @@ TEST_F(SetNoteTest, LunarSwitchKeepsThe30thAndLeapMonthsThroughSaveAndLoad)
                              {QDate(2023, 4, 1), "2023-02-11", true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.lunar);
-        TfrmSetNote editor(0, 0, 0, QDateTime(row.gregorian, QTime(14, 30)));
-        editor.SC_DateClass->setCurrentIndex(1);
-        EXPECT_EQ(editor.SC_YangLDate->text(), QString::fromLatin1(row.lunar));
-        EXPECT_EQ(editor.SC_YangLDate->leap(), row.leap);
-        editor.SC_SaveClick();
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(row.gregorian, QTime(14, 30)));
+        Named<QComboBox>(editor, "SC_DateClass")->setCurrentIndex(1);
+        EXPECT_EQ(Named<DateBox>(editor, "SC_YangLDate")->text(), QString::fromLatin1(row.lunar));
+        EXPECT_EQ(Named<DateBox>(editor, "SC_YangLDate")->leap(), row.leap);
+        editor.saveAppointment();
         ASSERT_EQ(editor.result(), QDialog::Accepted) << recorder.last().toStdString();
         const qint64 id = editor.savedId();
         EXPECT_EQ(field(QStringLiteral("SELECT YinLDate FROM SCHEDULES WHERE SId = ?"), {id}).toString(),
@@ -85,22 +84,22 @@ TEST_F(SetNoteTest, LunarSwitchKeepsThe30thAndLeapMonthsThroughSaveAndLoad)
         EXPECT_EQ(field(QStringLiteral("SELECT YangLDate FROM SCHEDULES WHERE SId = ?"), {id}).toString(),
                   row.gregorian.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 14:30:00"));
 
-        TfrmSetNote again(1, 0, id, {});
-        EXPECT_EQ(again.SC_DateClass->currentIndex(), 1);
-        EXPECT_EQ(again.SC_YangLDate->text(), QString::fromLatin1(row.lunar));
-        EXPECT_EQ(again.SC_YangLDate->leap(), row.leap);
-        again.SC_DateClass->setCurrentIndex(0);
-        EXPECT_EQ(again.SC_YangLDate->gregorian(), row.gregorian);
+        ReminderEditor again(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
+        EXPECT_EQ(Named<QComboBox>(again, "SC_DateClass")->currentIndex(), 1);
+        EXPECT_EQ(Named<DateBox>(again, "SC_YangLDate")->text(), QString::fromLatin1(row.lunar));
+        EXPECT_EQ(Named<DateBox>(again, "SC_YangLDate")->leap(), row.leap);
+        Named<QComboBox>(again, "SC_DateClass")->setCurrentIndex(0);
+        EXPECT_EQ(Named<DateBox>(again, "SC_YangLDate")->gregorian(), row.gregorian);
     }
 }
 
 TEST_F(SetNoteTest, AnImpossibleLunarDateIsRefused)
 {
-    TfrmSetNote editor(0, 0, 0, {});
-    editor.SC_DateClass->setCurrentIndex(1);
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
+    Named<QComboBox>(editor, "SC_DateClass")->setCurrentIndex(1);
     for (const char *bad : {"2025-02-30", "2024-13-01"}) {
-        editor.SC_YangLDate->setText(QString::fromLatin1(bad));
-        editor.SC_SaveClick();
+        Named<DateBox>(editor, "SC_YangLDate")->setText(QString::fromLatin1(bad));
+        editor.saveAppointment();
         EXPECT_EQ(recorder.last(), QStringLiteral("日期时间未能输入正确！")) << bad;
     }
     EXPECT_EQ(count("SCHEDULES"), 0);
@@ -135,17 +134,17 @@ TEST_F(SetNoteTest, AppointmentTokensFollowTheClassAndTheRecurrenceRule)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TfrmSetNote editor(0, 0, 0, QDateTime(row.day, QTime(14, 30)));
-        editor.SC_SClass->setCurrentIndex(row.classIndex);
-        editor.SC_Alarm->setChecked(row.alarm);
-        editor.redRunFile->setText(row.runFile);
-        editor.SC_IsRecurrence->setChecked(row.recurrence >= 0);
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, QDateTime(row.day, QTime(14, 30)));
+        Named<QComboBox>(editor, "SC_SClass")->setCurrentIndex(row.classIndex);
+        Named<QCheckBox>(editor, "SC_Alarm")->setChecked(row.alarm);
+        Named<QLineEdit>(editor, "redRunFile")->setText(row.runFile);
+        Named<QCheckBox>(editor, "SC_IsRecurrence")->setChecked(row.recurrence >= 0);
         if (row.recurrence >= 0)
-            editor.SC_RecurrenceClass->setCurrentIndex(row.recurrence);
-        editor.SC_cbRecurrenceEndDate->setChecked(row.end.isValid());
+            Named<QComboBox>(editor, "SC_RecurrenceClass")->setCurrentIndex(row.recurrence);
+        Named<QCheckBox>(editor, "SC_cbRecurrenceEndDate")->setChecked(row.end.isValid());
         if (row.end.isValid())
-            editor.SC_RecurrenceEndDate->setGregorian(row.end);
-        editor.SC_SaveClick();
+            Named<DateBox>(editor, "SC_RecurrenceEndDate")->setGregorian(row.end);
+        editor.saveAppointment();
         ASSERT_EQ(editor.result(), QDialog::Accepted);
         const qint64 id = editor.savedId();
         EXPECT_EQ(editor.token(), row.token ? QStringLiteral("%1#%2#14:30").arg(id).arg(row.classIndex) : QString());
@@ -155,13 +154,13 @@ TEST_F(SetNoteTest, AppointmentTokensFollowTheClassAndTheRecurrenceRule)
 
 TEST_F(SetNoteTest, AHiddenEndDateOfAOneOffIsStoredAsNull)
 {
-    TfrmSetNote editor(0, 0, 0, T("2024-04-01 09:00:00"));
-    editor.SC_Alarm->setChecked(true);
-    editor.SC_IsRecurrence->setChecked(true);
-    editor.SC_cbRecurrenceEndDate->setChecked(true);
-    editor.SC_RecurrenceEndDate->setGregorian(QDate(2024, 4, 30));
-    editor.SC_IsRecurrence->setChecked(false); // the rows hide, the tick stays
-    editor.SC_SaveClick();
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, T("2024-04-01 09:00:00"));
+    Named<QCheckBox>(editor, "SC_Alarm")->setChecked(true);
+    Named<QCheckBox>(editor, "SC_IsRecurrence")->setChecked(true);
+    Named<QCheckBox>(editor, "SC_cbRecurrenceEndDate")->setChecked(true);
+    Named<DateBox>(editor, "SC_RecurrenceEndDate")->setGregorian(QDate(2024, 4, 30));
+    Named<QCheckBox>(editor, "SC_IsRecurrence")->setChecked(false); // the rows hide, the tick stays
+    editor.saveAppointment();
     EXPECT_TRUE(editor.token().isEmpty());
     EXPECT_TRUE(field(QStringLiteral("SELECT RecurrenceEndDate IS NULL FROM SCHEDULES")).toBool());
     EXPECT_TRUE(AlarmsOn(db(), QDate(2024, 4, 8)).isEmpty());
@@ -173,22 +172,22 @@ TEST_F(SetNoteTest, SavingUpdatesTheRunningAlarmListAndADeletedRecordIsNotRecrea
     AlarmScheduler scheduler(db(), actions, clock);
     scheduler.load();
     SetRunningAlarmScheduler(&scheduler);
-    TfrmSetNote editor(0, 0, 0, T("2024-04-08 15:00:00"));
-    editor.SC_Alarm->setChecked(true);
-    editor.SC_SaveClick();
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, T("2024-04-08 15:00:00"));
+    Named<QCheckBox>(editor, "SC_Alarm")->setChecked(true);
+    editor.saveAppointment();
     ASSERT_EQ(scheduler.entries().size(), 1);
     const qint64 id = editor.savedId();
 
-    TfrmSetNote moved(1, 0, id, {});
-    moved.SC_YangLDate->setGregorian(QDate(2024, 4, 9));
-    moved.SC_SaveClick();
+    ReminderEditor moved(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
+    Named<DateBox>(moved, "SC_YangLDate")->setGregorian(QDate(2024, 4, 9));
+    moved.saveAppointment();
     EXPECT_TRUE(moved.token().isEmpty());
     EXPECT_TRUE(scheduler.entries().isEmpty());
     SetRunningAlarmScheduler(nullptr);
 
-    TfrmSetNote stale(1, 0, id, {});
+    ReminderEditor stale(ReminderEditor::Purpose::Change, DesktopListKind::Appointments, id, {});
     db().exec(QStringLiteral("DELETE FROM SCHEDULES WHERE SId = ?"), {id});
-    stale.SC_SaveClick();
+    stale.saveAppointment();
     EXPECT_EQ(recorder.last(), QStringLiteral("该记录已被删除，无法保存！"));
     EXPECT_NE(stale.result(), QDialog::Accepted);
     EXPECT_EQ(count("SCHEDULES"), 0);
@@ -196,17 +195,17 @@ TEST_F(SetNoteTest, SavingUpdatesTheRunningAlarmListAndADeletedRecordIsNotRecrea
 
 TEST_F(SetNoteTest, ToDoTokenSoundAndLunarAlarmDay)
 {
-    TfrmSetNote editor(0, 1, 0, T("2024-04-08 09:05:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, T("2024-04-08 09:05:00"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新待办事项 - 待办事项"));
-    EXPECT_EQ(editor.TD_EndDate->text(), QStringLiteral("2024-04-09"));
-    EXPECT_EQ(editor.TD_Completion->value(), 1);
-    editor.TD_Alarm->setChecked(true);
-    editor.TD_SoundAlarm->setChecked(true);
-    EXPECT_EQ(editor.TD_SoundPath->currentText(), QStringLiteral("DefaultAlarm.wav"));
-    editor.TD_SoundAlarm->setChecked(false);
-    editor.TD_Complete->click();
-    EXPECT_EQ(editor.TD_Completion->value(), 100);
-    editor.TD_SaveClick();
+    EXPECT_EQ(Named<DateBox>(editor, "TD_EndDate")->text(), QStringLiteral("2024-04-09"));
+    EXPECT_EQ(Named<CompletionBar>(editor, "TD_Completion")->value(), 1);
+    Named<QCheckBox>(editor, "TD_Alarm")->setChecked(true);
+    Named<QCheckBox>(editor, "TD_SoundAlarm")->setChecked(true);
+    EXPECT_EQ(Named<QComboBox>(editor, "TD_SoundPath")->currentText(), QStringLiteral("DefaultAlarm.wav"));
+    Named<QCheckBox>(editor, "TD_SoundAlarm")->setChecked(false);
+    Named<QCheckBox>(editor, "TD_Complete")->click();
+    EXPECT_EQ(Named<CompletionBar>(editor, "TD_Completion")->value(), 100);
+    editor.saveToDo();
     const qint64 id = editor.savedId();
     EXPECT_EQ(editor.token(), QStringLiteral("%1#09:05").arg(id));
     EXPECT_EQ(field(QStringLiteral("SELECT SoundPath || '|' || SoundAlarm || '|' || Completion FROM ToDoList")).toString(),
@@ -214,15 +213,15 @@ TEST_F(SetNoteTest, ToDoTokenSoundAndLunarAlarmDay)
 
     // Lunar: the alarm day 2-30 is today's Gregorian day; with the alarm off no
     // token, and the alarm date is stored all the same.
-    TfrmSetNote lunar(1, 1, id, {});
-    lunar.TD_DateClass->setCurrentIndex(1);
-    EXPECT_EQ(lunar.TD_AlarmDate->text(), QStringLiteral("2024-02-30"));
-    lunar.TD_AlarmTime->setText(QStringLiteral("10:00"));
-    lunar.TD_SaveClick();
+    ReminderEditor lunar(ReminderEditor::Purpose::Change, DesktopListKind::ToDo, id, {});
+    Named<QComboBox>(lunar, "TD_DateClass")->setCurrentIndex(1);
+    EXPECT_EQ(Named<DateBox>(lunar, "TD_AlarmDate")->text(), QStringLiteral("2024-02-30"));
+    Named<QLineEdit>(lunar, "TD_AlarmTime")->setText(QStringLiteral("10:00"));
+    lunar.saveToDo();
     EXPECT_EQ(lunar.token(), QStringLiteral("%1#10:00").arg(id));
-    TfrmSetNote off(1, 1, id, {});
-    off.TD_Alarm->setChecked(false);
-    off.TD_SaveClick();
+    ReminderEditor off(ReminderEditor::Purpose::Change, DesktopListKind::ToDo, id, {});
+    Named<QCheckBox>(off, "TD_Alarm")->setChecked(false);
+    off.saveToDo();
     EXPECT_TRUE(off.token().isEmpty());
     EXPECT_EQ(field(QStringLiteral("SELECT AlarmDate FROM ToDoList")).toString(), QStringLiteral("2024-02-30 10:00:00"));
 }
@@ -243,9 +242,9 @@ TEST_F(SetNoteTest, TitlesAreCutByGbkBytesKeepingWholeCharacters)
         {QString(47, QChar(0x4E2D)) + emoji + QStringLiteral("xy"), QString(47, QChar(0x4E2D)) + emoji},
     };
     for (const Row &row : rows) {
-        TfrmSetNote editor(0, 0, 0, {});
-        editor.SC_Title->setText(row.typed);
-        editor.SC_SaveClick();
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
+        Named<QLineEdit>(editor, "SC_Title")->setText(row.typed);
+        editor.saveAppointment();
         EXPECT_EQ(field(QStringLiteral("SELECT Title FROM SCHEDULES WHERE SId = ?"), {editor.savedId()}).toString(),
                   row.stored);
     }
@@ -265,27 +264,27 @@ TEST_F(SetNoteTest, ANoteWithAPictureIsSavedAndReloaded)
         f.write(QByteArray(bytes, 'x'));
     }
 
-    TfrmSetNote editor(0, 2, 0, T("2024-04-08 10:00:00"));
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Notes, 0, T("2024-04-08 10:00:00"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新记事便签 - 记事便签"));
-    editor.NO_sNote->setPlainText(QStringLiteral("买菜"));
+    Named<QTextEdit>(editor, "NO_sNote")->setPlainText(QStringLiteral("买菜"));
     EXPECT_FALSE(editor.insertPicture(big));
     EXPECT_EQ(recorder.last(), QStringLiteral("图片大小超出100K，请把图片处理到小于100K后。再添加..."));
     EXPECT_FALSE(editor.insertPicture(corrupt));
     EXPECT_EQ(recorder.last(), QStringLiteral("图片无法读取！"));
-    EXPECT_TRUE(pictures(editor.NO_sNote).isEmpty());
+    EXPECT_TRUE(pictures(Named<QTextEdit>(editor, "NO_sNote")).isEmpty());
     EXPECT_TRUE(editor.insertPicture(png));
-    editor.NO_JM->setChecked(true);
-    editor.NO_SaveClick();
+    Named<QCheckBox>(editor, "NO_JM")->setChecked(true);
+    editor.saveNote();
     ASSERT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_TRUE(editor.token().isEmpty());
     EXPECT_EQ(field(QStringLiteral("SELECT Flag FROM Notes")).toInt(), 1);
 
-    TfrmSetNote again(1, 2, editor.savedId(), {});
-    EXPECT_TRUE(again.NO_JM->isChecked());
-    EXPECT_TRUE(again.NO_sNote->toPlainText().contains(QStringLiteral("买菜")));
-    EXPECT_EQ(pictures(again.NO_sNote), QList<QSize>{QSize(12, 7)});
-    again.NO_JM->setChecked(false);
-    again.NO_SaveClick();
+    ReminderEditor again(ReminderEditor::Purpose::Change, DesktopListKind::Notes, editor.savedId(), {});
+    EXPECT_TRUE(Named<QCheckBox>(again, "NO_JM")->isChecked());
+    EXPECT_TRUE(Named<QTextEdit>(again, "NO_sNote")->toPlainText().contains(QStringLiteral("买菜")));
+    EXPECT_EQ(pictures(Named<QTextEdit>(again, "NO_sNote")), QList<QSize>{QSize(12, 7)});
+    Named<QCheckBox>(again, "NO_JM")->setChecked(false);
+    again.saveNote();
     EXPECT_EQ(field(QStringLiteral("SELECT Flag FROM Notes")).toInt(), 0);
 }
 
@@ -302,19 +301,19 @@ TEST_F(SetNoteTest, EachKindOpensOnItsOwnPageWithItsChecks)
                              {1, "新待办事项 - 待办事项", "TD_Title", "提醒日期未能输入正确！"},
                              {2, "新记事便签 - 记事便签", "NO_Title", "记事日期未能输入正确！"}};
     for (const Row &row : rows) {
-        TfrmSetNote editor(0, row.kind, 0, {});
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind(row.kind), 0, {});
         EXPECT_EQ(editor.windowTitle(), QString::fromUtf8(row.caption));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(editor.AdvOfficePager1->isTabVisible(i), i == row.kind);
+            EXPECT_EQ(Named<QTabWidget>(editor, "AdvOfficePager1")->isTabVisible(i), i == row.kind);
         auto *title = editor.findChild<QLineEdit *>(QString::fromLatin1(row.title));
         ASSERT_TRUE(title);
         auto save = [&] {
             if (row.kind == 0)
-                editor.SC_SaveClick();
+                editor.saveAppointment();
             else if (row.kind == 1)
-                editor.TD_SaveClick();
+                editor.saveToDo();
             else
-                editor.NO_SaveClick();
+                editor.saveNote();
         };
         title->setText(QStringLiteral("  "));
         save();
@@ -323,7 +322,7 @@ TEST_F(SetNoteTest, EachKindOpensOnItsOwnPageWithItsChecks)
         for (DateBox *box : editor.findChildren<DateBox *>())
             box->setText(QStringLiteral("2024-02-31"));
         if (row.kind == 1)
-            editor.TD_Alarm->setChecked(true);
+            Named<QCheckBox>(editor, "TD_Alarm")->setChecked(true);
         save();
         EXPECT_EQ(recorder.last(), QString::fromUtf8(row.dateMessage));
     }
@@ -354,24 +353,25 @@ TEST_F(SetNoteTest, ClassAndBoxRulesShowTheRightRows)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.classIndex * 10 + row.allDay);
-        TfrmSetNote editor(0, 0, 0, {});
-        editor.SC_Alarm->setChecked(true);
-        editor.SC_SClass->setCurrentIndex(row.classIndex);
-        editor.SC_AllDayEvent->setChecked(row.allDay);
-        EXPECT_EQ(!editor.SC_Alarm->isHidden(), row.alarmShown);
-        EXPECT_EQ(editor.SC_Alarm->isEnabled(), row.alarmEnabled);
-        EXPECT_EQ(!editor.SC_AlarmSound->isHidden(), row.soundShown);
-        EXPECT_EQ(!editor.redRunFile->isHidden(), row.runShown);
-        if (!row.alarmShown || row.allDay)
-            EXPECT_FALSE(editor.SC_Alarm->isChecked());
+        ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::Appointments, 0, {});
+        Named<QCheckBox>(editor, "SC_Alarm")->setChecked(true);
+        Named<QComboBox>(editor, "SC_SClass")->setCurrentIndex(row.classIndex);
+        Named<QCheckBox>(editor, "SC_AllDayEvent")->setChecked(row.allDay);
+        EXPECT_EQ(!Named<QCheckBox>(editor, "SC_Alarm")->isHidden(), row.alarmShown);
+        EXPECT_EQ(Named<QCheckBox>(editor, "SC_Alarm")->isEnabled(), row.alarmEnabled);
+        EXPECT_EQ(!Named<QComboBox>(editor, "SC_AlarmSound")->isHidden(), row.soundShown);
+        EXPECT_EQ(!Named<QLineEdit>(editor, "redRunFile")->isHidden(), row.runShown);
+        if (!row.alarmShown || row.allDay) {
+            EXPECT_FALSE(Named<QCheckBox>(editor, "SC_Alarm")->isChecked());
+        }
     }
 }
 
 TEST_F(SetNoteTest, TheCompletionBarFollowsThePointer)
 {
-    TfrmSetNote editor(0, 1, 0, {});
+    ReminderEditor editor(ReminderEditor::Purpose::New, DesktopListKind::ToDo, 0, {});
     editor.show();
-    QProgressBar *bar = editor.TD_Completion;
+    QProgressBar *bar = Named<CompletionBar>(editor, "TD_Completion");
     bar->resize(200, bar->height());
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 5));
     EXPECT_EQ(bar->value(), 50);
@@ -382,7 +382,7 @@ TEST_F(SetNoteTest, TheCompletionBarFollowsThePointer)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(150, 5));
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(2, 5));
     EXPECT_EQ(bar->value(), 1);
-    editor.TD_Complete->click();
-    editor.TD_Complete->click();
+    Named<QCheckBox>(editor, "TD_Complete")->click();
+    Named<QCheckBox>(editor, "TD_Complete")->click();
     EXPECT_EQ(bar->value(), 90);
 }

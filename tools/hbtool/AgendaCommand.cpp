@@ -1,6 +1,6 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
-#include "organiser/AgendaStore.h"
+#include "organiser/base/AgendaStore.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

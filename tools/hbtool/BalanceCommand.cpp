@@ -1,6 +1,6 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
-#include "ledger/GiftBalance.h"
+#include "ledger/base/GiftBalance.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "calculator/CalcEngine.h"
-#include "calculator/CalcMessage.h"
+#include "calculator/base/CalcEngine.h"
+#include "calculator/base/CalcMessage.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "core/Ciphers.h"
-#include "core/db/Gbk.h"
+#include "core/security/Ciphers.h"
+#include "core/text/Gbk.h"
 #include "tools/hbtool/Commands.h"
 
 #include <cstdio>

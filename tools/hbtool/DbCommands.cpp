@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "tools/hbtool/Commands.h"

@@ -1,8 +1,8 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
-#include "core/platform/Clock.h"
-#include "debts/DebtRules.h"
-#include "debts/DebtStore.h"
+#include "core/platform/base/Clock.h"
+#include "debts/base/DebtRules.h"
+#include "debts/base/DebtStore.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

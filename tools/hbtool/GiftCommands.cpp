@@ -1,8 +1,8 @@
-#include "accounts/AccountSearch.h"
-#include "core/Settings.h"
+#include "accounts/base/AccountSearch.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
-#include "ledger/GiftSearch.h"
-#include "core/search/SheetExport.h"
+#include "ledger/base/GiftSearch.h"
+#include "core/search/base/SheetExport.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

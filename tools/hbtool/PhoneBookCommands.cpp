@@ -1,10 +1,10 @@
-#include "contacts/PhoneImport.h"
-#include "contacts/SheetReader.h"
-#include "core/Settings.h"
+#include "contacts/base/PhoneImport.h"
+#include "contacts/base/SheetReader.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/db/RecordSet.h"
-#include "core/search/SheetExport.h"
+#include "core/search/base/SheetExport.h"
 #include "tools/hbtool/Commands.h"
 
 #include <QFile>

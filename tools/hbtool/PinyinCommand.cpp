@@ -1,4 +1,4 @@
-#include "core/Pinyin.h"
+#include "core/text/Pinyin.h"
 #include "tools/hbtool/Commands.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "core/SchemaUpgrader.h"
-#include "core/Settings.h"
+#include "core/db/SchemaUpgrader.h"
+#include "core/settings/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "tools/hbtool/Commands.h"

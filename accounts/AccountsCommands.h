@@ -1,4 +1,0 @@
-#pragma once
-
-// Plugs the income and expense windows into the main window's commands.
-void RegisterAccountsCommands();

@@ -1,0 +1,78 @@
+#include "core/widgets/EnterNavigation.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+EnterNavigation::EnterNavigation(QWidget *window)
+    : QObject(window), m_window(window)
+{
+}
+
+EnterNavigation *EnterNavigation::install(QWidget *window)
+{
+    auto *nav = new EnterNavigation(window);
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(nav);
+    return nav;
+}
+
+void EnterNavigation::pressOnEnter(QWidget *field, QAbstractButton *button)
+{
+    m_press.insert(field, button);
+}
+
+// The next control in the tab chain after the one that has the key. Walked by
+// hand rather than by sending Tab: a date editor takes Tab for its own sections.
+void EnterNavigation::moveFocusOn(QWidget *from)
+{
+    // Keys of a combo box's or a date editor's inner line edit belong to the control.
+    QWidget *owner = from;
+    for (QWidget *p = from->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (p->focusPolicy() != Qt::NoFocus && (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p)))
+            owner = p;
+    for (QWidget *next = owner->nextInFocusChain(); next && next != owner; next = next->nextInFocusChain()) {
+        if (owner->isAncestorOf(next) || !m_window->isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !next->isVisibleTo(m_window)
+            || !next->isEnabled() || next->focusProxy())
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    if (key->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !w->isEnabled())
+        return false;
+    // Multi-line editors keep their Enter.
+    if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+        return false;
+    if (QAbstractButton *b = m_press.value(w)) {
+        b->click();
+        return true;
+    }
+    // Enter presses a push button; a check box or radio button is toggled with
+    // Space and Enter goes on past it.
+    if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->isCheckable()) {
+        button->click();
+        return true;
+    }
+    moveFocusOn(w);
+    return true;
+}

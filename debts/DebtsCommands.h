@@ -1,4 +1,0 @@
-#pragma once
-
-// Plugs the debt register and attachments into the main window's commands.
-void RegisterDebtsCommands();

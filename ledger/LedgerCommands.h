@@ -1,4 +1,0 @@
-#pragma once
-
-// Plugs the gift ledger's windows into the main window's commands.
-void RegisterLedgerCommands();

@@ -1,4 +1,0 @@
-#pragma once
-
-// Plugs the organiser into the main window's commands.
-void RegisterOrganiserCommands();
