@@ -45,7 +45,7 @@ AccountListWindow::AccountListWindow(const AccountKind &kind, QWidget *parent)
     options->addWidget(m_inheritCategory);
     options->addStretch();
 
-    connect(DBAdvGrid1, &EntryGrid::lastColumnEnter, this, &AccountListWindow::onLastColumnEnter);
+    connect(grid(), &EntryGrid::lastColumnEnter, this, &AccountListWindow::onLastColumnEnter);
     try {
         Database &db = MainDb();
         model()->column(CType).pickItems = PickTexts(CategoryItems(db, kind.categoryType));
@@ -107,7 +107,7 @@ void AccountListWindow::onLastColumnEnter(int row)
 {
     const AccountRecord typed = rowRecord(row);
     if (!typed.amount || typed.amount->isZero()) {
-        DBAdvGrid1->goToCell(row, CAmount);
+        grid()->goToCell(row, CAmount);
         return;
     }
     storeAndStartNext(

@@ -35,7 +35,7 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, QWidget *paren
     SetImeOnEnter(m_note, true);
 
     QGridLayout *criteria = criteriaLayout();
-    criteria->addWidget(CBDate, 0, 0);
+    criteria->addWidget(dateCheck(), 0, 0);
     criteria->addLayout(dateRange(), 0, 1);
     criteria->addWidget(label(kind.categoryText()), 0, 2);
     criteria->addWidget(m_category, 0, 3);
@@ -66,16 +66,16 @@ AccountSearchWindow::AccountSearchWindow(const AccountKind &kind, QWidget *paren
 AccountCriteria AccountSearchWindow::criteria() const
 {
     AccountCriteria c;
-    if (CBDate->isChecked()) {
-        c.from = DateBegin->date();
-        c.to = DateEnd->date();
+    if (dateCheck()->isChecked()) {
+        c.from = dateFrom()->date();
+        c.to = dateTo()->date();
     }
     c.category = m_category->currentText();
     c.person = m_person->currentText();
     c.note = m_note->text();
-    c.exact = RzRadioButton1->isChecked();
-    c.amountFrom = edMoney1->text();
-    c.amountTo = edMoney2->text();
+    c.exact = exactButton()->isChecked();
+    c.amountFrom = amountFrom()->text();
+    c.amountTo = amountTo()->text();
     return c;
 }
 

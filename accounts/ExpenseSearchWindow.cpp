@@ -12,7 +12,7 @@ ExpenseSearchWindow::ExpenseSearchWindow(QWidget *parent)
     addMenuItem(QStringLiteral("支出录入"), "N1", [this] { ShowAccountCard(this, kind(), 0); });
     addMenuItem(QStringLiteral("支出修改"), "N2", [this] { editCurrent(); });
     addMenuItem(QStringLiteral("删除支出"), "N3", [this] { deleteCurrent(); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("导出到Excel"), "N4", [this] { exportToExcel(); });
 }
 

@@ -11,7 +11,7 @@ IncomeSearchWindow::IncomeSearchWindow(QWidget *parent)
     addMenuItem(QStringLiteral("收入录入"), "N1", [] { ShowAccountList(AccountKind::income()); });
     addMenuItem(QStringLiteral("收入修改"), "N2", [this] { editCurrent(); });
     addMenuItem(QStringLiteral("删除收入"), "N3", [this] { deleteCurrent(); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("导出到Excel"), "N4", [this] { exportToExcel(); });
 }
 

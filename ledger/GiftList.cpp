@@ -99,7 +99,7 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     }
     options->addStretch();
 
-    DBAdvGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid()->setContextMenuPolicy(Qt::CustomContextMenu);
     AddControlKey(this, m_inheritAmount, QKeySequence(Qt::ALT | Qt::Key_J));
     AddControlKey(this, m_inheritRelation, QKeySequence(Qt::ALT | Qt::Key_G));
     AddControlKey(this, m_generate, QKeySequence(Qt::ALT | Qt::Key_R));
@@ -117,8 +117,8 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
     connect(print, &QAction::triggered, this, [this] { printReceipt(ReportAction::Print); });
     connect(preview, &QAction::triggered, this, [this] { printReceipt(ReportAction::Preview); });
     connect(design, &QAction::triggered, this, [this] { printReceipt(ReportAction::Design); });
-    connect(DBAdvGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_popupMenu->popup(DBAdvGrid1->viewport()->mapToGlobal(p)); });
+    connect(grid(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_popupMenu->popup(grid()->viewport()->mapToGlobal(p)); });
 
     resize(900, 480);
 
@@ -126,7 +126,7 @@ GiftListWindow::GiftListWindow(const GiftKind &kind, QWidget *parent)
         m_category->setEnabled(on);
         m_category->setCurrentIndex(on && m_category->count() > 0 ? 0 : -1);
     });
-    connect(DBAdvGrid1, &EntryGrid::lastColumnEnter, this, &GiftListWindow::onLastColumnEnter);
+    connect(grid(), &EntryGrid::lastColumnEnter, this, &GiftListWindow::onLastColumnEnter);
 
     try {
         Database &db = MainDb();
@@ -247,11 +247,11 @@ void GiftListWindow::onLastColumnEnter(int row)
 {
     const GiftRecord typed = rowRecord(row);
     if (GiftRules::isZeroOrEmpty(typed.amount) && GiftRules::isBlank(typed.present)) {
-        DBAdvGrid1->goToCell(row, CAmount);
+        grid()->goToCell(row, CAmount);
         return;
     }
     if (GiftRules::isBlank(typed.enterName)) {
-        DBAdvGrid1->goToCell(row, CName);
+        grid()->goToCell(row, CName);
         return;
     }
     storeAndStartNext(
@@ -289,7 +289,7 @@ bool GiftListWindow::removeRow(int row)
 
 void GiftListWindow::printReceipt(ReportAction action)
 {
-    int row = DBAdvGrid1->currentIndex().row();
+    int row = grid()->currentIndex().row();
     if (action != ReportAction::Design) {
         if (model()->rowCount() == 0 || pendingNew())
             return;

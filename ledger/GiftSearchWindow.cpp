@@ -48,7 +48,7 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
         SetImeOnEnter(e, true);
 
     QGridLayout *criteria = criteriaLayout();
-    criteria->addWidget(CBDate, 0, 0);
+    criteria->addWidget(dateCheck(), 0, 0);
     criteria->addLayout(dateRange(), 0, 1);
     criteria->addWidget(label(QStringLiteral("往来关系")), 0, 2);
     criteria->addWidget(m_relation, 0, 3);
@@ -88,19 +88,19 @@ GiftSearchWindow::GiftSearchWindow(const GiftSearchKind &kind, QWidget *parent)
 GiftCriteria GiftSearchWindow::criteria() const
 {
     GiftCriteria c;
-    if (CBDate->isChecked()) {
-        c.from = DateBegin->date();
-        c.to = DateEnd->date();
+    if (dateCheck()->isChecked()) {
+        c.from = dateFrom()->date();
+        c.to = dateTo()->date();
     }
     c.relation = m_relation->currentText();
     c.occasion = m_occasion->currentText();
     c.name = m_name->text();
     c.note = m_note->text();
     c.present = m_present->text();
-    c.amountFrom = edMoney1->text();
-    c.amountTo = edMoney2->text();
+    c.amountFrom = amountFrom()->text();
+    c.amountTo = amountTo()->text();
     c.receiver = m_person->currentText();
-    c.exact = RzRadioButton1->isChecked();
+    c.exact = exactButton()->isChecked();
     return c;
 }
 

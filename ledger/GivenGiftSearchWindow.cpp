@@ -14,7 +14,7 @@ GivenGiftSearchWindow::GivenGiftSearchWindow(QWidget *parent)
     addMenuItem(QStringLiteral("修改送礼"), "N2", [this] { editCurrent(); });
     addMenuItem(QStringLiteral("删除送礼"), "N3", [this] { deleteCurrent(); });
     addMenuItem(QStringLiteral("添加此人收礼信息"), "N4", [this] { addForThisPerson(); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("导出到Excel"), "N8", [this] { exportToExcel(); });
 }
 

@@ -25,13 +25,13 @@ ReceivedGiftSearchWindow::ReceivedGiftSearchWindow(QWidget *parent)
     addMenuItem(QStringLiteral("修改收礼"), "N2", [this] { editCurrent(); });
     addMenuItem(QStringLiteral("删除收礼"), "N3", [this] { deleteCurrent(); });
     addMenuItem(QStringLiteral("添加此人送礼信息"), "N4", [this] { addForThisPerson(); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("打印收据"), "N5", [this] { printReceipt(ReportAction::Print); });
     addMenuItem(QStringLiteral("打印预览收据"), "N6", [this] { printReceipt(ReportAction::Preview); });
     addMenuItem(QStringLiteral("设计收据模板"), "N7", [this] { designTemplate(QStringLiteral("收礼收据")); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("导出到Excel"), "N8", [this] { exportToExcel(); });
-    PopupMenu1->addSeparator();
+    popupMenu()->addSeparator();
     addMenuItem(QStringLiteral("打印礼薄"), "N10", [this] { printGiftBook(ReportAction::Print); });
     addMenuItem(QStringLiteral("打印预览礼薄"), "N11", [this] { printGiftBook(ReportAction::Preview); });
     addMenuItem(QStringLiteral("设置礼薄模板"), "N12", [this] { designTemplate(QStringLiteral("礼薄")); });
@@ -79,9 +79,9 @@ void ReceivedGiftSearchWindow::printGiftBook(ReportAction action, const QString 
     if (!hasRows())
         return;
     // The empty rows exist only in the report's copy of the result.
-    DBAdvGrid1->setUpdatesEnabled(false);
+    resultView()->setUpdatesEnabled(false);
     RunReport(this, templateName, giftBookFields(templateName), action);
-    DBAdvGrid1->setUpdatesEnabled(true);
+    resultView()->setUpdatesEnabled(true);
 }
 
 ReceivedGiftSearchWindow *ShowReceivedGiftSearch(QWidget *parent)

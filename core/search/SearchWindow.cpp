@@ -65,80 +65,80 @@ SearchWindow::SearchWindow(const QVector<SearchColumn> &columns, const QString &
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QDate today = AppClock().today();
-    CBDate = new QCheckBox(dateLabel, this);
-    CBDate->setObjectName(QStringLiteral("CBDate"));
-    DateBegin = new QDateEdit(today, this);
-    DateBegin->setObjectName(QStringLiteral("DateBegin"));
-    DateEnd = new QDateEdit(today, this);
-    DateEnd->setObjectName(QStringLiteral("DateEnd"));
-    for (QDateEdit *d : {DateBegin, DateEnd}) {
+    m_dateCheck = new QCheckBox(dateLabel, this);
+    m_dateCheck->setObjectName(QStringLiteral("CBDate"));
+    m_dateFrom = new QDateEdit(today, this);
+    m_dateFrom->setObjectName(QStringLiteral("DateBegin"));
+    m_dateTo = new QDateEdit(today, this);
+    m_dateTo->setObjectName(QStringLiteral("DateEnd"));
+    for (QDateEdit *d : {m_dateFrom, m_dateTo}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
         MakeSingleTabStop(d);
         d->setEnabled(false);
     }
-    edMoney1 = new AmountEdit(this);
-    edMoney1->setObjectName(QStringLiteral("edMoney1"));
-    edMoney2 = new AmountEdit(this);
-    edMoney2->setObjectName(QStringLiteral("edMoney2"));
-    for (AmountEdit *e : {edMoney1, edMoney2})
+    m_amountFrom = new AmountEdit(this);
+    m_amountFrom->setObjectName(QStringLiteral("edMoney1"));
+    m_amountTo = new AmountEdit(this);
+    m_amountTo->setObjectName(QStringLiteral("edMoney2"));
+    for (AmountEdit *e : {m_amountFrom, m_amountTo})
         e->setErrorMessage(AmountCriterionMessage());
-    RzRadioButton1 = new QRadioButton(QStringLiteral("精确查询"), this);
-    RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
-    RBBlur = new QRadioButton(QStringLiteral("模糊查询"), this);
-    RBBlur->setObjectName(QStringLiteral("RBBlur"));
-    RBBlur->setChecked(true);
+    m_exactButton = new QRadioButton(QStringLiteral("精确查询"), this);
+    m_exactButton->setObjectName(QStringLiteral("RzRadioButton1"));
+    m_fuzzyButton = new QRadioButton(QStringLiteral("模糊查询"), this);
+    m_fuzzyButton->setObjectName(QStringLiteral("RBBlur"));
+    m_fuzzyButton->setChecked(true);
 
-    rBtnSearch = NewButton(this, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
-    BtnPrint = NewButton(this, QStringLiteral("打印"), QStringLiteral("BtnPrint"));
-    BtnPrint->setEnabled(false);
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    m_searchButton = NewButton(this, QStringLiteral("查询"), QStringLiteral("rBtnSearch"));
+    m_printButton = NewButton(this, QStringLiteral("打印"), QStringLiteral("BtnPrint"));
+    m_printButton->setEnabled(false);
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
 
     m_criteria = new QGridLayout;
     m_model = new SearchResultModel(columns, keyField, this);
     m_grid = new SearchGrid(m_model, this);
-    DBAdvGrid1 = m_grid->view();
-    AddLeaveKeys(DBAdvGrid1);
+    m_resultView = m_grid->view();
+    AddLeaveKeys(m_resultView);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_grid->setPopupMenu(PopupMenu1);
-    connect(DBAdvGrid1, &QTableView::doubleClicked, this, [this] { rowActivated(); });
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_grid->setPopupMenu(m_popupMenu);
+    connect(m_resultView, &QTableView::doubleClicked, this, [this] { rowActivated(); });
     connect(m_grid, &SearchGrid::headerClicked, this, &SearchWindow::sortByColumn);
-    connect(CBDate, &QCheckBox::toggled, this, [this](bool on) {
-        DateBegin->setEnabled(on);
-        DateEnd->setEnabled(on);
+    connect(m_dateCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_dateFrom->setEnabled(on);
+        m_dateTo->setEnabled(on);
     });
-    connect(rBtnSearch, &QPushButton::clicked, this, [this] { rBtnSearchClick(); });
-    connect(BtnPrint, &QPushButton::clicked, this, &SearchWindow::printGrid);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    AddStandardButtonKeys(this, {rBtnSearch, BtnPrint, rBtnExit});
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { search(); });
+    connect(m_printButton, &QPushButton::clicked, this, &SearchWindow::printGrid);
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {m_searchButton, m_printButton, m_exitButton});
     EnterNavigation::install(this);
 }
 
 QHBoxLayout *SearchWindow::dateRange()
 {
     auto *dates = new QHBoxLayout;
-    dates->addWidget(DateBegin, 1);
+    dates->addWidget(m_dateFrom, 1);
     dates->addWidget(label(QStringLiteral("至")));
-    dates->addWidget(DateEnd, 1);
+    dates->addWidget(m_dateTo, 1);
     return dates;
 }
 
 QHBoxLayout *SearchWindow::amountRange()
 {
     auto *amounts = new QHBoxLayout;
-    amounts->addWidget(edMoney1, 1);
+    amounts->addWidget(m_amountFrom, 1);
     amounts->addWidget(label(QStringLiteral("至")));
-    amounts->addWidget(edMoney2, 1);
+    amounts->addWidget(m_amountTo, 1);
     return amounts;
 }
 
 QHBoxLayout *SearchWindow::matchMode()
 {
     auto *mode = new QHBoxLayout;
-    mode->addWidget(RzRadioButton1);
-    mode->addWidget(RBBlur);
+    mode->addWidget(m_exactButton);
+    mode->addWidget(m_fuzzyButton);
     return mode;
 }
 
@@ -150,9 +150,9 @@ QLabel *SearchWindow::label(const QString &text)
 void SearchWindow::finishLayout()
 {
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(rBtnSearch);
-    buttons->addWidget(BtnPrint);
-    buttons->addWidget(rBtnExit);
+    buttons->addWidget(m_searchButton);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_exitButton);
     buttons->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(m_criteria, 1);
@@ -164,7 +164,7 @@ void SearchWindow::finishLayout()
 
     QList<QWidget *> order;
     collectFocusable(top, order);
-    order << DBAdvGrid1;
+    order << m_resultView;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -174,10 +174,10 @@ GridFooter *SearchWindow::footer() const
     return m_grid->footer();
 }
 
-bool SearchWindow::rBtnSearchClick()
+bool SearchWindow::search()
 {
     // The amount boxes are checked again here, not only when they are left.
-    for (AmountEdit *amount : {edMoney1, edMoney2}) {
+    for (AmountEdit *amount : {m_amountFrom, m_amountTo}) {
         const QString problem = amount->problem();
         if (!problem.isEmpty()) {
             ShowNotice(this, problem);
@@ -207,12 +207,12 @@ bool SearchWindow::runStatement(const SearchStatement &statement, qint64 selectK
     } catch (const DbError &) {
         CloseSearchWaiting();
         m_grid->clear();
-        BtnPrint->setEnabled(false);
+        m_printButton->setEnabled(false);
         ShowNotice(this, QStringLiteral("查询出错！"));
         return false;
     }
     CloseSearchWaiting();
-    BtnPrint->setEnabled(hasRows());
+    m_printButton->setEnabled(hasRows());
     setWindowTitle(SearchCountCaption(m_caption, m_model->rowCount()));
     return true;
 }
@@ -270,12 +270,12 @@ void SearchWindow::deleteCurrentWith(const std::function<void(qint64 key)> &remo
 
 QAction *SearchWindow::addMenuItem(const QString &text, const char *name, const std::function<void()> &run)
 {
-    return AddMenuItem(PopupMenu1, text, name, this, run);
+    return AddMenuItem(m_popupMenu, text, name, this, run);
 }
 
 QString SearchWindow::exportToExcel()
 {
-    return ExportGridToExcel(m_caption, DBAdvGrid1);
+    return ExportGridToExcel(m_caption, m_resultView);
 }
 
 void SearchWindow::printGrid()

@@ -32,25 +32,28 @@ class SearchWindow : public QWidget
 {
     Q_OBJECT
 public:
-    QCheckBox *CBDate;
-    QDateEdit *DateBegin;
-    QDateEdit *DateEnd;
-    AmountEdit *edMoney1;
-    AmountEdit *edMoney2;
-    QRadioButton *RzRadioButton1; // 精确查询
-    QRadioButton *RBBlur;         // 模糊查询
-    QPushButton *rBtnSearch;
-    QPushButton *BtnPrint;
-    QPushButton *rBtnExit;
-    QTableView *DBAdvGrid1;
-    QMenu *PopupMenu1;
+    // The shared criteria and controls (object names CBDate, DateBegin, DateEnd,
+    // edMoney1, edMoney2, RzRadioButton1, RBBlur, rBtnSearch, BtnPrint, rBtnExit,
+    // DBAdvGrid1, PopupMenu1).
+    QCheckBox *dateCheck() const { return m_dateCheck; }
+    QDateEdit *dateFrom() const { return m_dateFrom; }
+    QDateEdit *dateTo() const { return m_dateTo; }
+    AmountEdit *amountFrom() const { return m_amountFrom; }
+    AmountEdit *amountTo() const { return m_amountTo; }
+    QRadioButton *exactButton() const { return m_exactButton; } // 精确查询
+    QRadioButton *fuzzyButton() const { return m_fuzzyButton; } // 模糊查询
+    QPushButton *searchButton() const { return m_searchButton; }
+    QPushButton *printButton() const { return m_printButton; }
+    QPushButton *exitButton() const { return m_exitButton; }
+    QTableView *resultView() const { return m_resultView; }
+    QMenu *popupMenu() const { return m_popupMenu; }
 
     SearchGrid *grid() const { return m_grid; }
     SearchResultModel *model() const { return m_model; }
     GridFooter *footer() const;
 
     // Runs the search; false when it was refused or failed.
-    bool rBtnSearchClick();
+    bool search();
     // A click on a result column's header.
     void sortByColumn(int column);
     QString exportToExcel(); // the grid to a workbook, titled with the caption
@@ -98,6 +101,18 @@ protected:
     SearchGrid *m_grid;
 
 private:
+    QCheckBox *m_dateCheck;
+    QDateEdit *m_dateFrom;
+    QDateEdit *m_dateTo;
+    AmountEdit *m_amountFrom;
+    AmountEdit *m_amountTo;
+    QRadioButton *m_exactButton;
+    QRadioButton *m_fuzzyButton;
+    QPushButton *m_searchButton;
+    QPushButton *m_printButton;
+    QPushButton *m_exitButton;
+    QTableView *m_resultView;
+    QMenu *m_popupMenu;
     QString m_caption;
     QString m_totalField;
     QGridLayout *m_criteria;

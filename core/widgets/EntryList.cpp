@@ -17,24 +17,24 @@ EntryListWindow::EntryListWindow(const QVector<EntryColumn> &columns, QWidget *p
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = new EntryGridModel(columns, this);
-    DBAdvGrid1 = new EntryGrid(m_model, this);
-    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+    m_grid = new EntryGrid(m_model, this);
+    m_grid->setObjectName(QStringLiteral("DBAdvGrid1"));
 
-    rBtnAdd = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
-    rBtnEdit = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
-    rBtnDel = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
-    rBtnSave = NewButton(this, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
-    rBtnCancel = NewButton(this, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
-    rBtnExit = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
-    AddStandardButtonKeys(this, {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit});
+    m_addButton = NewButton(this, QStringLiteral("添加"), QStringLiteral("rBtnAdd"));
+    m_editButton = NewButton(this, QStringLiteral("修改"), QStringLiteral("rBtnEdit"));
+    m_deleteButton = NewButton(this, QStringLiteral("删除"), QStringLiteral("rBtnDel"));
+    m_saveButton = NewButton(this, QStringLiteral("保存"), QStringLiteral("rBtnSave"));
+    m_cancelButton = NewButton(this, QStringLiteral("取消"), QStringLiteral("rBtnCancel"));
+    m_exitButton = NewButton(this, QStringLiteral("退出"), QStringLiteral("rBtnExit"));
+    AddStandardButtonKeys(this, {m_addButton, m_editButton, m_deleteButton, m_saveButton, m_cancelButton, m_exitButton});
 
-    connect(rBtnAdd, &QPushButton::clicked, this, &EntryListWindow::rBtnAddClick);
-    connect(rBtnEdit, &QPushButton::clicked, this, &EntryListWindow::rBtnEditClick);
-    connect(rBtnDel, &QPushButton::clicked, this, &EntryListWindow::rBtnDelClick);
-    connect(rBtnSave, &QPushButton::clicked, this, &EntryListWindow::rBtnSaveClick);
-    connect(rBtnCancel, &QPushButton::clicked, this, &EntryListWindow::rBtnCancelClick);
-    connect(rBtnExit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
-    connect(DBAdvGrid1, &EntryGrid::currentRowChanged, this, &EntryListWindow::onCurrentRowChanged);
+    connect(m_addButton, &QPushButton::clicked, this, &EntryListWindow::addRow);
+    connect(m_editButton, &QPushButton::clicked, this, &EntryListWindow::editRow);
+    connect(m_deleteButton, &QPushButton::clicked, this, &EntryListWindow::deleteRow);
+    connect(m_saveButton, &QPushButton::clicked, this, &EntryListWindow::saveRow);
+    connect(m_cancelButton, &QPushButton::clicked, this, &EntryListWindow::cancelRow);
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    connect(m_grid, &EntryGrid::currentRowChanged, this, &EntryListWindow::onCurrentRowChanged);
     connect(m_model, &EntryGridModel::rowEdited, this, &EntryListWindow::onRowEdited);
 }
 
@@ -44,48 +44,48 @@ void EntryListWindow::finishLayout(QBoxLayout *options, QWidget *note)
     if (note)
         buttons->addWidget(note);
     buttons->addStretch();
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
+    for (QPushButton *b : {m_addButton, m_editButton, m_deleteButton, m_saveButton, m_cancelButton, m_exitButton})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     if (options)
         layout->addLayout(options);
-    layout->addWidget(DBAdvGrid1, 1);
+    layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     // Tab goes through the options first, as they stand above the grid.
     QList<QWidget *> order;
     for (int i = 0; options && i < options->count(); ++i)
         if (QWidget *w = options->itemAt(i)->widget())
             order << w;
-    order << DBAdvGrid1;
-    for (QPushButton *b : {rBtnAdd, rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit})
+    order << m_grid;
+    for (QPushButton *b : {m_addButton, m_editButton, m_deleteButton, m_saveButton, m_cancelButton, m_exitButton})
         order << b;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     setEntering(false);
-    rBtnAddClick();
+    addRow();
 }
 
 void EntryListWindow::setEntering(bool on)
 {
-    DBAdvGrid1->setEntering(on);
-    rBtnAdd->setEnabled(!on);
-    rBtnEdit->setEnabled(!on);
-    rBtnDel->setEnabled(!on);
-    rBtnSave->setEnabled(on);
-    rBtnCancel->setEnabled(on);
+    m_grid->setEntering(on);
+    m_addButton->setEnabled(!on);
+    m_editButton->setEnabled(!on);
+    m_deleteButton->setEnabled(!on);
+    m_saveButton->setEnabled(on);
+    m_cancelButton->setEnabled(on);
     updateMarks();
 }
 
 void EntryListWindow::updateMarks()
 {
-    m_model->setMarks(DBAdvGrid1->currentIndex().row(), m_pendingNew ? m_pendingRow : -1);
+    m_model->setMarks(m_grid->currentIndex().row(), m_pendingNew ? m_pendingRow : -1);
 }
 
 bool EntryListWindow::storePending()
 {
     // A cell that holds no value (an impossible date, an amount that is no
     // number) is refused before anything is stored.
-    if (!DBAdvGrid1->commitEditor())
+    if (!m_grid->commitEditor())
         return false;
     if (m_pendingRow < 0)
         return true;
@@ -116,7 +116,7 @@ bool EntryListWindow::storeAndStartNext(int row, const std::function<void(int ne
     m_pendingNew = true;
     m_pendingTouched = false;
     m_moving = true;
-    DBAdvGrid1->goToCell(newRow, column);
+    m_grid->goToCell(newRow, column);
     m_moving = false;
     updateMarks();
     return true;
@@ -124,7 +124,7 @@ bool EntryListWindow::storeAndStartNext(int row, const std::function<void(int ne
 
 void EntryListWindow::onRowEdited(int row)
 {
-    if (!DBAdvGrid1->entering())
+    if (!m_grid->entering())
         return;
     if (m_pendingRow == row) {
         m_pendingTouched = true;
@@ -156,7 +156,7 @@ void EntryListWindow::onCurrentRowChanged(int current, int previous)
                 --current;
         } else if (m_pendingTouched && !storePending()) {
             m_moving = true;
-            DBAdvGrid1->goToCell(previous, DBAdvGrid1->currentIndex().column());
+            m_grid->goToCell(previous, m_grid->currentIndex().column());
             m_moving = false;
             updateMarks();
             return;
@@ -173,9 +173,9 @@ void EntryListWindow::onCurrentRowChanged(int current, int previous)
 
 bool EntryListWindow::hasUnstoredInput() const
 {
-    if (m_pendingRow < 0 || !DBAdvGrid1->entering())
+    if (m_pendingRow < 0 || !m_grid->entering())
         return false;
-    if (DBAdvGrid1->editorHoldsChange())
+    if (m_grid->editorHoldsChange())
         return true;
     // A new row holds only what was carried over until a cell is typed into;
     // an edited row, only what it held when its editing began.
@@ -212,25 +212,25 @@ void EntryListWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void EntryListWindow::rBtnAddClick()
+void EntryListWindow::addRow()
 {
-    if (DBAdvGrid1->entering())
+    if (m_grid->entering())
         return;
     const int row = m_model->appendRow();
     m_pendingRow = row;
     m_pendingNew = true;
     m_pendingTouched = false;
     setEntering(true);
-    DBAdvGrid1->setFocus();
+    m_grid->setFocus();
     m_moving = true;
-    DBAdvGrid1->goToCell(row, 0);
+    m_grid->goToCell(row, 0);
     m_moving = false;
     updateMarks();
 }
 
-void EntryListWindow::rBtnEditClick()
+void EntryListWindow::editRow()
 {
-    const int row = DBAdvGrid1->currentIndex().row();
+    const int row = m_grid->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!mayEdit(row))
@@ -240,21 +240,21 @@ void EntryListWindow::rBtnEditClick()
     m_pendingTouched = true;
     m_original = m_model->rowValues(row);
     setEntering(true);
-    DBAdvGrid1->setFocus();
+    m_grid->setFocus();
     m_moving = true;
-    DBAdvGrid1->goToCell(row, qMax(0, DBAdvGrid1->currentIndex().column()));
+    m_grid->goToCell(row, qMax(0, m_grid->currentIndex().column()));
     m_moving = false;
 }
 
-void EntryListWindow::rBtnDelClick()
+void EntryListWindow::deleteRow()
 {
-    const int row = DBAdvGrid1->currentIndex().row();
+    const int row = m_grid->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!AskDelete(this))
         return;
     if (row == m_pendingRow && m_pendingNew) {
-        rBtnCancelClick();
+        cancelRow();
         return;
     }
     if (!removeRow(row))
@@ -267,19 +267,19 @@ void EntryListWindow::rBtnDelClick()
     updateMarks();
 }
 
-void EntryListWindow::rBtnSaveClick()
+void EntryListWindow::saveRow()
 {
-    if (!DBAdvGrid1->commitEditor())
+    if (!m_grid->commitEditor())
         return;
     if (m_pendingRow >= 0 && !storePending())
         return;
     setEntering(false);
 }
 
-void EntryListWindow::rBtnCancelClick()
+void EntryListWindow::cancelRow()
 {
-    DBAdvGrid1->dropEditor();
-    DBAdvGrid1->setEntering(false);
+    m_grid->dropEditor();
+    m_grid->setEntering(false);
     m_moving = true;
     if (m_pendingRow >= 0) {
         if (m_pendingNew)

@@ -22,13 +22,15 @@ class EntryListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    EntryGrid *DBAdvGrid1;
-    QPushButton *rBtnAdd;
-    QPushButton *rBtnEdit;
-    QPushButton *rBtnDel;
-    QPushButton *rBtnSave;
-    QPushButton *rBtnCancel;
-    QPushButton *rBtnExit;
+    // The grid and the buttons under it (object names DBAdvGrid1, rBtnAdd,
+    // rBtnEdit, rBtnDel, rBtnSave, rBtnCancel, rBtnExit).
+    EntryGrid *grid() const { return m_grid; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *editButton() const { return m_editButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *exitButton() const { return m_exitButton; }
 
     EntryGridModel *model() const { return m_model; }
     // The row being added or edited, -1 when none.
@@ -38,11 +40,11 @@ public:
     // True while the row being added or edited holds typing that is not stored.
     bool hasUnstoredInput() const;
 
-    void rBtnAddClick();
-    void rBtnEditClick();
-    void rBtnDelClick();
-    void rBtnSaveClick();
-    void rBtnCancelClick();
+    void addRow();
+    void editRow();
+    void deleteRow();
+    void saveRow();
+    void cancelRow();
 
 protected:
     EntryListWindow(const QVector<EntryColumn> &columns, QWidget *parent);
@@ -79,6 +81,13 @@ protected:
     void updateMarks();
 
 private:
+    EntryGrid *m_grid;
+    QPushButton *m_addButton;
+    QPushButton *m_editButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_cancelButton;
+    QPushButton *m_exitButton;
     void setEntering(bool on);
     void onCurrentRowChanged(int current, int previous);
     void onRowEdited(int row);

@@ -128,7 +128,7 @@ TEST_F(AccountsTest, ListRowsTypedWithTheKeyboardCarryCategoryAndPerson)
             spoken << QFileInfo(f).completeBaseName();
         EXPECT_EQ(spoken.size(), 7) << spoken.join(' ').toStdString();
         // The new row starts at its date with category and person carried, the date not.
-        EXPECT_EQ(w->DBAdvGrid1->currentIndex(), w->model()->index(1, 0));
+        EXPECT_EQ(w->grid()->currentIndex(), w->model()->index(1, 0));
         EXPECT_FALSE(w->model()->value(1, k->date).isValid());
         EXPECT_EQ(w->model()->value(1, k->type).toString(), category);
         EXPECT_EQ(w->model()->value(1, k->man).toString(), QStringLiteral("妈妈"));
@@ -139,7 +139,7 @@ TEST_F(AccountsTest, ListRowsTypedWithTheKeyboardCarryCategoryAndPerson)
         Child<QCheckBox>(w, QStringLiteral("CBJEJC"))->setChecked(false);
         typeCells({"2026-05-03", "7", {}, {}, {}});
         ASSERT_EQ(count(*k), 3);
-        const int row = w->DBAdvGrid1->currentIndex().row();
+        const int row = w->grid()->currentIndex().row();
         EXPECT_FALSE(w->model()->value(row, k->date).isValid());
         EXPECT_FALSE(w->model()->value(row, k->amount).isValid());
         for (const QString &field : {k->type, k->man, k->note})
@@ -148,7 +148,7 @@ TEST_F(AccountsTest, ListRowsTypedWithTheKeyboardCarryCategoryAndPerson)
         // No amount: Enter at the row's end goes back to 金额, nothing stored, nothing said.
         recorder.clear();
         typeCells({"2026-05-04", {}, category, QStringLiteral("admin"), QStringLiteral("x")});
-        EXPECT_EQ(w->DBAdvGrid1->currentIndex(), w->model()->index(row, 1));
+        EXPECT_EQ(w->grid()->currentIndex(), w->model()->index(row, 1));
         EXPECT_EQ(count(*k), 3);
         EXPECT_TRUE(recorder.messages.isEmpty());
 
@@ -175,7 +175,7 @@ TEST_F(AccountsTest, ListRefusesRowsInItsCheckOrderAndAmountsThatAreNoNumbers)
     for (const AccountKind *k : {&Income, &Expense}) {
         std::unique_ptr<AccountListWindow> w(openList(*k));
         auto set = [&](const QString &f, const QVariant &v) { w->model()->setValue(0, f, v); };
-        w->DBAdvGrid1->commitEditor();
+        w->grid()->commitEditor();
         const std::vector<std::pair<std::function<void()>, QString>> steps = {
             {[] {}, QStringLiteral("没有录入金额！")},
             {[&] { set(k->amount, Money::fromUnits(0).toVariant()); }, QStringLiteral("没有录入金额！")},
@@ -185,9 +185,9 @@ TEST_F(AccountsTest, ListRefusesRowsInItsCheckOrderAndAmountsThatAreNoNumbers)
         for (const auto &[change, message] : steps) {
             change();
             recorder.clear();
-            w->rBtnSave->click();
+            w->saveButton()->click();
             EXPECT_EQ(recorder.texts(), QStringList{message});
-            EXPECT_TRUE(w->rBtnSave->isEnabled());
+            EXPECT_TRUE(w->saveButton()->isEnabled());
             EXPECT_EQ(count(*k), 0);
         }
 
@@ -195,31 +195,31 @@ TEST_F(AccountsTest, ListRefusesRowsInItsCheckOrderAndAmountsThatAreNoNumbers)
         // cell is left and again on 保存; the cursor stays in the cell.
         set(k->man, QStringLiteral("admin"));
         for (const char *bad : {"abc", "1e5", "--5", "1.2.3", "99999999999999", "12.345"}) {
-            w->DBAdvGrid1->goToCell(0, 1);
+            w->grid()->goToCell(0, 1);
             auto *edit = qobject_cast<QLineEdit *>(focus());
             ASSERT_NE(edit, nullptr) << bad;
             edit->setText(QString::fromLatin1(bad));
             recorder.clear();
-            w->rBtnSave->click();
+            w->saveButton()->click();
             ASSERT_EQ(recorder.messages.size(), 1) << bad;
             EXPECT_TRUE(recorder.last() == QStringLiteral("金额录入有误！") || recorder.last() == AmountLimitMessage())
                 << bad << recorder.last().toStdString();
-            EXPECT_EQ(w->DBAdvGrid1->currentIndex(), w->model()->index(0, 1)) << bad;
+            EXPECT_EQ(w->grid()->currentIndex(), w->model()->index(0, 1)) << bad;
             EXPECT_EQ(focus(), edit) << bad;
             EXPECT_EQ(count(*k), 0) << bad;
-            w->DBAdvGrid1->dropEditor();
+            w->grid()->dropEditor();
         }
         recorder.clear();
-        w->rBtnSave->click();
+        w->saveButton()->click();
         EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
         EXPECT_EQ(count(*k), 1);
 
         // 删除 asks, then deletes.
-        w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, 0));
+        w->grid()->setCurrentIndex(w->model()->index(0, 0));
         recorder.answers = {MsgResult::No};
-        w->rBtnDel->click();
+        w->deleteButton()->click();
         EXPECT_EQ(count(*k), 1);
-        w->rBtnDel->click();
+        w->deleteButton()->click();
         EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
         EXPECT_EQ(count(*k), 0);
     }
@@ -364,13 +364,13 @@ TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
     ExpenseSearchWindow w;
     EXPECT_EQ(w.objectName(), QStringLiteral("frmOutMoneyAccountSearch"));
     auto reset = [&] {
-        w.CBDate->setChecked(false);
+        w.dateCheck()->setChecked(false);
         Child<QComboBox>(&w, QStringLiteral("cmbOutType"))->setCurrentIndex(0);
         Child<QComboBox>(&w, QStringLiteral("ZCMan"))->setCurrentIndex(0);
         Child<QLineEdit>(&w, QStringLiteral("edNote"))->clear();
-        w.edMoney1->clear();
-        w.edMoney2->clear();
-        w.RBBlur->setChecked(true);
+        w.amountFrom()->clear();
+        w.amountTo()->clear();
+        w.fuzzyButton()->setChecked(true);
     };
     struct Case
     {
@@ -386,23 +386,23 @@ TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)
         {"person", [&] { Child<QComboBox>(&w, QStringLiteral("ZCMan"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("ZCMan"))->findText("妈妈")); }, 2, "17.00"},
         {"summary %", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("%"); }, 1, "10.00"},
         {"summary _", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("_"); }, 1, "20.50"},
-        {"summary quote, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'Neil"); w.RzRadioButton1->setChecked(true); }, 1, "5.00"},
-        {"summary part, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'"); w.RzRadioButton1->setChecked(true); }, 0, "0.00"},
-        {"amounts", [&] { w.edMoney1->setText("7"); w.edMoney2->setText("10"); }, 2, "17.00"},
+        {"summary quote, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'Neil"); w.exactButton()->setChecked(true); }, 1, "5.00"},
+        {"summary part, exact", [&] { Child<QLineEdit>(&w, QStringLiteral("edNote"))->setText("O'"); w.exactButton()->setChecked(true); }, 0, "0.00"},
+        {"amounts", [&] { w.amountFrom()->setText("7"); w.amountTo()->setText("10"); }, 2, "17.00"},
         {"dates", [&] {
-             w.CBDate->setChecked(true);
-             w.DateBegin->setDate(QDate(2026, 3, 2));
-             w.DateEnd->setDate(QDate(2026, 3, 3));
+             w.dateCheck()->setChecked(true);
+             w.dateFrom()->setDate(QDate(2026, 3, 2));
+             w.dateTo()->setDate(QDate(2026, 3, 3));
          }, 2, "25.50"},
     };
     for (const Case &c : cases) {
         reset();
         c.set();
-        w.rBtnSearch->click();
+        w.searchButton()->click();
         EXPECT_EQ(w.model()->rowCount(), c.rows) << c.what;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("支出查询 共有 %1 条数据").arg(c.rows)) << c.what;
         EXPECT_EQ(w.footer()->texts().value(1), QString::fromLatin1(c.total)) << c.what;
-        EXPECT_EQ(w.BtnPrint->isEnabled(), c.rows > 0) << c.what;
+        EXPECT_EQ(w.printButton()->isEnabled(), c.rows > 0) << c.what;
     }
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
 }
@@ -418,39 +418,39 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询"));
     EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbInType"))->itemText(0), QString());
     EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("SRMan"))->itemText(0), QString());
-    EXPECT_TRUE(w.RBBlur->isChecked());
-    ASSERT_TRUE(w.rBtnSearchClick());
+    EXPECT_TRUE(w.fuzzyButton()->isChecked());
+    ASSERT_TRUE(w.search());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询 共有 4 条数据"));
     EXPECT_EQ(w.footer()->texts().value(1), QStringLiteral("13.51"));
-    EXPECT_TRUE(w.BtnPrint->isEnabled());
+    EXPECT_TRUE(w.printButton()->isEnabled());
 
     Child<QComboBox>(&w, QStringLiteral("cmbInType"))->setCurrentIndex(Child<QComboBox>(&w, QStringLiteral("cmbInType"))->findText("工资"));
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收入查询 共有 3 条数据"));
     EXPECT_EQ(w.footer()->texts().value(1), QStringLiteral("3.01"));
 
     // The date range takes the whole of its last day and not the next.
     Child<QComboBox>(&w, QStringLiteral("cmbInType"))->setCurrentIndex(0);
-    w.CBDate->setChecked(true);
-    w.DateBegin->setDate(QDate(2026, 4, 2));
-    w.DateEnd->setDate(QDate(2026, 4, 3));
-    w.rBtnSearch->click();
+    w.dateCheck()->setChecked(true);
+    w.dateFrom()->setDate(QDate(2026, 4, 2));
+    w.dateTo()->setDate(QDate(2026, 4, 3));
+    w.searchButton()->click();
     EXPECT_EQ(w.model()->rowCount(), 2);
-    w.CBDate->setChecked(false);
+    w.dateCheck()->setChecked(false);
 
     // Amounts that are no numbers are refused when 查询 is pressed.
-    w.edMoney1->setText(QStringLiteral("1.2.3"));
+    w.amountFrom()->setText(QStringLiteral("1.2.3"));
     recorder.clear();
-    EXPECT_FALSE(w.rBtnSearchClick());
+    EXPECT_FALSE(w.search());
     EXPECT_EQ(recorder.texts(), QStringList{"金额录入有误！"});
     EXPECT_EQ(w.model()->rowCount(), 2);
-    w.edMoney1->setText(QStringLiteral("10"));
-    ASSERT_TRUE(w.rBtnSearchClick());
+    w.amountFrom()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(w.search());
     EXPECT_EQ(w.model()->rowCount(), 1);
-    w.edMoney1->clear();
+    w.amountFrom()->clear();
 
     // Header clicks sort through the database, descending first.
-    ASSERT_TRUE(w.rBtnSearchClick());
+    ASSERT_TRUE(w.search());
     w.sortByColumn(1);
     EXPECT_EQ(w.model()->rowFields(0).value("InNote").toString(), QStringLiteral("年终"));
     w.sortByColumn(1);
@@ -458,13 +458,13 @@ TEST_F(AccountsTest, SearchWindowTotalsExactlyAndActsOnItsRows)
 
     // The pop-up menu's items.
     QStringList items;
-    for (QAction *a : w.PopupMenu1->actions())
+    for (QAction *a : w.popupMenu()->actions())
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, (QStringList{"收入录入", "收入修改", "删除收入", "导出到Excel"}));
     ExpenseSearchWindow out;
     items.clear();
-    for (QAction *a : out.PopupMenu1->actions())
+    for (QAction *a : out.popupMenu()->actions())
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, (QStringList{"支出录入", "支出修改", "删除支出", "导出到Excel"}));
@@ -503,7 +503,7 @@ TEST_F(AccountsTest, DeletingAGeneratedIncomeClearsTheGiftsLink)
     EXPECT_EQ(db().scalar("SELECT SZInID FROM InMoney").toLongLong(), income);
 
     IncomeSearchWindow w;
-    ASSERT_TRUE(w.rBtnSearchClick());
+    ASSERT_TRUE(w.search());
     ASSERT_EQ(w.model()->rowCount(), 1);
     w.grid()->selectRow(0);
     recorder.answers = {MsgResult::No};

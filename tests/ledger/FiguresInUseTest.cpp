@@ -100,11 +100,11 @@ TEST_F(FiguresInUseTest, SearchTotalsAndAmountsShowTheirLeadingDigits)
     for (const Case &c : cases) {
         auto *w = open<GiftSearchWindow>(c.action);
         ASSERT_TRUE(w) << c.action;
-        ASSERT_TRUE(w->rBtnSearchClick());
+        ASSERT_TRUE(w->search());
         const int amount = 4;
         ASSERT_EQ(w->model()->headerData(amount, Qt::Horizontal).toString(), QStringLiteral("礼金"));
         expectFooterWhole(w->footer(), amount, QString::fromLatin1(c.total), c.action);
-        expectCellsWhole(w->DBAdvGrid1, amount, c.action);
+        expectCellsWhole(w->resultView(), amount, c.action);
         EXPECT_TRUE(w->model()->match(w->model()->index(0, amount), Qt::DisplayRole, QString::fromLatin1(c.largest))
                         .size() == 1)
             << c.action;
@@ -135,7 +135,7 @@ TEST_F(FiguresInUseTest, AHundredThousandGiftsTotalInFull)
                              "FROM n"));
     auto *w = open<ReceivedGiftSearchWindow>("N9");
     ASSERT_TRUE(w);
-    ASSERT_TRUE(w->rBtnSearchClick());
+    ASSERT_TRUE(w->search());
     EXPECT_EQ(w->model()->rowCount(), 100000);
     expectFooterWhole(w->footer(), 4, QStringLiteral("54500000.00"), "100000 rows");
 }

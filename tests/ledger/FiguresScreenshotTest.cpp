@@ -85,7 +85,7 @@ TEST_F(FiguresScreenshot, SearchesAndBalanceWithLargeFigures)
     for (const auto &[action, name] : {std::pair{"N9", "收礼查询"}, std::pair{"N10", "送礼查询"}}) {
         auto *w = qobject_cast<SearchWindow *>(openWindow(action));
         ASSERT_TRUE(w);
-        w->rBtnSearchClick();
+        w->search();
         shoot(QString::fromUtf8(name));
         closeAll();
     }
@@ -119,7 +119,7 @@ TEST_F(FiguresScreenshot, SearchesAndBalanceWithLargeFigures)
                              "FROM n"));
     auto *w = qobject_cast<SearchWindow *>(openWindow("N9"));
     ASSERT_TRUE(w);
-    w->rBtnSearchClick();
+    w->search();
     shoot(QStringLiteral("收礼查询-100000"));
     closeAll();
 }

@@ -110,7 +110,7 @@ protected:
     {
         ReceivedGiftSearchWindow w;
         w.show();
-        w.rBtnSearch->click();
+        w.searchButton()->click();
         return w.giftBookFields(templateName);
     }
 

@@ -48,7 +48,7 @@ TEST_F(DbTest, TheVerticalGiftBookIsChosenAtPrintTime)
     SetAppPrinter(&printer);
     ReceivedGiftSearchWindow w;
     w.show();
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     w.printGiftBook(ReportAction::Print, VerticalGiftBook);
     w.printGiftBook(ReportAction::Print);
     SetAppPrinter(nullptr);
@@ -77,7 +77,7 @@ TEST_F(DbTest, VerticalGiftBookScreenshot)
     SetReportTemplateFolder(QDir(ProgramFolder()).filePath("PReport"));
     ReceivedGiftSearchWindow w;
     w.show();
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     ReportTemplate t;
     ASSERT_TRUE(t.load(ReportTemplatePath(VerticalGiftBook)));
     auto doc = t.render(w.giftBookFields(VerticalGiftBook));

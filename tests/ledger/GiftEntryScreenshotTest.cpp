@@ -44,11 +44,11 @@ TEST_F(DbTest, GiftWindowsScreenshot)
         w->model()->setRowValues(row, {g.enterName, g.occasion, g.relation, g.date.date(), g.amount->toVariant(),
                                        g.present, g.presentValue->toVariant(), g.receiver, g.note});
         w->model()->setRowKey(row, g.inId);
-        w->rBtnCancelClick();
+        w->cancelRow();
         w->model()->appendRow({g.enterName, g.occasion, g.relation, g.date.date(), g.amount->toVariant(), g.present,
                                g.presentValue->toVariant(), g.receiver, g.note},
                               g.inId);
-        w->rBtnAddClick();
+        w->addRow();
     }
     QTest::qWait(50);
     w->grab().save(QDir(out).filePath(QStringLiteral("inmoney-list.png")));

@@ -47,8 +47,8 @@ protected:
             main->activateWindow();
             (void)QTest::qWaitForWindowActive(main);
             main->mdiArea()->setActiveSubWindow(subs().last());
-            w->DBAdvGrid1->setFocus();
-            w->DBAdvGrid1->goToCell(w->pendingRow(), 0);
+            w->grid()->setFocus();
+            w->grid()->goToCell(w->pendingRow(), 0);
         }
         return w;
     }
@@ -88,13 +88,13 @@ TEST_F(GiftListInUseTest, ZeroPresentValueIsNoPresentValueAndAPresentAloneMakesN
     EXPECT_EQ(recorder.texts(), QStringList{"您选择了自动生成收入，但没有输入礼金，无法生成收入！"});
     ASSERT_EQ(count("InMoney"), 2);
     EXPECT_EQ(count("InMoneyAccount"), 0);
-    w->rBtnCancel->click();
+    w->cancelButton()->click();
 
     // The first gift, opened on its card from the search and stored as it is.
     run("N9");
     auto *search = qobject_cast<ReceivedGiftSearchWindow *>(subs().last()->widget());
     ASSERT_TRUE(search);
-    ASSERT_TRUE(search->rBtnSearchClick());
+    ASSERT_TRUE(search->search());
     const qint64 zhang = db().scalar(QStringLiteral("SELECT InID FROM InMoney WHERE EnterName = '张三'")).toLongLong();
     search->grid()->selectRow(search->model()->rowOfKey(zhang));
     recorder.clear();
@@ -118,7 +118,7 @@ TEST_F(GiftListInUseTest, GridTakesOnlyListedOccasionsRelationsAndReceivers)
 {
     QPointer<GiftListWindow> w = openList();
     ASSERT_TRUE(w);
-    const auto cursorColumn = [&w] { return w->DBAdvGrid1->currentIndex().column(); };
+    const auto cursorColumn = [&w] { return w->grid()->currentIndex().column(); };
     const int occasion = w->model()->columnOf("InClientName");
     const int relation = w->model()->columnOf("InClientStye");
     const int receiver = w->model()->columnOf("SLMan");
@@ -189,10 +189,10 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
     const auto close = [this](Route route, GiftListWindow *w) {
         QMdiSubWindow *sub = subs().last();
         switch (route) {
-        case Exit: CloseBy(CloseRoute::ExitButton, sub, w->rBtnExit); break;
-        case Frame: CloseBy(CloseRoute::FrameCloseButton, sub, w->rBtnExit); break;
-        case CtrlF4: CloseBy(CloseRoute::CtrlF4, sub, w->rBtnExit); break;
-        case WindowMenu: CloseBy(CloseRoute::WindowMenu, sub, w->rBtnExit); break;
+        case Exit: CloseBy(CloseRoute::ExitButton, sub, w->exitButton()); break;
+        case Frame: CloseBy(CloseRoute::FrameCloseButton, sub, w->exitButton()); break;
+        case CtrlF4: CloseBy(CloseRoute::CtrlF4, sub, w->exitButton()); break;
+        case WindowMenu: CloseBy(CloseRoute::WindowMenu, sub, w->exitButton()); break;
         case EscTwice:
             QTest::keyClick(focus(), Qt::Key_Escape);
             QTest::keyClick(focus(), Qt::Key_Escape);
@@ -207,7 +207,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         ASSERT_TRUE(w && focus()) << name;
         // The whole row typed up to its note, which is being typed.
         w->model()->setData(w->model()->index(0, 0), QStringLiteral("钱七"));
-        w->DBAdvGrid1->goToCell(0, 1);
+        w->grid()->goToCell(0, 1);
         typeCells({"婚宴", "朋友", "2026-05-01", "300", {}, {}, "admin"});
         TypeText("贺礼");
         const QList<MsgResult> quit = route == ByMainWindow ? QList<MsgResult>{MsgResult::Yes} : QList<MsgResult>{};
@@ -224,7 +224,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         ASSERT_TRUE(main && main->isVisible()) << name;
 
         // Yes stores the row, then the window closes.
-        w->DBAdvGrid1->goToCell(0, "EnterName");
+        w->grid()->goToCell(0, "EnterName");
         recorder.clear();
         recorder.answers = quit + QList<MsgResult>{MsgResult::Yes};
         if (route == ByMainWindow) {
@@ -242,7 +242,7 @@ TEST_F(GiftListInUseTest, ClosingWithATypedRowAsksWhicheverWayItIsClosed)
         w = openList();
         ASSERT_TRUE(w && focus()) << name;
         w->model()->setData(w->model()->index(0, 0), QStringLiteral("孙八"));
-        w->DBAdvGrid1->goToCell(0, 1);
+        w->grid()->goToCell(0, 1);
         typeCells({"婚宴"});
         recorder.clear();
         recorder.answers = {MsgResult::No};

@@ -28,7 +28,7 @@ TEST_F(DbTest, GiftSearchScreenshot)
     auto shoot = [&out](GiftSearchWindow &w, const char *file) {
         w.resize(800, 560);
         w.show();
-        w.rBtnSearch->click();
+        w.searchButton()->click();
         QTest::qWait(50);
         w.grab().save(QDir(out).filePath(QString::fromLatin1(file)));
     };

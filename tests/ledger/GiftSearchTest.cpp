@@ -198,7 +198,7 @@ void expectEditReturnsToGift(GiftSearchWindow &w, const GiftKind &kind, qint64 k
         card.edMoney1->setText(amount);
         card.BtnSaveClose->click();
     });
-    emit w.DBAdvGrid1->doubleClicked(w.model()->index(row, 0));
+    emit w.resultView()->doubleClicked(w.model()->index(row, 0));
     ASSERT_TRUE(*edited);
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), name);
     EXPECT_EQ(w.grid()->currentRow(), 0);
@@ -207,7 +207,7 @@ void expectEditReturnsToGift(GiftSearchWindow &w, const GiftKind &kind, qint64 k
 QStringList menuTexts(const GiftSearchWindow &w)
 {
     QStringList items;
-    for (QAction *a : w.PopupMenu1->actions())
+    for (QAction *a : w.popupMenu()->actions())
         if (!a->isSeparator())
             items << a->text();
     return items;
@@ -352,11 +352,11 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
     const int friends = Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->findText(QStringLiteral("朋友"));
     ASSERT_GT(friends, 0);
     Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->setCurrentIndex(friends);
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.model()->rowCount(), 2);
     // Chosen once, the relation can be cleared again.
     Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->setCurrentIndex(0);
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.model()->rowCount(), 5);
 }
 
@@ -367,22 +367,22 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     ReceivedGiftSearchWindow w;
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     w.show();
-    EXPECT_FALSE(w.BtnPrint->isEnabled());
-    EXPECT_FALSE(w.DateBegin->isEnabled());
-    EXPECT_EQ(w.DateBegin->date(), QDate(2026, 3, 4));
+    EXPECT_FALSE(w.printButton()->isEnabled());
+    EXPECT_FALSE(w.dateFrom()->isEnabled());
+    EXPECT_EQ(w.dateFrom()->date(), QDate(2026, 3, 4));
     EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentIndex(), 0);
     EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("cmbClientStye"))->currentText(), QString());
     EXPECT_EQ(Child<QComboBox>(&w, QStringLiteral("SLMan"))->itemText(0), QString());
-    EXPECT_TRUE(w.RBBlur->isChecked());
+    EXPECT_TRUE(w.fuzzyButton()->isChecked());
 
     typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("张"));
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
     EXPECT_EQ(w.model()->rowCount(), 2);
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("700.00"));
-    EXPECT_TRUE(w.BtnPrint->isEnabled());
+    EXPECT_TRUE(w.printButton()->isEnabled());
     // The print carries the rows and the footer's total under them.
-    w.BtnPrint->click();
+    w.printButton()->click();
     ASSERT_EQ(printer.previewed.size(), 1);
     EXPECT_EQ(printer.previewed[0].title, QStringLiteral("收礼查询 共有 2 条数据"));
     EXPECT_TRUE(printer.previewed[0].text.contains(QStringLiteral("合计")));
@@ -391,34 +391,34 @@ TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
     EXPECT_EQ(w.model()->index(0, 3).data().toString(), QStringLiteral("2024-03-01"));
 
     // First click on 礼金 sorts descending, the second ascending.
-    const int moneyX = w.DBAdvGrid1->horizontalHeader()->sectionViewportPosition(4) + 5;
-    QTest::mouseClick(w.DBAdvGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
+    const int moneyX = w.resultView()->horizontalHeader()->sectionViewportPosition(4) + 5;
+    QTest::mouseClick(w.resultView()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三丰"));
-    QTest::mouseClick(w.DBAdvGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
+    QTest::mouseClick(w.resultView()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(moneyX, 5));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 2 条数据"));
 
     // Exact match, then the date range with the whole end day.
     typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("三"));
-    w.RzRadioButton1->setChecked(true);
-    w.rBtnSearch->click();
+    w.exactButton()->setChecked(true);
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1 条数据"));
     Child<QLineEdit>(&w, QStringLiteral("edEnterName"))->clear();
-    w.RBBlur->setChecked(true);
-    w.CBDate->setChecked(true);
-    EXPECT_TRUE(w.DateEnd->isEnabled());
-    w.DateBegin->setDate(QDate(2024, 3, 1));
-    w.DateEnd->setDate(QDate(2024, 3, 3));
-    w.rBtnSearch->click();
+    w.fuzzyButton()->setChecked(true);
+    w.dateCheck()->setChecked(true);
+    EXPECT_TRUE(w.dateTo()->isEnabled());
+    w.dateFrom()->setDate(QDate(2024, 3, 1));
+    w.dateTo()->setDate(QDate(2024, 3, 3));
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 3 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("700.00"));
-    w.CBDate->setChecked(false);
+    w.dateCheck()->setChecked(false);
 
     // Quotes and percent signs typed into the boxes are only searched for.
     QTest::keyClicks(Child<QLineEdit>(&w, QStringLiteral("edNote")), QStringLiteral("' or '1'='1 %"));
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
-    EXPECT_FALSE(w.BtnPrint->isEnabled());
+    EXPECT_FALSE(w.printButton()->isEnabled());
     EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
@@ -439,10 +439,10 @@ TEST_F(GiftSearchTest, AmountThatIsNotANumberRunsNothing)
 {
     addBook();
     ReceivedGiftSearchWindow w;
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     ASSERT_EQ(w.model()->rowCount(), 5);
-    w.edMoney2->setText(QStringLiteral("12-3"));
-    EXPECT_FALSE(w.rBtnSearchClick());
+    w.amountTo()->setText(QStringLiteral("12-3"));
+    EXPECT_FALSE(w.search());
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("金额录入有误！")});
     // The last result stays as it was.
     EXPECT_EQ(w.model()->rowCount(), 5);
@@ -456,7 +456,7 @@ TEST_F(GiftSearchTest, DeleteRemovesTheGiftWithItsIncomeOrNothingAtAll)
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 2);
 
     ReceivedGiftSearchWindow w;
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     w.grid()->selectRow(0);
     expectDeleteTakesItsRecordOrNothing(w, GiftKind::received());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT EnterName FROM InMoney")).toString(), QStringLiteral("乙"));
@@ -482,7 +482,7 @@ TEST_F(GiftSearchTest, GiftBookPrintsWholePagesAndStoresNothing)
         for (int i = 0; i < stored; ++i)
             add({"客", "2024-05-01 00:00:00", "10"});
         ReceivedGiftSearchWindow w;
-        w.rBtnSearch->click();
+        w.searchButton()->click();
         printer.printed.clear();
         w.printGiftBook(ReportAction::Print);
         ASSERT_EQ(printer.printed.size(), 1);
@@ -536,8 +536,8 @@ TEST_F(GiftSearchTest, ExportedWorkbookReadsBackWithTitleHeadersNumbersAndDates)
     SetExportFolder(docs);
 
     ReceivedGiftSearchWindow w;
-    w.rBtnSearch->click();
-    w.DBAdvGrid1->setColumnHidden(5, true); // 礼品
+    w.searchButton()->click();
+    w.resultView()->setColumnHidden(5, true); // 礼品
     const QString path = w.exportToExcel();
     EXPECT_EQ(path, QDir(docs).filePath(QStringLiteral("收礼查询 2026-03-04 09-30-15.xlsx")));
     ASSERT_EQ(shell.opened.size(), 1);
@@ -581,7 +581,7 @@ TEST_F(GiftSearchTest, ExportThatCannotBeWrittenSaysSoAndLeavesNothing)
     }
     t.commit();
     ReceivedGiftSearchWindow w;
-    w.rBtnSearch->click();
+    w.searchButton()->click();
 
     // A Documents folder that cannot be made.
     const QString blocker = dataPath(QStringLiteral("blocker"));
@@ -690,10 +690,10 @@ TEST_F(GiftSearchTest, GivenSearchFindsGiftsGivenAndOffersItsActions)
     add({"周到", "2024-06-01 00:00:00", "999"});
     GivenGiftSearchWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询"));
-    EXPECT_EQ(w.CBDate->text(), QStringLiteral("送礼日期"));
+    EXPECT_EQ(w.dateCheck()->text(), QStringLiteral("送礼日期"));
     EXPECT_EQ(w.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("送礼人"));
     typeChinese(Child<QLineEdit>(&w, QStringLiteral("edEnterName")), QStringLiteral("周"));
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("送礼查询 共有 1 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), QStringLiteral("300.00"));
     EXPECT_EQ(menuTexts(w), L({"送礼录入", "修改送礼", "删除送礼", "添加此人收礼信息", "导出到Excel"}));
@@ -704,7 +704,7 @@ TEST_F(GiftSearchTest, EditFromTheResultReturnsToTheSameGiftAndReceiptsPrintTheC
     addBook();
     ReceivedGiftSearchWindow w;
     w.show();
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     // The card raises 张三's gift (200) above every other; the result follows it there.
     expectEditReturnsToGift(w, GiftKind::received(), 1, QStringLiteral("5000"));
     EXPECT_EQ(w.model()->index(0, 0).data().toString(), QStringLiteral("张三"));
@@ -727,7 +727,7 @@ TEST_F(GiftSearchTest, GivenSearchEditsEntersAndDeletesWithTheExpense)
 
     GivenGiftSearchWindow w;
     w.show();
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     // The card raises 甲's gift (the smallest) above the others; the result follows
     // it there, in the same sort, and the expense follows the gift.
     expectEditReturnsToGift(w, GiftKind::given(), jia, QStringLiteral("900"));
@@ -764,7 +764,7 @@ std::pair<QString, QString> otherCardFor(const GiftKind &cardKind, const QString
     Search w;
     w.show();
     Child<QLineEdit>(&w, QStringLiteral("edEnterName"))->setText(name);
-    w.rBtnSearch->click();
+    w.searchButton()->click();
     if (w.model()->rowCount() != 1)
         return {};
     w.grid()->selectRow(0);

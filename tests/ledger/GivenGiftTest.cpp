@@ -256,33 +256,33 @@ TEST_F(GivenGiftListTest, EditAndDeleteKeepTheExpenseInStep)
     ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("寿宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
                QStringLiteral("600"), {}, {}, QStringLiteral("admin"), {}});
-    w->rBtnCancel->click();
+    w->cancelButton()->click();
     const qint64 gift = w->model()->rowKey(0);
     ASSERT_EQ(expenseOf(db(), gift).records, 1);
 
     // With the option off the gift cannot be changed, neither by 修改 nor by storing.
     ui().CDSCSR->setChecked(false);
-    w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("OutMoney")));
-    w->rBtnEdit->click();
+    w->grid()->setCurrentIndex(w->model()->index(0, col("OutMoney")));
+    w->editButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{LockedGiven});
-    EXPECT_TRUE(w->rBtnAdd->isEnabled());
+    EXPECT_TRUE(w->addButton()->isEnabled());
     ui().CDSCSR->setChecked(true);
-    w->rBtnEdit->click();
-    ASSERT_TRUE(w->rBtnSave->isEnabled());
-    w->DBAdvGrid1->goToCell(0, col("OutMoney"));
+    w->editButton()->click();
+    ASSERT_TRUE(w->saveButton()->isEnabled());
+    w->grid()->goToCell(0, col("OutMoney"));
     TypeText(QStringLiteral("888"));
-    w->DBAdvGrid1->goToCell(0, col("OutDate"));
+    w->grid()->goToCell(0, col("OutDate"));
     TypeText(QStringLiteral("2026-06-02"));
     ui().CDSCSR->setChecked(false);
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{LockedGiven});
     EXPECT_EQ(expenseOf(db(), gift).amount, yuan(600));
 
     // With it on the expense follows the gift and keeps its note.
     ui().CDSCSR->setChecked(true);
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
     Expense e = expenseOf(db(), gift);
     EXPECT_EQ(e.records, 1);
@@ -291,33 +291,33 @@ TEST_F(GivenGiftListTest, EditAndDeleteKeepTheExpenseInStep)
     EXPECT_EQ(e.note, QStringLiteral("送礼生成支出，送：孙七"));
 
     // A present instead of money: the expense goes, and so does the link.
-    w->rBtnEdit->click();
-    w->DBAdvGrid1->goToCell(0, col("OutMoney"));
+    w->editButton()->click();
+    w->grid()->goToCell(0, col("OutMoney"));
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    w->DBAdvGrid1->goToCell(0, col("SLP"));
+    w->grid()->goToCell(0, col("SLP"));
     TypeText(QStringLiteral("花瓶"));
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("您选择了自动生成支出，但没有输入礼金，无法生成支出！")});
     EXPECT_EQ(expenseOf(db(), gift).records, 0);
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SZOutID FROM OutMoney WHERE OutID = ?"), {gift}).isNull());
 
     // Money again, then a delete that fails keeps both; one that works removes both.
-    w->rBtnEdit->click();
-    w->DBAdvGrid1->goToCell(0, col("OutMoney"));
+    w->editButton()->click();
+    w->grid()->goToCell(0, col("OutMoney"));
     TypeText(QStringLiteral("300"));
-    w->rBtnSave->click();
+    w->saveButton()->click();
     ASSERT_EQ(expenseOf(db(), gift).records, 1);
     db().exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON OutMoney BEGIN SELECT RAISE(ABORT, 'no'); END"));
     recorder.clear();
-    w->rBtnDel->click();
+    w->deleteButton()->click();
     EXPECT_EQ(recorder.texts(), (QStringList{QStringLiteral("确定要删除吗？"), QStringLiteral("删除失败！")}));
     EXPECT_EQ(countOf(db(), "OutMoney"), 1);
     EXPECT_EQ(countOf(db(), "OutMoneyAccount"), 1);
     EXPECT_EQ(w->model()->rowCount(), 1);
     db().exec(QStringLiteral("DROP TRIGGER keep"));
-    w->rBtnDel->click();
+    w->deleteButton()->click();
     EXPECT_EQ(countOf(db(), "OutMoney"), 0);
     EXPECT_EQ(countOf(db(), "OutMoneyAccount"), 0);
     EXPECT_EQ(w->model()->rowCount(), 0);
@@ -325,7 +325,7 @@ TEST_F(GivenGiftListTest, EditAndDeleteKeepTheExpenseInStep)
 
 TEST_F(GivenGiftListTest, SaveShowsTheGivenChecks)
 {
-    w->DBAdvGrid1->commitEditor();
+    w->grid()->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
     set("EnterName", QStringLiteral("赵六"));
     set("OutMoney", yuan(50).toVariant());
@@ -337,7 +337,7 @@ TEST_F(GivenGiftListTest, SaveShowsTheGivenChecks)
     for (const auto &[change, message] : steps) {
         change();
         recorder.clear();
-        w->rBtnSave->click();
+        w->saveButton()->click();
         EXPECT_EQ(recorder.texts(), QStringList{message});
         EXPECT_EQ(countOf(db(), "OutMoney"), 0);
     }

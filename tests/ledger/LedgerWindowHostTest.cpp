@@ -42,11 +42,11 @@ TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeing
         ASSERT_EQ(subs().size(), 1) << RouteName(route);
         QPointer<QMdiSubWindow> sub = subs().first();
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼录入"));
-        w->DBAdvGrid1->setFocus();
+        w->grid()->setFocus();
         TypeText(QStringLiteral("张三"));
         recorder.clear();
         recorder.answers = {MsgResult::No};
-        CloseBy(route, sub, w->rBtnExit);
+        CloseBy(route, sub, w->exitButton());
 
         // Closing asks about the row being typed; told not to store it, drops it.
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
@@ -61,7 +61,7 @@ TEST_F(LedgerWindowHostTest, GiftListClosesWhollyByEveryRouteDroppingTheRowBeing
 TEST_F(LedgerWindowHostTest, RelationsExitClosesOnlyItsOwnWindow)
 {
     QPointer<GiftListWindow> gifts = ShowGiftList(GiftKind::received());
-    gifts->DBAdvGrid1->setFocus();
+    gifts->grid()->setFocus();
     TypeText(QStringLiteral("李四"));
     for (CloseRoute route : AllCloseRoutes) {
         ShowClientList(main, ShowAs::TaskWindow);
@@ -99,51 +99,51 @@ TEST_F(LedgerWindowHostTest, GiftListKeys)
 {
     QPointer<GiftListWindow> w = ShowGiftList(GiftKind::received());
     QPointer<QMdiSubWindow> sub = subs().first();
-    EXPECT_EQ(w->rBtnSave->text(), QStringLiteral("保存"));
-    EXPECT_TRUE(w->rBtnSave->toolTip().contains(QStringLiteral("Ctrl+S")));
-    EXPECT_TRUE(w->rBtnExit->toolTip().contains(QStringLiteral("Esc")));
+    EXPECT_EQ(w->saveButton()->text(), QStringLiteral("保存"));
+    EXPECT_TRUE(w->saveButton()->toolTip().contains(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(w->exitButton()->toolTip().contains(QStringLiteral("Esc")));
     EXPECT_EQ(GiftListWidgets(*w).CBJEJC->text(), QStringLiteral("礼金自动继承"));
     EXPECT_TRUE(GiftListWidgets(*w).CBJEJC->toolTip().contains(QStringLiteral("Alt+J")));
 
     // Tab stays in the grid; Ctrl+Tab leaves it, Ctrl+Shift+Tab comes back.
-    w->DBAdvGrid1->setFocus();
+    w->grid()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(w->DBAdvGrid1->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == w->DBAdvGrid1);
-    auto inGrid = [&w](QWidget *f) { return f == w->DBAdvGrid1 || w->DBAdvGrid1->isAncestorOf(f); };
+    EXPECT_TRUE(w->grid()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w->grid());
+    auto inGrid = [&w](QWidget *f) { return f == w->grid() || w->grid()->isAncestorOf(f); };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QWidget *next = QApplication::focusWidget();
-    EXPECT_EQ(next, w->rBtnSave); // 添加, 修改 and 删除 are off while a row is being typed
+    EXPECT_EQ(next, w->saveButton()); // 添加, 修改 and 删除 are off while a row is being typed
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(inGrid(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), GiftListWidgets(*w).cbSJ); // the option row above the grid
-    w->DBAdvGrid1->setFocus();
+    w->grid()->setFocus();
 
     // Alt+J turns the inheritance of the amount off.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
     EXPECT_FALSE(GiftListWidgets(*w).CBJEJC->isChecked());
 
     // Ctrl+S stores the row as 保存 does, with its checks.
-    w->DBAdvGrid1->goToCell(0, 0);
+    w->grid()->goToCell(0, 0);
     TypeText(QStringLiteral("王五"));
-    w->DBAdvGrid1->commitEditor();
+    w->grid()->commitEditor();
     w->model()->setData(w->model()->index(0, w->model()->columnOf(QStringLiteral("InMoney"))), QStringLiteral("50"));
     w->model()->setData(w->model()->index(0, w->model()->columnOf(QStringLiteral("SLMan"))), QStringLiteral("admin"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join(' ').toStdString();
     EXPECT_EQ(giftCount(db()), 1);
-    EXPECT_FALSE(w->rBtnSave->isEnabled());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
 
     // In a cell being typed Esc first leaves the cell; then it closes the window as 退出 does.
-    w->rBtnAdd->click();
+    w->addButton()->click();
     TypeText(QStringLiteral("赵"));
     QWidget *editor = QApplication::focusWidget();
-    ASSERT_TRUE(w->DBAdvGrid1->isAncestorOf(editor));
+    ASSERT_TRUE(w->grid()->isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(sub.isNull());
-    QTest::keyClick(w->DBAdvGrid1, Qt::Key_Escape);
+    QTest::keyClick(w->grid(), Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(w.isNull());
@@ -170,12 +170,12 @@ TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
         ASSERT_TRUE(w) << RouteName(route);
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询"));
         Child<QLineEdit>(w, QStringLiteral("edEnterName"))->setFocus();
-        w->rBtnSearch->click();
+        w->searchButton()->click();
         QApplication::processEvents();
         EXPECT_EQ(sub->windowTitle(), QStringLiteral("收礼查询 共有 0 条数据"));
         // The wait window came and went without taking the keyboard away.
         EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(w, QStringLiteral("edEnterName"))) << RouteName(route);
-        CloseBy(route, sub, w->rBtnExit);
+        CloseBy(route, sub, w->exitButton());
         EXPECT_TRUE(sub.isNull()) << RouteName(route);
         EXPECT_TRUE(subs().isEmpty()) << RouteName(route);
         EXPECT_TRUE(main && main->isVisible()) << RouteName(route);

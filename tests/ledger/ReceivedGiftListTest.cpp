@@ -71,7 +71,7 @@ protected:
             enter();
         }
     }
-    QModelIndex cursor() { return w->DBAdvGrid1->currentIndex(); }
+    QModelIndex cursor() { return w->grid()->currentIndex(); }
     int col(const char *field) { return w->model()->columnOf(QString::fromLatin1(field)); }
     GiftListWidgets ui() const { return GiftListWidgets(*w); }
     qint64 count(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); }
@@ -86,8 +86,8 @@ protected:
 
 TEST_F(ReceivedGiftListTest, TypingABanquetStoresRowsAndCarriesValuesOver)
 {
-    EXPECT_FALSE(w->rBtnAdd->isEnabled());
-    EXPECT_TRUE(w->rBtnSave->isEnabled());
+    EXPECT_FALSE(w->addButton()->isEnabled());
+    EXPECT_TRUE(w->saveButton()->isEnabled());
     ASSERT_EQ(w->model()->rowCount(), 1);
     EXPECT_EQ(cursor(), w->model()->index(0, 0));
 
@@ -173,7 +173,7 @@ TEST_F(ReceivedGiftListTest, EnterAtTheRowEndGoesBackForMissingMoneyOrName)
 
 TEST_F(ReceivedGiftListTest, SaveShowsEachCheckInItsOrder)
 {
-    w->DBAdvGrid1->commitEditor();
+    w->grid()->commitEditor();
     auto set = [&](const char *f, const QVariant &v) { w->model()->setValue(0, QString::fromLatin1(f), v); };
     w->model()->setValue(0, QStringLiteral("LPJZ"), Money::fromUnits(10000).toVariant());
     const std::vector<std::pair<std::function<void()>, QString>> steps = {
@@ -187,17 +187,17 @@ TEST_F(ReceivedGiftListTest, SaveShowsEachCheckInItsOrder)
     for (const auto &[change, message] : steps) {
         change();
         recorder.clear();
-        w->rBtnSave->click();
+        w->saveButton()->click();
         EXPECT_EQ(recorder.texts(), QStringList{message});
-        EXPECT_TRUE(w->rBtnSave->isEnabled());
+        EXPECT_TRUE(w->saveButton()->isEnabled());
         EXPECT_EQ(count(QStringLiteral("InMoney")), 0);
     }
     ui().cmbInType->setCurrentIndex(0);
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
-    EXPECT_FALSE(w->rBtnSave->isEnabled());
-    EXPECT_TRUE(w->rBtnAdd->isEnabled());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
+    EXPECT_TRUE(w->addButton()->isEnabled());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT EnterName FROM InMoney")).toString(), QStringLiteral("赵六"));
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
 }
@@ -213,11 +213,11 @@ TEST_F(ReceivedGiftListTest, GeneratedIncomeOnCreateEditAndDelete)
                QStringLiteral("600"), {}, {}, QStringLiteral("admin"), {}});
     // A present without money generates nothing and says why.
     w->model()->setValue(1, QStringLiteral("InMoney"), QVariant());
-    w->DBAdvGrid1->goToCell(1, 0);
+    w->grid()->goToCell(1, 0);
     typeCells({QStringLiteral("周八")});
-    w->DBAdvGrid1->goToCell(1, col("SLP"));
+    w->grid()->goToCell(1, col("SLP"));
     type(QStringLiteral("花瓶"));
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("您选择了自动生成收入，但没有输入礼金，无法生成收入！")});
     ASSERT_EQ(count(QStringLiteral("InMoney")), 2);
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
@@ -227,36 +227,36 @@ TEST_F(ReceivedGiftListTest, GeneratedIncomeOnCreateEditAndDelete)
 
     // With the option off the gift cannot be changed.
     ui().CDSCSR->setChecked(false);
-    w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("InMoney")));
+    w->grid()->setCurrentIndex(w->model()->index(0, col("InMoney")));
     recorder.clear();
-    w->rBtnEdit->click();
+    w->editButton()->click();
     EXPECT_EQ(recorder.last(), GiftRules::lockedEditMessage());
-    EXPECT_TRUE(w->rBtnAdd->isEnabled());
+    EXPECT_TRUE(w->addButton()->isEnabled());
 
     // With it on, an edit updates the income and keeps its note.
     ui().CDSCSR->setChecked(true);
-    w->rBtnEdit->click();
-    ASSERT_TRUE(w->rBtnSave->isEnabled());
-    w->DBAdvGrid1->goToCell(0, col("InMoney"));
+    w->editButton()->click();
+    ASSERT_TRUE(w->saveButton()->isEnabled());
+    w->grid()->goToCell(0, col("InMoney"));
     type(QStringLiteral("888"));
     enter();
     // Switching the option off before storing refuses the store.
     ui().CDSCSR->setChecked(false);
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{GiftRules::lockedEditMessage()});
     ui().CDSCSR->setChecked(true);
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
     RecordSet income = db().query(QStringLiteral("SELECT * FROM InMoneyAccount WHERE LSInID = ?"), {gift});
     EXPECT_EQ(income.money(QStringLiteral("InMoney")), Money::fromUnits(8880000));
     EXPECT_EQ(income.text(QStringLiteral("InNote")), QStringLiteral("收礼生成收入，收：孙七"));
 
     recorder.answers = {MsgResult::No};
-    w->rBtnDel->click();
+    w->deleteButton()->click();
     EXPECT_EQ(count(QStringLiteral("InMoney")), 2);
-    w->rBtnDel->click();
+    w->deleteButton()->click();
     EXPECT_EQ(recorder.last(), QStringLiteral("确定要删除吗？"));
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
@@ -268,21 +268,21 @@ TEST_F(ReceivedGiftListTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
     ui().CDSCSR->setChecked(true);
     typeCells({QStringLiteral("孙七"), QStringLiteral("婚宴"), QStringLiteral("亲戚"), QStringLiteral("2026-05-01"),
                QStringLiteral("200"), {}, {}, QStringLiteral("admin"), {}});
-    w->rBtnCancel->click();
+    w->cancelButton()->click();
     const qint64 gift = w->model()->rowKey(0);
     ASSERT_EQ(count(QStringLiteral("InMoneyAccount")), 1);
 
-    w->DBAdvGrid1->setCurrentIndex(w->model()->index(0, col("InMoney")));
-    w->rBtnEdit->click();
-    ASSERT_TRUE(w->rBtnSave->isEnabled());
-    w->DBAdvGrid1->goToCell(0, col("InMoney"));
+    w->grid()->setCurrentIndex(w->model()->index(0, col("InMoney")));
+    w->editButton()->click();
+    ASSERT_TRUE(w->saveButton()->isEnabled());
+    w->grid()->goToCell(0, col("InMoney"));
     QTest::keyClick(focus(), Qt::Key_Backspace);
-    w->DBAdvGrid1->goToCell(0, col("SLP"));
+    w->grid()->goToCell(0, col("SLP"));
     type(QStringLiteral("花瓶"));
     recorder.clear();
-    w->rBtnSave->click();
+    w->saveButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("您选择了自动生成收入，但没有输入礼金，无法生成收入！")});
-    EXPECT_FALSE(w->rBtnSave->isEnabled());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
 
     RecordSet stored = db().query(QStringLiteral("SELECT * FROM InMoney WHERE InID = ?"), {gift});
     EXPECT_TRUE(stored.isNull(QStringLiteral("InMoney")));
@@ -292,9 +292,9 @@ TEST_F(ReceivedGiftListTest, EditingToAPresentOnlyRemovesTheGeneratedIncome)
     // With no income left, the gift may be changed with the option off.
     ui().CDSCSR->setChecked(false);
     recorder.clear();
-    w->rBtnEdit->click();
+    w->editButton()->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
-    EXPECT_TRUE(w->rBtnSave->isEnabled());
+    EXPECT_TRUE(w->saveButton()->isEnabled());
 }
 
 TEST_F(ReceivedGiftListTest, CancelAndClosingDropOnlyTheRowBeingTyped)
@@ -302,12 +302,12 @@ TEST_F(ReceivedGiftListTest, CancelAndClosingDropOnlyTheRowBeingTyped)
     typeCells({QStringLiteral("甲"), QStringLiteral("婚宴"), {}, {}, QStringLiteral("100"), {}, {}, QStringLiteral("admin"), {}});
     type(QStringLiteral("乙"));
     enter();
-    w->rBtnCancel->click();
+    w->cancelButton()->click();
     EXPECT_EQ(w->model()->rowCount(), 1);
-    EXPECT_TRUE(w->rBtnAdd->isEnabled());
+    EXPECT_TRUE(w->addButton()->isEnabled());
     EXPECT_EQ(w->pendingRow(), -1);
 
-    w->rBtnAdd->click();
+    w->addButton()->click();
     EXPECT_EQ(w->model()->rowCount(), 2);
     EXPECT_EQ(w->model()->value(1, QStringLiteral("InClientName")).toString(), QString()); // nothing carried
     type(QStringLiteral("丙"));
@@ -325,14 +325,14 @@ TEST_F(ReceivedGiftListTest, InputMethodFollowsTheColumn)
     // Entering 姓名 switched it on; 礼金 switches it off, 礼品 on again.
     EXPECT_EQ(im.activated.value(0), QStringLiteral("pinyin"));
     im.activated.clear();
-    w->DBAdvGrid1->goToCell(0, col("InMoney"));
+    w->grid()->goToCell(0, col("InMoney"));
     EXPECT_FALSE(im.on);
-    w->DBAdvGrid1->goToCell(0, col("SLP"));
+    w->grid()->goToCell(0, col("SLP"));
     EXPECT_EQ(im.activated, QStringList{QStringLiteral("pinyin")});
     // The date column leaves it as it is.
     im.activated.clear();
     const int offs = im.switchOffCalls;
-    w->DBAdvGrid1->goToCell(0, col("InDate"));
+    w->grid()->goToCell(0, col("InDate"));
     type(QStringLiteral("2"));
     EXPECT_TRUE(im.activated.isEmpty());
     EXPECT_EQ(im.switchOffCalls, offs);
@@ -356,10 +356,10 @@ TEST_F(ReceivedGiftListTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
     };
     enter();
     expectRefused("Enter");
-    QTest::mouseClick(w->rBtnSave, Qt::LeftButton);
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
     expectRefused("保存");
-    const QRect name = w->DBAdvGrid1->visualRect(w->model()->index(0, col("EnterName")));
-    QTest::mouseClick(w->DBAdvGrid1->viewport(), Qt::LeftButton, {}, name.center());
+    const QRect name = w->grid()->visualRect(w->model()->index(0, col("EnterName")));
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, name.center());
     expectRefused("a click on another cell");
 
     type(QStringLiteral("24-10-03"));
@@ -375,7 +375,7 @@ TEST_F(ReceivedGiftListTest, ADateThatDoesNotReadIsRefusedAndNothingIsStored)
     enter();
     enter();
     type(QStringLiteral("2024-02-30"));
-    QTest::mouseClick(w->rBtnCancel, Qt::LeftButton);
+    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(recorder.texts().isEmpty());
     EXPECT_EQ(w->model()->rowCount(), 1);
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
@@ -394,9 +394,9 @@ TEST_F(ReceivedGiftListTest, AmountsTakeTwoDecimalsAndFitTheirColumn)
     EXPECT_EQ(gifts().money(QStringLiteral("InMoney")), Money::fromUnits(999999999999900));
     const QModelIndex amount = w->model()->index(0, col("InMoney"));
     EXPECT_EQ(amount.data().toString(), QStringLiteral("99999999999.99"));
-    const int needed = w->DBAdvGrid1->fontMetrics().horizontalAdvance(LargestAmountText());
+    const int needed = w->grid()->fontMetrics().horizontalAdvance(LargestAmountText());
     for (const char *field : {"InMoney", "LPJZ"})
-        EXPECT_GT(w->DBAdvGrid1->columnWidth(col(field)), needed) << field;
+        EXPECT_GT(w->grid()->columnWidth(col(field)), needed) << field;
 }
 
 TEST_F(ReceivedGiftListTest, ANameWithAGiftAtTheSameBanquetGetsAQuietNote)
