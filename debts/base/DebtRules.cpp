@@ -1,6 +1,7 @@
 #include "debts/base/DebtRules.h"
 
 #include "core/db/AmountText.h"
+#include "debts/base/LoanSchedule.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,7 +89,8 @@ const QStringList &RepaymentCycleNames()
 const QStringList &InterestMethodNames()
 {
     static const QStringList names{QStringLiteral("平均分摊利息"), QStringLiteral("第一期偿还利息"),
-                                   QStringLiteral("最后一期偿还利息"), QStringLiteral("到期本息一次还清")};
+                                   QStringLiteral("最后一期偿还利息"), QStringLiteral("到期本息一次还清"),
+                                   QStringLiteral("等额本息"), QStringLiteral("等额本金")};
     return names;
 }
 
@@ -120,6 +122,16 @@ QString PlanInputProblem(const PlanInput &in, const DebtMode &mode)
     }
     if (in.years < 0 || in.years > PlanMaxYears || in.months < 0 || in.months > 11)
         return mode.verb + QStringLiteral("款期限录入有误！");
+    if (IsLoanMethod(in.method)) {
+        // The bank methods need a cycle and a term.
+        LoanTerms t;
+        t.principal = Money::fromUnits(Money::Scale);
+        t.method = in.method;
+        t.cycle = in.cycle;
+        t.instalments = LoanInstalmentCount(in.years * 12 + in.months, in.cycle);
+        t.begin = QDate(2000, 1, 1);
+        return BuildLoanSchedule(t, mode).problem;
+    }
     return {};
 }
 
@@ -147,6 +159,16 @@ PlanFigures CalcRepaymentPlan(const PlanInput &in)
     else
         out.next = in.begin.addMonths(termMonths);
 
+    if (IsLoanMethod(in.method)) {
+        // The first instalment's principal and interest.
+        LoanTerms t = LoanTermsOf(PlanTerms{in.begin, in.years, in.months, in.cycle, in.method}, in.rateText, principal);
+        const LoanSchedule s = BuildLoanSchedule(t);
+        if (const LoanInstalment *first = s.firstInstalment()) {
+            out.principal = first->principal.toString(2);
+            out.interest = first->interest.toString(2);
+        }
+        return out;
+    }
     if (termMonths == 0) {
         out.principal = principal.toString(2);
         out.interest = QStringLiteral("0");
@@ -187,6 +209,23 @@ QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int meth
     if (begin.isValid() && begin.day() > current.day() && current.day() == current.daysInMonth())
         next = QDate(next.year(), next.month(), std::min(begin.day(), next.daysInMonth()));
     return next;
+}
+
+QDate PlanStepDate(const QDate &begin, int cycle, int steps)
+{
+    const Step step = stepOf(cycle);
+    if (!begin.isValid())
+        return {};
+    if (step.days)
+        return begin.addDays(qint64(step.days) * steps);
+    if (step.months)
+        return begin.addMonths(step.months * steps);
+    return {};
+}
+
+int PlanPaymentsPerYear(int cycle)
+{
+    return paymentsPerYear(cycle);
 }
 
 int PlanStepsUpTo(const QDate &begin, const QDate &day, int cycle)

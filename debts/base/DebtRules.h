@@ -44,7 +44,10 @@ inline const QString WriteOffType = QStringLiteral("坏账");
 const QStringList &RepaymentCycleNames();
 const QStringList &InterestMethodNames();
 enum RepaymentCycle { CycleOnce = 0, CycleWeekly, CycleFortnightly, CycleMonthly, CycleTwoMonthly, CycleQuarterly, CycleYearly };
-enum InterestMethod { InterestSpread = 0, InterestFirst, InterestLast, InterestAtEnd };
+// Methods 0 to 3 charge simple interest on the whole principal; 4 and 5 are
+// the bank methods of LoanSchedule.h (stored after them so that older plans
+// read as before).
+enum InterestMethod { InterestSpread = 0, InterestFirst, InterestLast, InterestAtEnd, InterestAnnuity, InterestEqualPrincipal };
 
 // What the plan panel computes from its fields.
 struct PlanInput
@@ -87,6 +90,14 @@ PlanFigures CalcRepaymentPlan(const PlanInput &in);
 // comes back to the 31st afterwards. A single payment, or one at the end of the
 // term, moves one month.
 QDate NextPlanDate(const QDate &begin, const QDate &current, int cycle, int method);
+
+// The day `steps` steps of the cycle after the start, counted from the start,
+// so that a start on the 31st keeps the month's last day in short months and
+// comes back to the 31st (invalid for a single payment).
+QDate PlanStepDate(const QDate &begin, int cycle, int steps);
+
+// Payments a year of a cycle; 0 for a single payment.
+int PlanPaymentsPerYear(int cycle);
 
 // How many whole steps of the cycle lie between the start and `day` (0 before
 // the first step; 0 for a single payment).

@@ -2,6 +2,7 @@
 
 #include "core/db/Money.h"
 #include "debts/base/DebtRules.h"
+#include "debts/base/LoanSchedule.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -93,7 +94,13 @@ struct DebtPlan
     int months = 0;
 
     // The interest of the instalment due on the next date.
-    Money dueInterest() const { return InstalmentInterest(PlanTerms{begin, years, months, cycle, method}, next, interest); }
+    Money dueInterest() const { return InstalmentInterest(terms(), next, interest); }
+    PlanTerms terms() const { return PlanTerms{begin, years, months, cycle, method}; }
+    // With 等额本息 or 等额本金: the schedule of a loan of `loan`, and the
+    // number of the instalment due on the next date.
+    bool isLoan() const { return IsLoanMethod(method); }
+    LoanSchedule schedule(Money loan) const { return BuildLoanSchedule(LoanTermsOf(terms(), rate, loan)); }
+    int dueInstalment() const { return PlanStepsUpTo(begin, next, cycle); }
 };
 
 // What the new-debt wizard stores.
