@@ -19,6 +19,7 @@
 #include "contacts/PhoneBookWindow.h"
 #include "core/platform/base/Clock.h"
 #include "debts/DebtRegister.h"
+#include "debts/LoanCalculator.h"
 #include "ledger/ChartsWindow.h"
 #include "ledger/ChoiceListsDialog.h"
 #include "ledger/ClientListWindow.h"
@@ -74,6 +75,8 @@ QVector<MainCommand> makeTable()
         {"actCharts", "actChartsClick", AccMenu, "统计图表", AccPage, "统计图表", "btnCharts", [](W &) { ShowCharts(); }},
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", [](W &) { ShowDebtRegister(DebtSide::Claims); }},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", [](W &) { ShowDebtRegister(DebtSide::Debts); }},
+        {"actLoanCalculator", "actLoanCalculatorClick", DebtMenu, "贷款计算器", DebtPage, "贷款计算器", "btnLoanCalculator",
+         [](W &) { ShowLoanCalculator(); }},
         {"N93", "N93Click", ToolMenu, "网址收藏夹", "", "", "", [](W &w) { BuildFavoritesMenu(w.favoritesMenu()); }},
         {"N96", "N96Click", ToolMenu, "添加收藏夹...", "", "", "", [](W &) { ShowFavorites(); }},
         {"N95", "N95Click", ToolMenu, "电话簿", "", "", "", [](W &) { ShowPhoneBook(); }},
@@ -129,7 +132,7 @@ const QVector<MainMenu> &MainMenuBar()
         {SysMenu, "mnuSystem", {"N21", "-", "N13", "N14", "-", "Q1"}},
         {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10", "-", "actGiftBalance"}},
         {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41", "-", "actCharts"}},
-        {DebtMenu, "mnuDebts", {"N84", "N85"}},
+        {DebtMenu, "mnuDebts", {"N84", "N85", "-", "actLoanCalculator"}},
         {ToolMenu, "mnuTools", {"N93", "N95", "-", "N19", "N20", "N35"}},
         {BaseMenu, "mnuBase", {"N6", "N74", "N90", "N49", "N89", "N16", "-", "N12", "N46"}},
         {WinMenu, "mnuWindow", {"N23", "N24", "N25", "N26", "-", "N28"}},

@@ -107,6 +107,13 @@ void DebtEntryDialog::load()
                     m_dateEdit->setDateTime(QDateTime(p->next, AppClock().now().time()));
                 m_amountEdit->setText(p->principal.toString(2));
                 m_interestEdit->setText(p->dueInterest().toString(2));
+                // A bank loan's instalment has its own principal and interest.
+                const auto loan = p->isLoan() ? store.firstBorrowing(m_drId) : std::nullopt;
+                const LoanSchedule schedule = loan ? p->schedule(loan->first) : LoanSchedule();
+                if (const LoanInstalment *due = schedule.instalment(p->dueInstalment())) {
+                    m_amountEdit->setText(due->principal.toString(2));
+                    m_interestEdit->setText(due->interest.toString(2));
+                }
             }
         }
     } catch (const DbError &) {

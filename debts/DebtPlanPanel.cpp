@@ -2,6 +2,7 @@
 
 #include "core/platform/InputMethodPolicy.h"
 #include "core/widgets/AmountEdit.h"
+#include "debts/base/LoanSchedule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -171,7 +172,8 @@ void DebtPlanPanel::applyMethod()
 {
     const int method = m_methodBox->currentIndex();
     m_interestLabel->setText(method == InterestSpread ? QStringLiteral("每次") + m_mode.verb + QStringLiteral("款利息")
-                                                    : QStringLiteral("合计利息"));
+                             : IsLoanMethod(method)    ? QStringLiteral("首期") + m_mode.verb + QStringLiteral("款利息")
+                                                       : QStringLiteral("合计利息"));
     m_cycleBox->setEnabled(method != InterestAtEnd);
 }
 
@@ -209,6 +211,8 @@ QString DebtPlanPanel::problem(QWidget **field) const
     in.rateText = rate;
     in.years = m_years->value();
     in.months = m_months->value();
+    in.cycle = m_cycleBox->currentIndex();
+    in.method = m_methodBox->currentIndex();
     const QString range = PlanInputProblem(in, m_mode);
     if (!range.isEmpty())
         return fail(m_rateEdit, range);

@@ -14,6 +14,9 @@
 #include "debts/DebtPlanDialog.h"
 #include "debts/DebtEditor.h"
 #include "debts/DebtInputDialog.h"
+#include "core/search/ExportGrid.h"
+#include "core/search/SearchGrid.h"
+#include "ledger/Report.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +27,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -255,6 +261,34 @@ DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     m_planGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_planGrid->verticalHeader()->setDefaultSectionSize(m_planGrid->fontMetrics().height() + 14);
     m_tabs->addTab(m_planGrid, QStringLiteral("计划(0个到期)"));
+    // schedule of a bank loan
+    auto *scheduleTab = new QWidget(m_tabs);
+    scheduleTab->setObjectName(QStringLiteral("tabSchedule"));
+    m_schedule = new QStandardItemModel(0, 7, this);
+    m_schedule->setHorizontalHeaderLabels({QStringLiteral("期数"), verb + QStringLiteral("款日期"),
+                                           verb + QStringLiteral("款额"), QStringLiteral("本金"), QStringLiteral("利息"),
+                                           QStringLiteral("剩余本金"), QStringLiteral("状态")});
+    const ColumnKind kinds[] = {ColumnKind::Text, ColumnKind::Date, ColumnKind::Money, ColumnKind::Money,
+                                ColumnKind::Money, ColumnKind::Money, ColumnKind::Text};
+    for (int c = 0; c < 7; ++c)
+        m_schedule->setHeaderData(c, Qt::Horizontal, int(kinds[c]), SearchResultModel::ColumnKindRole);
+    m_scheduleGrid = newGrid(scheduleTab, QStringLiteral("gridSchedule"), m_schedule);
+    m_scheduleGrid->horizontalHeader()->setStretchLastSection(false);
+    m_scheduleGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_scheduleTotals = new QLabel(scheduleTab);
+    m_scheduleTotals->setObjectName(QStringLiteral("lblScheduleTotals"));
+    m_scheduleTotals->setWordWrap(true);
+    m_exportScheduleButton = NewButton(scheduleTab, QStringLiteral("导出"), QStringLiteral("btnScheduleExport"));
+    m_printScheduleButton = NewButton(scheduleTab, QStringLiteral("打印"), QStringLiteral("btnSchedulePrint"));
+    auto *scheduleBar = new QHBoxLayout;
+    scheduleBar->addWidget(m_scheduleTotals, 1);
+    scheduleBar->addWidget(m_exportScheduleButton);
+    scheduleBar->addWidget(m_printScheduleButton);
+    auto *scheduleLayout = new QVBoxLayout(scheduleTab);
+    scheduleLayout->setContentsMargins(0, 0, 0, 0);
+    scheduleLayout->addWidget(m_scheduleGrid, 1);
+    scheduleLayout->addLayout(scheduleBar);
+    m_tabs->addTab(scheduleTab, verb + QStringLiteral("款明细"));
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(listPanel);
@@ -280,6 +314,8 @@ DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     connect(m_editEntryButton, &QToolButton::clicked, this, &DebtRegister::editEntry);
     connect(m_deleteEntryButton, &QToolButton::clicked, this, &DebtRegister::deleteEntry);
     connect(m_deleteInfoButton, &QPushButton::clicked, this, &DebtRegister::deleteEntry);
+    connect(m_exportScheduleButton, &QPushButton::clicked, this, &DebtRegister::exportSchedule);
+    connect(m_printScheduleButton, &QPushButton::clicked, this, &DebtRegister::printSchedule);
     connect(m_debtGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { m_listMenu->popup(m_debtGrid->viewport()->mapToGlobal(p)); });
     connect(m_ledgerGrid, &QWidget::customContextMenuRequested, this,
@@ -419,6 +455,7 @@ void DebtRegister::loadTabs()
         loadLedger(debt, 0);
         loadOverview(debt);
         loadPlan(debt);
+        loadSchedule(debt);
     } catch (const DbError &e) {
         ShowNotice(this, QStringLiteral("读取数据出错！错误提示：") + e.text());
     }
@@ -512,6 +549,89 @@ void DebtRegister::loadPlan(qint64 debt)
     m_planGrid->setCellWidget(0, 5, buttons);
     m_planGrid->resizeColumnToContents(5);
     m_tabs->setTabText(2, QStringLiteral("计划(1个到期)"));
+}
+
+void DebtRegister::loadSchedule(qint64 debt)
+{
+    m_schedule->removeRows(0, m_schedule->rowCount());
+    m_scheduleTotals->clear();
+    const auto plan = debt ? m_store.plan(debt) : std::nullopt;
+    if (!plan || !plan->isLoan()) {
+        m_scheduleTotals->setText(QStringLiteral("只有按等额本息或等额本金") + m_mode.verb
+                                  + QStringLiteral("款的计划才有明细。"));
+        return;
+    }
+    const auto loan = m_store.firstBorrowing(debt);
+    const LoanSchedule schedule = plan->schedule(loan ? loan->first : Money());
+    if (!schedule.problem.isEmpty()) {
+        m_scheduleTotals->setText(schedule.problem);
+        return;
+    }
+    QList<Money> repayments;
+    for (const DebtLedgerRow &e : m_entries)
+        if (e.type == m_mode.repayType())
+            repayments << e.interest;
+    const LoanProgress progress = MatchRepayments(schedule, repayments);
+    const QColor paidColour = m_scheduleGrid->palette().color(QPalette::Disabled, QPalette::Text);
+    auto money = [this](Money m) {
+        QStandardItem *item = moneyItem(m_scheduleGrid, m, false);
+        item->setData(QVariant::fromValue(m), SearchResultModel::FieldValueRole);
+        return item;
+    };
+    for (const LoanInstalment &i : schedule.rows) {
+        const bool paid = progress.isPaid(i);
+        QList<QStandardItem *> items{
+            textItem(i.isPrepayment() ? QStringLiteral("提前") + m_mode.verb + QStringLiteral("款") : QString::number(i.number)),
+            textItem(i.due.toString(Day)), money(i.payment), money(i.principal), money(i.interest), money(i.balance),
+            textItem(i.isPrepayment() ? QString() : paid ? QStringLiteral("已") + m_mode.verb : QStringLiteral("未") + m_mode.verb)};
+        items[1]->setData(i.due, SearchResultModel::FieldValueRole);
+        if (paid)
+            for (QStandardItem *item : items)
+                item->setForeground(paidColour);
+        m_schedule->appendRow(items);
+    }
+    const QString verb = m_mode.verb;
+    m_scheduleTotals->setText(QStringLiteral("共%1期，已%2%3期    已%2利息：%4    待%2利息：%5    利息合计：%6")
+                                  .arg(QString::number(schedule.instalmentCount()), verb, QString::number(progress.paid),
+                                       progress.interestPaid.toString(2), progress.interestToCome.toString(2),
+                                       (progress.interestPaid + progress.interestToCome).toString(2)));
+}
+
+void DebtRegister::exportSchedule()
+{
+    const DebtListRow *row = currentRow();
+    if (!row || m_schedule->rowCount() == 0)
+        return;
+    ExportGridToExcel(row->name + m_mode.verb + QStringLiteral("款明细"), m_scheduleGrid, m_mode.verb + QStringLiteral("款明细"));
+}
+
+void DebtRegister::printSchedule()
+{
+    const DebtListRow *row = currentRow();
+    if (!row || m_schedule->rowCount() == 0)
+        return;
+    const QString title = row->name + m_mode.verb + QStringLiteral("款明细");
+    QString html = QStringLiteral("<h3 align=\"center\">%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                  "width=\"100%\"><tr>")
+                       .arg(title.toHtmlEscaped());
+    for (int c = 0; c < m_schedule->columnCount(); ++c)
+        html += QStringLiteral("<th>%1</th>").arg(m_schedule->headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_schedule->rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < m_schedule->columnCount(); ++c) {
+            const bool number = c >= 2 && c <= 5;
+            html += QStringLiteral("<td%1>%2</td>")
+                        .arg(number ? QStringLiteral(" align=\"right\"") : QString(),
+                             m_schedule->item(r, c)->text().toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table><p>%1</p>").arg(m_scheduleTotals->text().toHtmlEscaped());
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15));
+    PrintReportDocument(this, doc, layout, title, m_mode.verb + QStringLiteral("款明细"), ReportAction::Preview);
 }
 
 void DebtRegister::newDebt()

@@ -47,6 +47,9 @@ public:
     void openAttachments();
     void executePlan();
     void skipPlan();
+    // The schedule tab's export to a workbook and its print preview.
+    void exportSchedule();
+    void printSchedule();
 
 private:
     void openList(bool filtered, qint64 selectId = 0);
@@ -55,6 +58,7 @@ private:
     void loadLedger(qint64 debt, qint64 selectEntryId);
     void loadOverview(qint64 debt);
     void loadPlan(qint64 debt);
+    void loadSchedule(qint64 debt);
     const DebtListRow *currentRow() const;
 
     const DebtMode &m_mode;
@@ -93,6 +97,11 @@ private:
     QTableWidget *m_propertiesGrid = nullptr;
     QTableWidget *m_stateGrid = nullptr;
     QTableWidget *m_planGrid = nullptr;
+    QStandardItemModel *m_schedule = nullptr;
+    QTableView *m_scheduleGrid = nullptr;
+    QLabel *m_scheduleTotals = nullptr;
+    QPushButton *m_exportScheduleButton = nullptr;
+    QPushButton *m_printScheduleButton = nullptr;
 };
 
 // Opens a new register of debts or claims.

@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, MenuBarInOrderAndEveryCommandBound)
         {"系统(&S)", {"密码修改", "-", "备份数据库", "恢复数据库", "-", "退出(&Q)"}},
         {"Hearthbook(&C)", {"收礼录入(列表)", "收礼录入(卡片)", "收礼查询", "-", "送礼录入(卡片)", "送礼录入(列表)", "送礼查询", "-", "礼尚往来对账"}},
         {"家庭收支(&A)", {"收入录入(列表)", "收入录入(卡片)", "收入查询", "-", "支出录入(列表)", "支出录入(卡片)", "支出查询", "-", "统计图表"}},
-        {"资产与债务(&Z)", {"债权管理", "债务管理"}},
+        {"资产与债务(&Z)", {"债权管理", "债务管理", "-", "贷款计算器"}},
         {"其他工具(&T)", {"网址收藏夹", "电话簿", "-", "计算器", "记事本", "修改系统路径"}},
         {"基础数据(&B)", {"设置基础数据", "设置系统参数", "收支类别设置", "家庭人员设置", "往来人员设置", "设置默认输入法", "-", "初始化系统", "升级数据库"}},
         {"窗口(&W)", {"垂直分布", "水平排列", "平铺", "层叠", "-", "按图标排列"}},
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, PagesAndTheirButtons)
     };
     EXPECT_EQ(buttonsOf("pageGifts"), (QStringList{"收礼录入", "收礼查询", "送礼录入", "送礼查询", "礼尚往来对账"}));
     EXPECT_EQ(buttonsOf("pageAccounts"), (QStringList{"收入录入", "收入查询", "支出录入", "支出查询", "统计图表"}));
-    EXPECT_EQ(buttonsOf("pageDebts"), (QStringList{"债权管理", "债务管理"}));
+    EXPECT_EQ(buttonsOf("pageDebts"), (QStringList{"债权管理", "债务管理", "贷款计算器"}));
     EXPECT_EQ(buttonsOf("pageOther"),
               (QStringList{"密码修改", "备份数据库", "恢复数据库", "设置基础数据", "升级数据库", "退出系统"}));
     EXPECT_EQ(buttonsOf("pageDesktop"), QStringList{"语音报时"});
