@@ -20,9 +20,15 @@
 # Needs xvfb, openbox, imagemagick (import), xdotool and x11-utils (xprop), and
 # for --help-pages the sqlcipher shell that fills the sample book:
 #   apt-get install xvfb openbox imagemagick xdotool x11-utils sqlcipher
+#
+#   tools/window-screenshots.sh --loans [build folder] [output folder]
+#
+# --loans: the debt register's 还款明细 tab and the 贷款计算器, maximized, shot
+# by the debts tests' LoanScreenshot under the same window manager.
 set -euo pipefail
 figures=0
 if [ "${1:-}" = "--figures" ]; then figures=1; shift; fi
+if [ "${1:-}" = "--loans" ]; then figures=2; shift; fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 help_pages=0
 if [ "${1:-}" = "--help-pages" ]; then
@@ -37,8 +43,11 @@ for tool in Xvfb openbox import xdotool xprop; do
 done
 mkdir -p "$out"
 
-if [ "$figures" = 1 ]; then
-  [ -x "$bin/ledger_tests" ] || { echo "build ledger_tests first" >&2; exit 1; }
+if [ "$figures" != 0 ]; then
+  tests=ledger_tests; filter='FiguresScreenshot.*'; platform=()
+  # The test programs pick the offscreen platform themselves; -platform wins.
+  if [ "$figures" = 2 ]; then tests=debts_tests; filter='LoanScreenshot.*'; platform=(-platform xcb); fi
+  [ -x "$bin/$tests" ] || { echo "build $tests first" >&2; exit 1; }
   for size in 1280x800 800x600; do
     display=":$((100 + $$ % 400))" # apart from other runs
     Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp &
@@ -48,7 +57,7 @@ if [ "$figures" = 1 ]; then
     wm=$!
     sleep 1
     DISPLAY=$display HB_SCREENSHOT_DIR=$out HB_PROGRAM_DIR=$bin QT_QPA_PLATFORM=xcb \
-      "$bin/ledger_tests" --gtest_filter='FiguresScreenshot.*' || true
+      "$bin/$tests" "${platform[@]}" --gtest_filter="$filter" || true
     kill "$wm" "$xvfb" 2>/dev/null || true
     wait "$wm" "$xvfb" 2>/dev/null || true
   done
