@@ -59,6 +59,14 @@ LoanCalculator::LoanCalculator(QWidget *parent)
     for (int m : Methods)
         m_method->addItem(InterestMethodNames()[m], m);
     m_begin = NewLongDateEdit(this, QStringLiteral("dtLoanBegin"));
+    m_prepayDate = NewLongDateEdit(this, QStringLiteral("dtPrepayDate"));
+    m_prepayAmount = NewDebtAmountEdit(this, QStringLiteral("edPrepayAmount"), QStringLiteral("提前还款金额"));
+    m_prepayKeep = new QComboBox(this);
+    m_prepayKeep->setObjectName(QStringLiteral("cmbPrepayKeep"));
+    m_prepayKeep->addItem(QStringLiteral("期限不变，减少每期还款"), true);
+    m_prepayKeep->addItem(QStringLiteral("每期还款不变，缩短期限"), false);
+    m_rateDate = NewLongDateEdit(this, QStringLiteral("dtRateDate"));
+    m_newRate = NewDebtAmountEdit(this, QStringLiteral("edNewRate"), QStringLiteral("新年利率"));
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("lblLoanProblem"));
     m_problem->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -82,6 +90,16 @@ LoanCalculator::LoanCalculator(QWidget *parent)
     grid->addWidget(m_method, 2, 1);
     grid->addWidget(label(QStringLiteral("放款日期")), 2, 2);
     grid->addWidget(m_begin, 2, 3);
+    grid->addWidget(label(QStringLiteral("提前还款日期")), 3, 0);
+    grid->addWidget(m_prepayDate, 3, 1);
+    grid->addWidget(label(QStringLiteral("提前还款金额")), 3, 2);
+    grid->addWidget(m_prepayAmount, 3, 3);
+    grid->addWidget(label(QStringLiteral("提前还款后")), 4, 0);
+    grid->addWidget(m_prepayKeep, 4, 1);
+    grid->addWidget(label(QStringLiteral("利率调整日期")), 5, 0);
+    grid->addWidget(m_rateDate, 5, 1);
+    grid->addWidget(label(QStringLiteral("新年利率(%)")), 5, 2);
+    grid->addWidget(m_newRate, 5, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -127,6 +145,8 @@ LoanCalculator::LoanCalculator(QWidget *parent)
     m_rate->setText(QStringLiteral("4.9"));
     m_years->setValue(3);
     m_begin->setDate(AppClock().today());
+    m_prepayDate->setDate(AppClock().today().addYears(1));
+    m_rateDate->setDate(AppClock().today().addYears(1));
     recalculate();
     connect(m_amount, &QLineEdit::textChanged, this, &LoanCalculator::recalculate);
     connect(m_rate, &QLineEdit::textChanged, this, &LoanCalculator::recalculate);
@@ -135,6 +155,11 @@ LoanCalculator::LoanCalculator(QWidget *parent)
     connect(m_cycle, &QComboBox::currentIndexChanged, this, &LoanCalculator::recalculate);
     connect(m_method, &QComboBox::currentIndexChanged, this, &LoanCalculator::recalculate);
     connect(m_begin, &QDateEdit::dateChanged, this, &LoanCalculator::recalculate);
+    connect(m_prepayDate, &QDateEdit::dateChanged, this, &LoanCalculator::recalculate);
+    connect(m_prepayAmount, &QLineEdit::textChanged, this, &LoanCalculator::recalculate);
+    connect(m_prepayKeep, &QComboBox::currentIndexChanged, this, &LoanCalculator::recalculate);
+    connect(m_rateDate, &QDateEdit::dateChanged, this, &LoanCalculator::recalculate);
+    connect(m_newRate, &QLineEdit::textChanged, this, &LoanCalculator::recalculate);
 }
 
 LoanTerms LoanCalculator::termsFor(int method) const
@@ -151,6 +176,17 @@ LoanTerms LoanCalculator::termsFor(int method) const
     t.instalments = LoanInstalmentCount(m_years->value() * 12 + m_months->value(), t.cycle);
     t.method = method;
     t.begin = m_begin->date();
+    // A blank amount or rate means none; a text that is no amount is refused.
+    const QString prepay = m_prepayAmount->text().trimmed();
+    if (!prepay.isEmpty())
+        t.prepayments << LoanPrepayment{m_prepayDate->date(),
+                                        CheckAmountText(prepay) == AmountText::Ok ? *Money::parse(prepay) : Money(),
+                                        m_prepayKeep->currentData().toBool()};
+    const QString newRate = m_newRate->text().trimmed();
+    if (!newRate.isEmpty())
+        t.rateChanges << LoanRateChange{m_rateDate->date(), CheckAmountText(newRate) == AmountText::Ok
+                                                                ? *Money::parse(newRate)
+                                                                : Money::fromUnits(-1)};
     return t;
 }
 

@@ -16,7 +16,9 @@ class QTableWidget;
 // "贷款计算器": what a bank loan costs, stored nowhere. The amount, the yearly
 // rate, the term and the method give the schedule of that method and its
 // totals; beside it 等额本息 and 等额本金 are compared (first and last payment,
-// total interest, total repaid). Every change recomputes.
+// total interest, total repaid). A prepayment (keeping the term or the
+// payment) and a new rate from a day, when given, apply to both. Every change
+// recomputes.
 class LoanCalculator : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,11 @@ private:
     QComboBox *m_cycle = nullptr;
     QComboBox *m_method = nullptr;
     QDateEdit *m_begin = nullptr;
+    QDateEdit *m_prepayDate = nullptr;
+    AmountEdit *m_prepayAmount = nullptr;
+    QComboBox *m_prepayKeep = nullptr;
+    QDateEdit *m_rateDate = nullptr;
+    AmountEdit *m_newRate = nullptr;
     QLabel *m_problem = nullptr;
     QTableWidget *m_compare = nullptr;
     QStandardItemModel *m_rows = nullptr;

@@ -12,6 +12,7 @@
 #include "debts/LoanCalculator.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -196,6 +197,20 @@ TEST_F(LoanWindows, CalculatorComparesBothMethodsWithoutStoring)
     Named<QComboBox>(w, "cmbLoanMethod")->setCurrentIndex(1);
     EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("6069.45"));
     EXPECT_TRUE(Named<QLabel>(w, "lblLoanTotals")->text().contains(QStringLiteral("利息合计：594145.35")));
+    // A prepayment of 200,000 after the twelfth instalment, keeping the
+    // payment, shortens both loans; a blank amount means none again.
+    Named<QComboBox>(w, "cmbLoanMethod")->setCurrentIndex(0);
+    Named<QDateEdit>(w, "dtPrepayDate")->setDate(QDate(2025, 4, 20));
+    Named<QComboBox>(w, "cmbPrepayKeep")->setCurrentIndex(1);
+    Named<AmountEdit>(w, "edPrepayAmount")->setText(QStringLiteral("200000"));
+    EXPECT_EQ(w.schedule().rows[12].payment, money("200000"));
+    EXPECT_EQ(w.schedule().principalSum, money("1000000"));
+    EXPECT_LT(w.schedule().instalmentCount(), 360);
+    EXPECT_EQ(compare->item(0, 0)->text(), QStringLiteral("4745.37"));
+    EXPECT_LT(compare->item(2, 0)->text().toDouble(), 708334.90);
+    EXPECT_LT(compare->item(2, 1)->text().toDouble(), 594145.35);
+    Named<AmountEdit>(w, "edPrepayAmount")->setText(QString());
+    EXPECT_EQ(w.schedule().instalmentCount(), 360);
     // Bad input shows the message and no rows.
     Named<AmountEdit>(w, "edLoanRate")->setText(QStringLiteral("120"));
     EXPECT_EQ(grid->model()->rowCount(), 0);
