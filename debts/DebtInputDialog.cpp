@@ -326,10 +326,16 @@ void DebtInputDialog::buildSummary()
         lines << QString()
               << verb + QStringLiteral("款期限：") + TermText(p.years, p.months)
               << verb + QStringLiteral("款周期：") + m_plan->cycleText()
-              << QStringLiteral("每次") + verb + QStringLiteral("款本金：") + figureText(m_plan->principalPerPaymentText())
+              << (p.isLoan() ? QStringLiteral("首期") : QStringLiteral("每次")) + verb + QStringLiteral("款本金：")
+                     + figureText(m_plan->principalPerPaymentText())
               << QStringLiteral("年利率：") + figureText(m_plan->rateText())
-              << QStringLiteral("利息计息方式：") + m_plan->methodText()
-              << QStringLiteral("合计利息：") + figureText(m_plan->interestText())
+              << QStringLiteral("利息计息方式：") + m_plan->methodText();
+        // A bank loan's interest in all is that of its whole schedule.
+        const LoanSchedule loan = p.isLoan() ? p.schedule(Money::parse(m_amountEdit->text().trimmed()).value_or(Money()))
+                                             : LoanSchedule();
+        lines << QStringLiteral("合计利息：")
+                     + (p.isLoan() ? (loan.problem.isEmpty() ? loan.interestSum.toString(2) : QString())
+                                   : figureText(m_plan->interestText()))
               << QStringLiteral("下次") + verb + QStringLiteral("款日期：") + p.next.toString(QStringLiteral("yyyy-MM-dd"))
               << verb + QStringLiteral("款提醒：提前") + QString::number(p.reminderDays) + QStringLiteral("天");
     }

@@ -525,8 +525,16 @@ void DebtRegister::loadPlan(qint64 debt)
         return;
     const DebtListRow *row = currentRow();
     m_planGrid->setRowCount(1);
+    Money amount = plan->principal + plan->dueInterest();
+    // A bank loan's plan is due its scheduled instalment.
+    if (plan->isLoan()) {
+        const auto loan = m_store.firstBorrowing(debt);
+        const LoanSchedule schedule = plan->schedule(loan ? loan->first : Money());
+        if (const LoanInstalment *due = schedule.instalment(plan->dueInstalment()))
+            amount = due->payment;
+    }
     const QStringList cells{PlanStateName(state), plan->next.toString(Day), row ? row->note : QString(),
-                            (plan->principal + plan->dueInterest()).toString(2)};
+                            amount.toString(2)};
     for (int c = 0; c < cells.size(); ++c)
         m_planGrid->setItem(0, c, new QTableWidgetItem(cells[c]));
     m_planGrid->item(0, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

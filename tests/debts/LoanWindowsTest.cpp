@@ -46,6 +46,7 @@ protected:
         DebtPlan p;
         p.begin = QDate(2024, 1, 31);
         p.next = next;
+        p.reminderDays = 30;
         p.rate = QStringLiteral("4.9");
         p.method = method;
         p.years = 3;
@@ -142,6 +143,18 @@ TEST_F(LoanWindows, ScheduleTabShowsPaidRowsAndTotals)
     // A debt without a bank-loan plan has no rows.
     ASSERT_TRUE(w.selectDebt(other));
     EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+// The plan tab asks for the instalment due (the third, 2,777.78 + 385.65), not
+// the first one the panel showed when the plan was made.
+TEST_F(LoanWindows, PlanTabShowsTheInstalmentDue)
+{
+    const qint64 debt = addLoan(QStringLiteral("等额本金"), InterestEqualPrincipal, QDate(2024, 4, 30));
+    DebtRegister w(DebtSide::Debts);
+    ASSERT_TRUE(w.selectDebt(debt));
+    auto *plan = Named<QTableWidget>(w, "AdvStringGrid3");
+    ASSERT_EQ(plan->rowCount(), 1);
+    EXPECT_EQ(plan->item(0, 3)->text(), QStringLiteral("3163.43"));
 }
 
 // The plan panel offers the two bank methods after the four others; a stored
