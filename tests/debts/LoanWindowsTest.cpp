@@ -6,6 +6,7 @@
 #include "core/search/ExportGrid.h"
 #include "core/widgets/AmountEdit.h"
 #include "debts/DebtEditor.h"
+#include "debts/DebtInputDialog.h"
 #include "debts/DebtPlanDialog.h"
 #include "debts/DebtPlanPanel.h"
 #include "debts/DebtRegister.h"
@@ -15,7 +16,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -143,6 +146,37 @@ TEST_F(LoanWindows, ScheduleTabShowsPaidRowsAndTotals)
     // A debt without a bank-loan plan has no rows.
     ASSERT_TRUE(w.selectDebt(other));
     EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+// The wizard stores a bank-loan plan; its summary names the first
+// instalment's principal and the whole schedule's interest.
+TEST_F(LoanWindows, WizardStoresALoanPlan)
+{
+    db().exec(QStringLiteral("INSERT INTO Operator (UserName) VALUES ('张三')"));
+    DebtInputDialog w(DebtSide::Debts, nullptr);
+    w.goNext();
+    Named<QComboBox>(w, "cmbDebtMan")->setCurrentIndex(Named<QComboBox>(w, "cmbDebtMan")->findText(QStringLiteral("张三")));
+    w.goNext();
+    Named<QDateEdit>(w, "DDate")->setDate(QDate(2024, 1, 31));
+    Named<AmountEdit>(w, "DMoneys")->setText(QStringLiteral("100000"));
+    w.goNext();
+    w.goNext();
+    Named<QRadioButton>(w, "rbYes")->setChecked(true);
+    w.goNext();
+    ASSERT_EQ(w.page(), 6);
+    Named<AmountEdit>(w.plan(), "APR")->setText(QStringLiteral("4.9"));
+    Named<QSpinBox>(w.plan(), "qx")->setValue(3);
+    Named<QComboBox>(w.plan(), "InterestSettlement")->setCurrentIndex(InterestAnnuity);
+    w.goNext();
+    ASSERT_EQ(w.page(), 7);
+    const QString summary = Named<QPlainTextEdit>(w, "RzMemo1")->toPlainText();
+    EXPECT_TRUE(summary.contains(QStringLiteral("首期还款本金：2584.27\n年利率：4.90\n利息计息方式：等额本息\n合计利息：7733.69")))
+        << summary.toStdString();
+    w.save();
+    ASSERT_TRUE(w.saved());
+    const QList<DebtListRow> rows = DebtStore(db(), DebtModeOf(0)).debts();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(DebtStore(db(), DebtModeOf(0)).plan(rows[0].id)->method, InterestAnnuity);
 }
 
 // The plan tab asks for the instalment due (the third, 2,777.78 + 385.65), not
