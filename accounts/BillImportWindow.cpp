@@ -119,10 +119,13 @@ BillImportWindow::BillImportWindow(QWidget *parent) : QWidget(parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed);
-    const int widths[ColumnCount] = {40, 130, 120, 140, 50, 80, 90, 50, 90};
+    m_grid->setWordWrap(false);
+    // The item takes what is left, so the category stays in sight on a small screen.
+    const int widths[ColumnCount] = {36, 140, 110, 110, 44, 74, 84, 44, 96};
     for (int c = 0; c < ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setSectionResizeMode(CItem, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setMinimumSectionSize(36);
     m_grid->setItemDelegateForColumn(CCategory, new PickDelegate(
                                                     [this](const QModelIndex &index) {
                                                         if (!m_file || index.row() >= m_file->rows.size())

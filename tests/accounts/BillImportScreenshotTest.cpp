@@ -23,7 +23,8 @@ TEST_F(BillImportScreenshot, SaveWindow)
     ASSERT_TRUE(window->openFile(QStringLiteral(HB_TEST_AREA_DIR "/data/bills/wechat.csv")));
     QTest::qWait(500);
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    // The caller names the screen size (HB_SCREENSHOT_TAG, e.g. 800x600).
+    const QString size = qEnvironmentVariable("HB_SCREENSHOT_TAG", QStringLiteral("screen"));
     EXPECT_TRUE(screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("bill-import-%1.png").arg(size))));
     window->close();
 }
