@@ -271,7 +271,7 @@ std::optional<File> readLines(const QList<SourceLine> &lines, const QString &nam
                         .arg(name)
                         .arg(file.statedRows)
                         .arg(file.rows.size()));
-    return file;
+    return std::optional<File>(std::move(file));
 }
 
 // Splits comma-separated text into lines of cells; a quoted cell may hold
@@ -559,10 +559,18 @@ void decide(Database &db, File &file)
     }
 
     // Refunds take the category of their purchase.
-    QHash<QString, int> purchaseByOrder;
+    // Wall-clock seconds of each row: comparing local date-times themselves
+    // converts them through the time zone every time.
+    QList<qint64> when(file.rows.size());
     for (int i = 0; i < file.rows.size(); ++i)
-        if (file.rows[i].decision == Decision::Expense || file.rows[i].decision == Decision::Duplicate)
+        when[i] = file.rows[i].time.date().toJulianDay() * 86400 + file.rows[i].time.time().msecsSinceStartOfDay() / 1000;
+    QHash<QString, int> purchaseByOrder;
+    QHash<QString, QList<int>> purchasesByCounterparty;
+    for (int i = 0; i < file.rows.size(); ++i)
+        if (file.rows[i].decision == Decision::Expense || file.rows[i].decision == Decision::Duplicate) {
             purchaseByOrder.insert(file.rows[i].orderNo, i);
+            purchasesByCounterparty[file.rows[i].counterparty] << i;
+        }
     for (int i = 0; i < file.rows.size(); ++i) {
         Row &r = file.rows[i];
         if (r.decision != Decision::Refund)
@@ -575,13 +583,11 @@ void decide(Database &db, File &file)
         } else {
             // The latest purchase from the same counterparty, not later than
             // the refund, that covers its amount.
-            for (int j = 0; j < file.rows.size(); ++j) {
+            for (int j : purchasesByCounterparty.value(r.counterparty)) {
                 const Row &p = file.rows[j];
-                if (p.decision != Decision::Expense && p.decision != Decision::Duplicate)
+                if (when[j] > when[i] || p.amount < r.amount)
                     continue;
-                if (p.counterparty != r.counterparty || p.time > r.time || p.amount < r.amount)
-                    continue;
-                if (purchase < 0 || p.time > file.rows[purchase].time)
+                if (purchase < 0 || when[j] > when[purchase])
                     purchase = j;
             }
         }
@@ -703,7 +709,8 @@ Result store(Database &db, const File &file, const QString &member, const std::f
             summary += (summary.isEmpty() ? QString() : QStringLiteral(" ")) + r.item;
         if (r.decision == Decision::Refund && !summary.startsWith(QStringLiteral("退款")))
             summary = QStringLiteral("退款 ") + summary;
-        record.note = LeftBytes(summary, 255);
+        // Up to 63 characters fit whatever their width in the code page.
+        record.note = summary.size() > 63 ? LeftBytes(summary, 255) : summary;
         (r.decision == Decision::Income ? incomes : expenses).store(record);
         pending << bookedKey(r) << int(file.kind) << bookOf(r).table << record.id << result.batchId;
         if (pending.size() >= Chunk * 5)
