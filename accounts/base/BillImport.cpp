@@ -236,6 +236,10 @@ std::optional<File> readLines(const QList<SourceLine> &lines, const QString &nam
         if (noSeconds)
             return fail(QStringLiteral("%1：%2的交易时间“%3”没有秒：文件像是用电子表格另存过，请导入应用导出的原文件")
                             .arg(name, lineText(src.line), timeText));
+        static const QRegularExpression dayAlone(QStringLiteral("^\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}$"));
+        if (!time && dayAlone.match(timeText).hasMatch())
+            return fail(QStringLiteral("%1：%2的交易时间“%3”只有日期没有时刻：请导入应用导出的原文件")
+                            .arg(name, lineText(src.line), timeText));
         if (!time)
             return fail(QStringLiteral("%1：%2的交易时间“%3”读不出").arg(name, lineText(src.line), timeText));
         row.time = *time;

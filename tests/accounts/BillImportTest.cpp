@@ -193,6 +193,14 @@ TEST_F(BillImportTest, BadFilesAreRefusedNamingTheLine)
         for (const QString &fragment : c.expected)
             EXPECT_TRUE(error.contains(fragment)) << error.toStdString();
     }
+    // A workbook whose times came out as days alone.
+    const QStringList sheet[] = {
+        {"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号", "商户单号", "备注"},
+        {"2024-05-20", "商户消费", "美团", "外卖", "支出", "28.16", "零钱", "支付成功", "42000001", "", "/"},
+    };
+    QString error;
+    EXPECT_FALSE(readCells([&](int r, int c) { return sheet[r - 1].value(c - 1); }, 2, 11, QStringLiteral("bill.xlsx"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("第2行")) && error.contains(QStringLiteral("只有日期"))) << error.toStdString();
     // A quoted amount with a thousands separator is no fault.
     EXPECT_TRUE(text.contains(QStringLiteral("\"¥1,200.00\"")));
 }
