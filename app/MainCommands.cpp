@@ -12,6 +12,7 @@
 #include "app/DatabaseUpgradeDialog.h"
 #include "accounts/AccountCard.h"
 #include "accounts/AccountList.h"
+#include "accounts/BillImportWindow.h"
 #include "accounts/CategoryWindow.h"
 #include "accounts/ExpenseSearchWindow.h"
 #include "accounts/IncomeSearchWindow.h"
@@ -73,6 +74,7 @@ QVector<MainCommand> makeTable()
         {"N40", "N40Click", AccMenu, "支出录入(卡片)", AccPage, "支出录入", "btnN40", [](W &w) { ShowAccountCard(&w, AccountKind::expense(), 0); }},
         {"N41", "N41Click", AccMenu, "支出查询", AccPage, "支出查询", "btnN41", [](W &) { ShowExpenseSearch(); }},
         {"actCharts", "actChartsClick", AccMenu, "统计图表", AccPage, "统计图表", "btnCharts", [](W &) { ShowCharts(); }},
+        {"actImportBill", "actImportBillClick", AccMenu, "导入账单", "", "", "", [](W &) { ShowBillImport(); }},
         {"N84", "N84Click", DebtMenu, "债权管理", DebtPage, "债权管理", "btnN84", [](W &) { ShowDebtRegister(DebtSide::Claims); }},
         {"N85", "N85Click", DebtMenu, "债务管理", DebtPage, "债务管理", "btnN85", [](W &) { ShowDebtRegister(DebtSide::Debts); }},
         {"actLoanCalculator", "actLoanCalculatorClick", DebtMenu, "贷款计算器", DebtPage, "贷款计算器", "btnLoanCalculator",
@@ -131,7 +133,7 @@ const QVector<MainMenu> &MainMenuBar()
     static const QVector<MainMenu> menus = {
         {SysMenu, "mnuSystem", {"N21", "-", "N13", "N14", "-", "Q1"}},
         {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10", "-", "actGiftBalance"}},
-        {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41", "-", "actCharts"}},
+        {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41", "-", "actCharts", "actImportBill"}},
         {DebtMenu, "mnuDebts", {"N84", "N85", "-", "actLoanCalculator"}},
         {ToolMenu, "mnuTools", {"N93", "N95", "-", "N19", "N20", "N35"}},
         {BaseMenu, "mnuBase", {"N6", "N74", "N90", "N49", "N89", "N16", "-", "N12", "N46"}},

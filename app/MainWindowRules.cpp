@@ -101,7 +101,7 @@ QString HelpPageForClasses(const QStringList &classNames)
         {"accounts.html",
          {QStringLiteral("AccountCardWindow"), QStringLiteral("AccountListWindow"),
           QStringLiteral("AccountSearchWindow"), QStringLiteral("CategoryWindow"),
-          QStringLiteral("CategoryValueDialog")}},
+          QStringLiteral("CategoryValueDialog"), QStringLiteral("BillImportWindow")}},
         {"debts.html",
          {QStringLiteral("DebtRegister"), QStringLiteral("DebtInputDialog"), QStringLiteral("DebtEditor"),
           QStringLiteral("DebtEntryDialog"), QStringLiteral("AnnexWindow"), QStringLiteral("DebtPlanDialog"),
