@@ -69,8 +69,14 @@ void PaintHolidayBadge(QPainter &p, const QRect &cell, const QDate &day, int siz
 void SmallCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
 {
     QCalendarWidget::paintCell(painter, rect, date);
-    if (date.month() == monthShown())
-        PaintHolidayBadge(*painter, rect, date, qBound(8, rect.height() * 2 / 5, 12));
+    if (date.month() != monthShown())
+        return;
+    // The cells are small: a light wash says it at a glance, the badge which.
+    const HolidayMark mark = Holidays().mark(date);
+    if (mark == HolidayMark::None)
+        return;
+    painter->fillRect(rect, mark == HolidayMark::Off ? QColor(0xd0, 0x20, 0x20, 36) : QColor(0x50, 0x60, 0x70, 36));
+    PaintHolidayBadge(*painter, rect.adjusted(0, -1, 1, 0), date, qBound(10, rect.height() * 3 / 5, 14));
 }
 
 MonthCalendar::MonthCalendar(Database &db, QWidget *parent) : QWidget(parent), m_db(db), m_dayTimer(new QTimer(this))
