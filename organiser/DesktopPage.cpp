@@ -9,11 +9,17 @@
 #include "core/platform/MessageBox.h"
 #include "organiser/AlarmWindow.h"
 #include "organiser/base/AlarmScheduler.h"
+#include "organiser/base/CalendarExchange.h"
+#include "core/platform/FileDialog.h"
+#include "core/platform/TextPrompt.h"
 #include "organiser/MonthCalendar.h"
 #include "organiser/ReminderEditor.h"
 #include "organiser/SpeakTime.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,7 +217,7 @@ DesktopPanel::DesktopPanel(Database &db, DesktopListKind kind, QWidget *parent)
     auto *sv = new QVBoxLayout(m_side);
     sv->setContentsMargins(2, 0, 0, 0);
     sv->addWidget(new QLabel(QStringLiteral("日历"), m_side));
-    m_calendar = new QCalendarWidget(m_side);
+    m_calendar = new SmallCalendar(m_side);
     m_calendar->setObjectName(QString::fromLatin1(kPanelNames[k][4]));
     m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -571,6 +577,9 @@ DesktopPage::DesktopPage(Database &db, QWidget *parent) : QWidget(parent), m_db(
     item("mpNO_All", "查看所有记事便签", [this] { showFromMenu(NoteView, true); });
     m_menu->addSeparator();
     item("mpDeskPlayTime", "语音报时", [] { SpeakTime(AppClock().now()); });
+    m_menu->addSeparator();
+    item("mpExportIcs", "导出日历", [this] { exportCalendar(); });
+    item("mpImportIcs", "导入日历", [this] { importCalendar(); });
     m_calendar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_calendar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_calendar->mapToGlobal(pos)); });
@@ -633,6 +642,86 @@ void DesktopPage::SyncDesktopDates(bool fromBigCalendar, const QDate &day)
         p->setDate(day);
     if (!fromBigCalendar)
         m_calendar->setDateQuietly(day);
+}
+
+void DesktopPage::exportCalendar()
+{
+    const QString me = CurrentLogin().UserName;
+    const bool onlyMe = AskYesNo(this, QStringLiteral("只导出“%1”的约会提醒和待办提醒吗？\n选“否”导出全家人的。").arg(me),
+                                 false, QStringLiteral("导出日历"));
+    QString answer;
+    if (!PromptText(this, QStringLiteral("导出日历"), QStringLiteral("导出从今天起几年的日程（农历的逐年展开）："),
+                    QStringLiteral("10"), &answer))
+        return;
+    bool ok = false;
+    const int years = answer.trimmed().toInt(&ok);
+    if (!ok || years < 1 || years > 100) {
+        ShowNotice(this, QStringLiteral("年数要在 1 到 100 之间！"), MsgIcon::Warning);
+        return;
+    }
+    const QString path = AskSaveFileName(this, QStringLiteral("导出日历"), QDir::homePath(),
+                                         QStringLiteral("hearthbook.ics"), QStringLiteral("iCalendar (*.ics)"));
+    if (path.isEmpty())
+        return;
+    const QDate today = AppClock().today();
+    try {
+        const IcsExport out = ExportIcs(m_db, onlyMe ? me : QString(), today, today.addYears(years).addDays(-1));
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out.text) != out.text.size() || !f.commit()) {
+            ShowNotice(this, QStringLiteral("文件“%1”写不进去！").arg(path), MsgIcon::Warning);
+            return;
+        }
+        ShowNotice(this, QStringLiteral("已导出 %1 个日程到“%2”。").arg(out.events).arg(path), MsgIcon::Information);
+    } catch (const DbError &e) {
+        ShowNotice(this, e.text(), MsgIcon::Critical);
+    }
+}
+
+void DesktopPage::importCalendar()
+{
+    const QString path = AskOpenFileName(this, QStringLiteral("导入日历"), QDir::homePath(),
+                                         QStringLiteral("iCalendar (*.ics);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ShowNotice(this, QStringLiteral("文件“%1”读不出来！").arg(path), MsgIcon::Warning);
+        return;
+    }
+    QString error;
+    const auto events = ParseIcs(f.readAll(), &error);
+    if (!events) {
+        ShowNotice(this, QStringLiteral("日历文件不能导入，什么也没有添加：\n") + error, MsgIcon::Warning);
+        return;
+    }
+    const QString me = CurrentLogin().UserName;
+    try {
+        const IcsCounts preview = PreviewIcsImport(m_db, *events);
+        if (preview.added + preview.updated == 0) {
+            ShowNotice(this, QStringLiteral("没有新的或改过的日程（跳过 %1 个）。").arg(preview.skipped),
+                       MsgIcon::Information);
+            return;
+        }
+        if (!AskYesNo(this,
+                      QStringLiteral("导入到“%1”的约会提醒：\n新增 %2 个，更新 %3 个，跳过 %4 个。\n现在导入吗？")
+                          .arg(me)
+                          .arg(preview.added)
+                          .arg(preview.updated)
+                          .arg(preview.skipped),
+                      false, QStringLiteral("导入日历")))
+            return;
+        const IcsCounts done = ImportIcs(m_db, *events, me);
+        if (AlarmScheduler *s = RunningAlarmScheduler())
+            for (qint64 id : done.ids)
+                s->recordChanged(AgendaKind::Appointment, id);
+    } catch (const DbError &e) {
+        ShowNotice(this, e.text(), MsgIcon::Critical);
+        return;
+    }
+    m_calendar->RebuildCalendarMarks();
+    m_calendar->update();
+    for (DesktopPanel *p : m_panels)
+        p->reload();
 }
 
 void DesktopPage::addFromMenu(DesktopListKind kind)

@@ -119,6 +119,9 @@ public:
 private:
     void addFromMenu(DesktopListKind kind);
     void showFromMenu(View view, bool all);
+    // 导出日历 and 导入日历: iCalendar files for phones and other calendars.
+    void exportCalendar();
+    void importCalendar();
 
     Database &m_db;
     View m_view = CalendarView;

@@ -5,6 +5,7 @@
 #include "core/platform/base/Clock.h"
 #include "core/settings/Settings.h"
 #include "organiser/AlarmWindow.h"
+#include "organiser/base/HolidayTable.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -54,6 +55,28 @@ QPixmap LetterTile(const QString &text, const QColor &colour, int size)
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
     return pm;
+}
+
+void PaintHolidayBadge(QPainter &p, const QRect &cell, const QDate &day, int size)
+{
+    const HolidayMark mark = Holidays().mark(day);
+    if (mark == HolidayMark::None)
+        return;
+    const QColor colour = mark == HolidayMark::Off ? QColor(0xd0, 0x20, 0x20) : QColor(0x50, 0x60, 0x70);
+    p.drawPixmap(cell.right() - size - 1, cell.top() + 2, LetterTile(HolidayMarkText(mark), colour, size));
+}
+
+void SmallCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+{
+    QCalendarWidget::paintCell(painter, rect, date);
+    if (date.month() != monthShown())
+        return;
+    // The cells are small: a light wash says it at a glance, the badge which.
+    const HolidayMark mark = Holidays().mark(date);
+    if (mark == HolidayMark::None)
+        return;
+    painter->fillRect(rect, mark == HolidayMark::Off ? QColor(0xd0, 0x20, 0x20, 36) : QColor(0x50, 0x60, 0x70, 36));
+    PaintHolidayBadge(*painter, rect.adjusted(0, -1, 1, 0), date, qBound(10, rect.height() * 3 / 5, 14));
 }
 
 MonthCalendar::MonthCalendar(Database &db, QWidget *parent) : QWidget(parent), m_db(db), m_dayTimer(new QTimer(this))
@@ -302,6 +325,7 @@ void MonthCalendar::paintEvent(QPaintEvent *)
                 pm = FestivalPicture(kind, picture);
             if (!pm.isNull())
                 p.drawPixmap(cell.left() + 3, cell.top() + 3, picture, picture, pm);
+            PaintHolidayBadge(p, cell.adjusted(0, 1, -2, 0), day, picture);
         }
         if (marked) {
             p.setPen(QPen(kAppointmentColour, 2));

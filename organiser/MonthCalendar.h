@@ -3,6 +3,7 @@
 #include "organiser/base/CalendarFestivals.h"
 #include "organiser/base/CalendarMarks.h"
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QWidget>
 
@@ -12,6 +13,20 @@ class QTimer;
 // A small rounded tile in colour with one white character: the calendar's and
 // the panels' pictures.
 QPixmap LetterTile(const QString &text, const QColor &colour, int size = 16);
+
+// The corner badge of a statutory day off (休) or a weekend day worked (班) in
+// the top right corner of cell; nothing for other days.
+void PaintHolidayBadge(QPainter &p, const QRect &cell, const QDate &day, int size);
+
+// The panels' small calendar: Qt's month view with the 休 and 班 badges.
+class SmallCalendar : public QCalendarWidget
+{
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
+};
 
 // The painted month calendar of the desktop page: six weeks of seven days, each
 // cell with the Gregorian day, the lunar day, solar term or festival under it,

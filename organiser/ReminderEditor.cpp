@@ -298,7 +298,8 @@ void ReminderEditor::buildAppointmentPage(QWidget *page)
         m_appointmentClass->setItemIcon(i, AppointmentClassIcon(i));
     m_recurring = check(page, QStringLiteral("循环发生"), QStringLiteral("SC_IsRecurrence"));
     m_recurrenceKind = pick(page, QStringLiteral("SC_RecurrenceClass"),
-                              {QStringLiteral("每日"), QStringLiteral("每周"), QStringLiteral("每月"), QStringLiteral("每年")});
+                              {QStringLiteral("每日"), QStringLiteral("每周"), QStringLiteral("每月"), QStringLiteral("每年"),
+                               QStringLiteral("每个工作日")});
     m_recurrenceEndOn = check(page, QStringLiteral("结束日期"), QStringLiteral("SC_cbRecurrenceEndDate"));
     m_recurrenceEnd = new DateBox(QStringLiteral("SC_RecurrenceEndDate"), page);
     m_appointmentSave = NewButton(page, QStringLiteral("确定"), QStringLiteral("SC_Save"));
@@ -398,6 +399,10 @@ void ReminderEditor::buildToDoPage(QWidget *page)
     m_toDoAlarm = check(page, QStringLiteral("需要提醒"), QStringLiteral("TD_Alarm"));
     m_toDoAlarmDate = new DateBox(QStringLiteral("TD_AlarmDate"), page);
     m_toDoAlarmTime = timeBox(page, QStringLiteral("TD_AlarmTime"));
+    m_toDoAlarmRepeat = pick(page, QStringLiteral("TD_AlarmRecurrence"),
+                             {QStringLiteral("仅一次"), QStringLiteral("每个工作日")});
+    m_toDoAlarmRepeat->setItemData(0, 0);
+    m_toDoAlarmRepeat->setItemData(1, int(RecurrenceKind::Workday) + 1);
     m_toDoSoundOn = check(page, QStringLiteral("声音"), QStringLiteral("TD_SoundAlarm"));
     m_toDoSound = pick(page, QStringLiteral("TD_SoundPath"), presetSounds(), true);
     m_toDoSound->setCurrentIndex(-1);
@@ -423,7 +428,8 @@ void ReminderEditor::buildToDoPage(QWidget *page)
     grid->addWidget(m_toDoNotes, r++, 1, 1, 4);
     grid->addWidget(m_toDoAlarm, r, 0);
     grid->addWidget(m_toDoAlarmDate, r, 1, 1, 2);
-    grid->addWidget(m_toDoAlarmTime, r++, 3);
+    grid->addWidget(m_toDoAlarmTime, r, 3);
+    grid->addWidget(m_toDoAlarmRepeat, r++, 4);
     grid->addWidget(m_toDoSoundOn, r, 0);
     grid->addWidget(m_toDoSound, r, 1, 1, 2);
     auto *soundButtons = new QHBoxLayout;
@@ -577,6 +583,7 @@ void ReminderEditor::applyAlarmRules()
     const bool on = m_toDoAlarm->isChecked();
     m_toDoAlarmDate->setEnabled(on);
     m_toDoAlarmTime->setEnabled(on);
+    m_toDoAlarmRepeat->setEnabled(on);
     showRow({m_toDoSoundOn, m_toDoSound, m_toDoPlay, m_toDoBrowse}, on);
 }
 
@@ -675,7 +682,7 @@ void ReminderEditor::loadAppointment()
     m_appointmentSoundOn->blockSignals(false);
     m_recurring->setChecked(r.integer(QStringLiteral("IsRecurrence")) == 1);
     const int rc = int(r.integer(QStringLiteral("RecurrenceClass")));
-    m_recurrenceKind->setCurrentIndex(rc >= 0 && rc <= 3 ? rc : 0);
+    m_recurrenceKind->setCurrentIndex(rc >= 0 && rc < kRecurrenceKindCount ? rc : 0);
     const bool hasEnd = !r.isNull(QStringLiteral("RecurrenceEndDate"))
         && !r.text(QStringLiteral("RecurrenceEndDate")).isEmpty();
     m_recurrenceEndOn->setChecked(hasEnd);
@@ -701,6 +708,8 @@ void ReminderEditor::loadToDo()
     setBox(m_toDoEnd, lunar, r.text(QStringLiteral("EndDate")), leap & kLeapToDoEnd);
     setBox(m_toDoAlarmDate, lunar, r.text(QStringLiteral("AlarmDate")), leap & kLeapToDoAlarm);
     m_toDoAlarmTime->setText(r.text(QStringLiteral("AlarmDate")).mid(11, 5));
+    const int repeat = m_toDoAlarmRepeat->findData(int(r.integer(QStringLiteral("AlarmRecurrence"))));
+    m_toDoAlarmRepeat->setCurrentIndex(repeat < 0 ? 0 : repeat);
     m_toDoComplete->setChecked(r.integer(QStringLiteral("Complete")) == 1);
     m_toDoCompletion->setValue(int(r.integer(QStringLiteral("Completion"))));
     const int p = int(r.integer(QStringLiteral("Priority")));
@@ -841,6 +850,7 @@ void ReminderEditor::saveToDo()
     if (m_toDoAlarmDate->day())
         in.alarmDay = boxDay(m_toDoAlarmDate);
     in.alarmTime = time;
+    in.alarmRecurrence = m_toDoAlarmRepeat->currentData().toInt();
     in.soundAlarm = m_toDoSoundOn->isChecked();
     in.soundPath = m_toDoSound->currentText();
     try {

@@ -119,6 +119,7 @@ private:
     QCheckBox *m_toDoAlarm = nullptr;
     DateBox *m_toDoAlarmDate = nullptr;
     QLineEdit *m_toDoAlarmTime = nullptr;
+    QComboBox *m_toDoAlarmRepeat = nullptr;
     QCheckBox *m_toDoSoundOn = nullptr;
     QComboBox *m_toDoSound = nullptr;
     QPushButton *m_toDoPlay = nullptr;

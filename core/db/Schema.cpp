@@ -139,7 +139,9 @@ QVector<TableDef> buildTables()
           text(QStringLiteral("AddMan"), 50),
           // Leap-month flags of the lunar dates kept as "yyyy-mm-dd" text:
           // 1 BeginDate, 2 EndDate, 4 AlarmDate.
-          integer(QStringLiteral("LunarLeap"), D0)}},
+          integer(QStringLiteral("LunarLeap"), D0),
+          // How the alarm repeats: 0 once, otherwise the recurrence kind + 1.
+          integer(QStringLiteral("AlarmRecurrence"), D0)}},
         {QStringLiteral("SCHEDULES"),
          {key(QStringLiteral("SId"), QStringLiteral("PK35")), integer(QStringLiteral("DateClass"), D0),
           date(QStringLiteral("YangLDate")), date(QStringLiteral("YinLDate")), text(QStringLiteral("Title"), 100),
@@ -149,7 +151,10 @@ QVector<TableDef> buildTables()
           date(QStringLiteral("RecurrenceEndDate")), integer(QStringLiteral("Flag"), D0),
           text(QStringLiteral("AddMan"), 50), integer(QStringLiteral("SClass"), D0),
           // Leap-month flags of the lunar dates: 1 YinLDate, 2 RecurrenceEndDate.
-          integer(QStringLiteral("LunarLeap"), D0)}},
+          integer(QStringLiteral("LunarLeap"), D0),
+          // The UID of an appointment read from an iCalendar file, and the
+          // digest of the event it was read from.
+          text(QStringLiteral("IcsUid"), 255), text(QStringLiteral("IcsDigest"), 64)}},
         {QStringLiteral("Notes"),
          {key(QStringLiteral("NId"), QStringLiteral("PK34")), integer(QStringLiteral("DateClass"), D0),
           date(QStringLiteral("CreateDate")), text(QStringLiteral("Title"), 100), image(QStringLiteral("sNote")),

@@ -42,7 +42,7 @@ RecurrenceRule ScheduleRule(const RecordSet &row)
 {
     const bool recurring = row.integer(QStringLiteral("IsRecurrence")) == 1;
     const qint64 cls = row.integer(QStringLiteral("RecurrenceClass"));
-    const auto kind = static_cast<RecurrenceKind>(cls >= 0 && cls <= 3 ? cls : 0);
+    const auto kind = static_cast<RecurrenceKind>(cls >= 0 && cls < kRecurrenceKindCount ? cls : 0);
     const int leap = int(row.integer(QStringLiteral("LunarLeap")));
     const QString endText = row.text(QStringLiteral("RecurrenceEndDate"));
     const bool hasEnd = recurring && !row.isNull(QStringLiteral("RecurrenceEndDate")) && !endText.isEmpty();
@@ -74,11 +74,18 @@ RecurrenceRule ScheduleRule(const RecordSet &row)
 RecurrenceRule ToDoAlarmRule(const RecordSet &row)
 {
     const QString text = row.text(QStringLiteral("AlarmDate"));
+    const qint64 repeat = row.hasField(QStringLiteral("AlarmRecurrence")) ? row.integer(QStringLiteral("AlarmRecurrence")) : 0;
+    std::optional<RecurrenceKind> kind;
+    if (repeat > 0 && repeat <= kRecurrenceKindCount)
+        kind = static_cast<RecurrenceKind>(repeat - 1);
     if (row.integer(QStringLiteral("DateClass")) == 1) {
         const auto l = ParseLunarDateText(text, row.integer(QStringLiteral("LunarLeap")) & kLeapToDoAlarm);
-        return RecurrenceRule::once(l ? LunarDay(*l) : QDate());
+        if (!l)
+            return RecurrenceRule::once(QDate());
+        return RecurrenceRule::lunar(*l, kind);
     }
-    return RecurrenceRule::once(dayOf(text));
+    const QDate day = dayOf(text);
+    return kind ? RecurrenceRule::gregorian(day, *kind) : RecurrenceRule::once(day);
 }
 
 namespace {
@@ -111,8 +118,14 @@ QList<AgendaRecord> readRecords(Database &db, const QString &scheduleWhere, cons
     }
     if (!toDoWhere.isEmpty()) {
         RecordSet t(db);
-        t.open(QStringLiteral("SELECT TKLId, DateClass, AlarmDate, LunarLeap, Title, Alarm, AddMan FROM ToDoList WHERE ")
-                   + toDoWhere,
+        // A database not yet upgraded has no AlarmRecurrence: its alarms ring once.
+        const bool repeats = db.hasColumn(QStringLiteral("ToDoList"), QStringLiteral("AlarmRecurrence"));
+        QString where = toDoWhere;
+        if (!repeats)
+            where.replace(QStringLiteral("AlarmRecurrence > 0"), QStringLiteral("0"));
+        t.open(QStringLiteral("SELECT TKLId, DateClass, AlarmDate, LunarLeap, Title, Alarm, AddMan")
+                   + (repeats ? QStringLiteral(", AlarmRecurrence") : QString()) + QStringLiteral(" FROM ToDoList WHERE ")
+                   + where,
                toDoParams);
         for (t.first(); !t.eof(); t.next()) {
             AgendaRecord r;
@@ -143,8 +156,9 @@ QList<AgendaRecord> LoadAgendaRecords(Database &db, const QDate &from, const QDa
                        QStringLiteral("substr(YangLDate, 1, 10) <= ? AND (IsRecurrence = 1 OR substr(YangLDate, 1, 10) >= ?)")
                            + (onlyAlarms ? QStringLiteral(" AND Alarm = 1") : QString()),
                        {t, f},
-                       QStringLiteral("Alarm = 1 AND (DateClass = 1 OR substr(AlarmDate, 1, 10) BETWEEN ? AND ?)"),
-                       {f, t});
+                       QStringLiteral("Alarm = 1 AND (DateClass = 1 OR (AlarmRecurrence > 0 AND substr(AlarmDate, 1, 10) <= ?) "
+                                      "OR substr(AlarmDate, 1, 10) BETWEEN ? AND ?)"),
+                       {t, f, t});
 }
 
 std::optional<AgendaRecord> LoadAgendaRecord(Database &db, AgendaKind kind, qint64 id)

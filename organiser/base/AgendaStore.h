@@ -52,7 +52,9 @@ struct AgendaOccurrence
 // on its day only, whatever RecurrenceEndDate holds. Invalid when the row's
 // date cannot be read.
 RecurrenceRule ScheduleRule(const RecordSet &row);
-// The rule of a to-do item's alarm (DateClass, AlarmDate, LunarLeap): its day.
+// The rule of a to-do item's alarm (DateClass, AlarmDate, LunarLeap,
+// AlarmRecurrence when the row has it): its day, or from its day on for ever
+// when it repeats.
 RecurrenceRule ToDoAlarmRule(const RecordSet &row);
 
 // Every appointment (all operators) and every to-do item with an alarm whose

@@ -1,4 +1,5 @@
 #include "organiser/base/CalendarFestivals.h"
+#include "organiser/base/HolidayTable.h"
 
 #include "core/calendar/ChineseCalendar.h"
 
@@ -243,6 +244,11 @@ QString CalendarDayHint(const QDate &day, const DayFestivals &festivals, const Q
         lines << QStringLiteral("干支= ") + GanZhiName(year) + QLatin1Char('(') + ZodiacName(year)
                      + QStringLiteral(")年") + GanZhiName(MonthGanZhi(day)) + QStringLiteral("月")
                      + GanZhiName(DayGanZhi(day)) + QStringLiteral("日");
+    }
+    switch (Holidays().mark(day)) {
+    case HolidayMark::Off: lines << QStringLiteral("假日= ") + Holidays().name(day) + QStringLiteral(" 放假（休）"); break;
+    case HolidayMark::Work: lines << QStringLiteral("假日= ") + Holidays().name(day) + QStringLiteral(" 调休上班（班）"); break;
+    case HolidayMark::None: break;
     }
     if (!festivals.isEmpty())
         lines << QStringLiteral("节日= ") + festivals.all().join(QLatin1Char(' '));

@@ -58,6 +58,7 @@ struct CellCaption
 };
 CellCaption CalendarCellCaption(const QDate &day, const DayFestivals &festivals);
 
-// The detailed hint of a day: 公元, 农历 and 干支 lines, then 节日 and 信息
-// lines when the day has festivals or appointments (their titles).
+// The detailed hint of a day: 公元, 农历 and 干支 lines, a 假日 line on a
+// statutory day off or weekend day worked, then 节日 and 信息 lines when the
+// day has festivals or appointments (their titles).
 QString CalendarDayHint(const QDate &day, const DayFestivals &festivals, const QStringList &titles);

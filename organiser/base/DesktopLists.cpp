@@ -1,4 +1,5 @@
 #include "organiser/base/DesktopLists.h"
+#include "organiser/base/HolidayTable.h"
 
 #include "core/calendar/ChineseCalendar.h"
 #include "core/db/Database.h"
@@ -149,19 +150,26 @@ QList<FillRec> LoadNoteRows(Database &db, const QString &op, bool all, const QDa
 namespace {
 const char *const kCaptionPrefix[] = {"约会提醒[", "待办事项[", "记事便签["};
 const char *const kCaptionAll[] = {"全部约会提醒]", "全部待办事项]", "全部记事便签]"};
+
+// " 休" on a statutory day off, " 班" on a weekend day worked.
+QString holidayMark(const QDate &day)
+{
+    const QString mark = HolidayMarkText(Holidays().mark(day));
+    return mark.isEmpty() ? mark : QLatin1Char(' ') + mark;
+}
 } // namespace
 
 QString DesktopPanelCaption(DesktopListKind kind, bool all, const QDate &day)
 {
     const int k = int(kind);
     return QString::fromUtf8(kCaptionPrefix[k])
-           + (all ? QString::fromUtf8(kCaptionAll[k]) : LongDateWithLunar(day) + QLatin1Char(']'));
+           + (all ? QString::fromUtf8(kCaptionAll[k]) : LongDateWithLunar(day) + holidayMark(day) + QLatin1Char(']'));
 }
 
 QString DesktopPanelShortCaption(DesktopListKind kind, const QDate &day)
 {
     return QString::fromUtf8(kCaptionPrefix[int(kind)]) + day.toString(QStringLiteral("yyyy'年'MM'月'dd'日'"))
-           + QLatin1Char(']');
+           + holidayMark(day) + QLatin1Char(']');
 }
 
 void ToggleToDoDone(Database &db, qint64 id, int completion)

@@ -1,5 +1,7 @@
 #include "organiser/base/Recurrence.h"
 
+#include "organiser/base/HolidayTable.h"
+
 #include <QRegularExpression>
 
 QString LunarDateText(const LunarDate &date)
@@ -89,6 +91,8 @@ bool RecurrenceRule::matches(const QDate &day) const
         return true;
     case RecurrenceKind::Weekly:
         return day.dayOfWeek() == m_first.dayOfWeek();
+    case RecurrenceKind::Workday:
+        return Holidays().isWorkingDay(day);
     case RecurrenceKind::Monthly:
     case RecurrenceKind::Yearly:
         break;

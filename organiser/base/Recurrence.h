@@ -20,7 +20,10 @@ std::optional<LunarDate> ParseLunarDateText(const QString &text, bool leap);
 QDate LunarDay(const LunarDate &date);
 
 // How a record repeats.
-enum class RecurrenceKind { Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3 };
+// The stored numbers of the kinds (SCHEDULES.RecurrenceClass) never change;
+// a new kind takes the next number.
+enum class RecurrenceKind { Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3, Workday = 4 };
+constexpr int kRecurrenceKindCount = 5;
 
 // The one rule that says when an organiser record occurs. A record occurs on its
 // first day; a recurring one also on every later day of its kind up to its last
@@ -32,7 +35,9 @@ enum class RecurrenceKind { Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3 };
 // - yearly: the same month and day (Gregorian; 29 February falls on 28 February
 //   in other years) or the same lunar month and day (lunar; the ordinary month
 //   of that number, the leap month only for a record that starts in a leap month
-//   in years that have it; the 30th falls on the 29th in a short month).
+//   in years that have it; the 30th falls on the 29th in a short month);
+// - every working day: Monday to Friday except the statutory days off, and the
+//   weekend days worked instead (the holiday table); the first day whatever it is.
 class RecurrenceRule
 {
 public:
@@ -48,6 +53,9 @@ public:
     QDate lastDay() const { return m_last; }         // invalid: for ever (or once)
     bool recurring() const { return m_recurring; }
     bool isLunar() const { return m_lunar; }
+    RecurrenceKind kind() const { return m_kind; }
+    // The lunar first day of a lunar record.
+    LunarDate lunarFirst() const { return m_lunarFirst; }
     // A recurring record whose last day lies before its first day: it would
     // never repeat, and the editor refuses to store it.
     bool endsBeforeStart() const { return m_recurring && m_last.isValid() && m_last < m_first; }

@@ -113,6 +113,7 @@ std::optional<qint64> ReminderStore::saveToDo(qint64 id, const ToDoInput &in)
         r.setValue(QStringLiteral("AlarmDate"), moment(in.alarmDay->text, in.alarmTime));
         leap |= in.alarmDay->leap ? kLeapToDoAlarm : 0;
     }
+    r.setValue(QStringLiteral("AlarmRecurrence"), in.alarmRecurrence);
     r.setValue(QStringLiteral("SoundAlarm"), in.soundAlarm ? 1 : 0);
     r.setValue(QStringLiteral("SoundPath"), in.soundPath.trimmed());
     r.setValue(QStringLiteral("LunarLeap"), leap);

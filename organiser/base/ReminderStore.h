@@ -56,6 +56,9 @@ struct ToDoInput
     // not the alarm is wanted.
     std::optional<ReminderDay> alarmDay;
     QTime alarmTime;
+    // How the alarm repeats (AlarmRecurrence): 0 once, otherwise the
+    // recurrence kind + 1.
+    int alarmRecurrence = 0;
     bool soundAlarm = false;
     QString soundPath;
 };

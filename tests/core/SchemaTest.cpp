@@ -21,9 +21,9 @@ static const char *const ExpectedTables[] = {
     "Note qx qx2",
     "DebtRecord_Accessories: DRAID DEDID AType AName AMemo Flag Note",
     "ToDoList: TKLId Title Notes BeginDate EndDate DateClass Complete Completion Priority Alarm AlarmDate SoundAlarm "
-    "SoundPath Flag AddMan LunarLeap",
+    "SoundPath Flag AddMan LunarLeap AlarmRecurrence",
     "SCHEDULES: SId DateClass YangLDate YinLDate Title sNote AllDayEvent Alarm AlarmSound IsRecurrence "
-    "RecurrenceClass RecurrenceEndDate Flag AddMan SClass LunarLeap",
+    "RecurrenceClass RecurrenceEndDate Flag AddMan SClass LunarLeap IcsUid IcsDigest",
     "Notes: NId DateClass CreateDate Title sNote Flag AddMan LunarLeap",
     "Notepad: ID NoteClass NoteTile NoteMan NoteDate NoteMemo NoteStream",
     "Favorites: ID Name HTTP ParentID Path Leve Flag",

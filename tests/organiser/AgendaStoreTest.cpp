@@ -154,3 +154,37 @@ TEST_F(AgendaStoreTest, TheLeapColumnIsPartOfTheSchemaAndAddedByTheUpgrade)
     EXPECT_EQ(AlarmsOn(db(), D("2024-04-08")).size(), 0); // no alarm asked for
     EXPECT_EQ(AgendaOccurrences(db(), D("2024-04-08"), D("2024-04-08")).size(), 1);
 }
+
+// Every working day across 2025's 国庆 and 中秋 (10-01..10-08 off, the
+// Sunday 09-28 and the Saturday 10-11 worked), for an appointment and a to-do
+// item's alarm, Gregorian and lunar: the alarms and hbtool agenda agree.
+TEST_F(AgendaStoreTest, EveryWorkingDaySkipsTheDaysOffAndRingsOnTheWeekendsWorked)
+{
+    addAppointment(QStringLiteral("上班打卡"), 0, QStringLiteral("2025-09-26 08:30:00"), QString(), 0, 1,
+                   int(RecurrenceKind::Workday), QVariant());
+    // Lunar 2025-08-05 is 2025-09-26 as well; it ends on lunar 08-20 (2025-10-11).
+    addAppointment(QStringLiteral("农历起的工作日"), 1, QStringLiteral("2025-09-26 09:00:00"),
+                   QStringLiteral("2025-08-05 09:00:00"), 0, 1, int(RecurrenceKind::Workday),
+                   QStringLiteral("2025-08-20 00:00:00"));
+    const qint64 todo = addToDo(QStringLiteral("吃药"), 0, QStringLiteral("2025-09-26 12:00:00"), 0);
+    db().exec(QStringLiteral("UPDATE ToDoList SET AlarmRecurrence = ? WHERE TKLId = ?"),
+              {int(RecurrenceKind::Workday) + 1, todo});
+    const QStringList ringing = {"2025-09-26", "2025-09-28", "2025-09-29", "2025-09-30", "2025-10-09",
+                                 "2025-10-10", "2025-10-11"};
+    QStringList lines;
+    for (QDate d = D("2025-09-26"); d <= D("2025-10-12"); d = d.addDays(1)) {
+        const QList<AgendaRecord> due = AlarmsOn(db(), d);
+        const bool rings = ringing.contains(d.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(due.size(), rings ? 3 : 0) << d.toString(Qt::ISODate).toStdString();
+        if (rings)
+            lines << d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|08:30|SCHEDULES|1|上班打卡")
+                  << d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|09:00|SCHEDULES|2|农历起的工作日")
+                  << d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|12:00|ToDoList|1|吃药");
+    }
+    QStringList agenda;
+    for (const AgendaOccurrence &o : AgendaOccurrences(db(), D("2025-09-26"), D("2025-10-12")))
+        agenda << AgendaLine(o);
+    EXPECT_EQ(agenda, lines);
+    // The lunar one has ended by Monday 10-13; the others go on.
+    EXPECT_EQ(AlarmsOn(db(), D("2025-10-13")).size(), 2);
+}

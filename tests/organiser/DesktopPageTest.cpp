@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -276,4 +278,79 @@ TEST_F(DesktopPageTest, MidnightReloadsThePanelShowingToday)
     EXPECT_EQ(panel->model()->row(0).title, QStringLiteral("体检"));
     EXPECT_TRUE(panel->caption()->text().contains(QStringLiteral("2024年04月09日")));
     EXPECT_TRUE(todayLink->text().contains(QStringLiteral("2024年04月09日")));
+}
+
+// 导出日历 writes a file of the chosen member's records; 导入日历 shows the
+// counts first and reads the file into the member's appointments, which ring
+// and are marked at once.
+TEST_F(DesktopPageTest, CalendarFilesThroughTheCalendarMenu)
+{
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                             "RecurrenceClass, SClass, AddMan) VALUES (0, '2024-04-08 18:00:00', '2024-02-30 18:00:00', "
+                             "'上课', 1, 1, 1, 6, 'admin')"));
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                             "SClass, AddMan) VALUES (0, '2024-04-09 18:00:00', '2024-03-01 18:00:00', '别人的', 1, 0, "
+                             "6, '爸爸')"));
+    DesktopPage page(db());
+    page.resize(1000, 600);
+    page.show();
+    PromptRecorder prompts;
+    FileDialogRecorder files;
+    const QString ics = dataPath(QStringLiteral("mine.ics"));
+    files.answers << ics;
+    prompts.answers << QStringLiteral("2");
+    recorder.answers << MsgResult::Yes; // only admin's
+    page.calendarMenu()->findChild<QAction *>(QStringLiteral("mpExportIcs"))->trigger();
+    EXPECT_TRUE(recorder.last().startsWith(QStringLiteral("已导出 1 个日程"))) << recorder.last().toStdString();
+    QFile f(ics);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("SUMMARY:上课"));
+    EXPECT_FALSE(text.contains("别人的"));
+
+    // Read back as a new event (another UID) on today, at 20:00.
+    QByteArray copy = text;
+    copy.replace("SCHEDULES-1@hearthbook", "phone-1");
+    copy.replace("T180000", "T200000");
+    copy.replace("上课", "晚课");
+    QFile g(dataPath(QStringLiteral("phone.ics")));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(copy);
+    g.close();
+    files.answers << g.fileName();
+    recorder.clear();
+    recorder.answers << MsgResult::Yes;
+    page.calendarMenu()->findChild<QAction *>(QStringLiteral("mpImportIcs"))->trigger();
+    ASSERT_FALSE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.messages.first().text,
+              QStringLiteral("导入到“admin”的约会提醒：\n新增 1 个，更新 0 个，跳过 0 个。\n现在导入吗？"));
+    const qint64 id = lastId("SCHEDULES", "SId");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Title || '|' || AddMan FROM SCHEDULES WHERE SId = ?"), {id}).toString(),
+              QStringLiteral("晚课|admin"));
+    EXPECT_TRUE(alarmIds(AgendaKind::Appointment).contains(id));
+    EXPECT_EQ(page.calendar()->marks().on(QDate(2024, 4, 15)).size(), 2);
+
+    // A broken file: told, nothing added.
+    QFile bad(dataPath(QStringLiteral("bad.ics")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(copy.replace("RRULE:FREQ=WEEKLY", "RRULE:FREQ=WEEKLY;BYHOUR=3"));
+    bad.close();
+    files.answers << bad.fileName();
+    recorder.clear();
+    page.calendarMenu()->findChild<QAction *>(QStringLiteral("mpImportIcs"))->trigger();
+    EXPECT_TRUE(recorder.last().contains(QStringLiteral("BYHOUR=3"))) << recorder.last().toStdString();
+    EXPECT_EQ(lastId("SCHEDULES", "SId"), id);
+}
+
+// The panels' captions carry 休 or 班 beside the date.
+TEST_F(DesktopPageTest, CaptionsAndHintsNameTheHoliday)
+{
+    EXPECT_EQ(DesktopPanelShortCaption(DesktopListKind::ToDo, QDate(2025, 10, 6)), QStringLiteral("待办事项[2025年10月06日 休]"));
+    EXPECT_EQ(DesktopPanelShortCaption(DesktopListKind::ToDo, QDate(2025, 10, 11)), QStringLiteral("待办事项[2025年10月11日 班]"));
+    EXPECT_EQ(DesktopPanelShortCaption(DesktopListKind::ToDo, QDate(2025, 10, 12)), QStringLiteral("待办事项[2025年10月12日]"));
+    EXPECT_TRUE(DesktopPanelCaption(DesktopListKind::Appointments, false, QDate(2025, 10, 1)).endsWith(QStringLiteral(" 休]")));
+    const QString hint = CalendarDayHint(QDate(2025, 10, 6), DayFestivals(), {});
+    EXPECT_TRUE(hint.contains(QStringLiteral("\n假日= 中秋节 放假（休）"))) << hint.toStdString();
+    EXPECT_TRUE(CalendarDayHint(QDate(2025, 9, 28), DayFestivals(), {}).contains(QStringLiteral("假日= 国庆节 调休上班（班）")));
+    EXPECT_FALSE(CalendarDayHint(QDate(2025, 9, 27), DayFestivals(), {}).contains(QStringLiteral("假日")));
 }

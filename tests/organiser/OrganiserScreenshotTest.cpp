@@ -4,13 +4,16 @@
 #include "organiser/AlarmWindow.h"
 #include "organiser/DateBox.h"
 #include "organiser/DesktopPage.h"
+#include "organiser/MonthCalendar.h"
 #include "core/security/Login.h"
 #include "organiser/ReminderEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -125,6 +128,38 @@ TEST_F(DbTest, DesktopPageScreenshot)
         QTest::qWait(150);
         page.grab().save(
             QDir(out).filePath(QStringLiteral("desktop-docked-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+    SetAppClock(nullptr);
+}
+
+// The desktop page in October 2025 (国庆 and 中秋 off, two weekend days worked)
+// filling the screen: the big calendar, then the appointments panel with its
+// small calendar; runs only when HB_SCREENSHOT_DIR names a folder.
+TEST_F(DbTest, HolidayBadgesScreenshot)
+{
+    const QString out = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    FixedClock clock(QDateTime(QDate(2025, 10, 9), QTime(9, 0)));
+    SetAppClock(&clock);
+    db().exec(QStringLiteral("INSERT INTO SCHEDULES (DateClass, YangLDate, YinLDate, Title, Alarm, IsRecurrence, "
+                             "RecurrenceClass, SClass, AddMan) VALUES (0, '2025-09-26 08:30:00', '2025-08-05 08:30:00', "
+                             "'上班打卡', 1, 1, 4, 8, 'admin')"));
+    const QString size = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->size().width())
+                             .arg(QGuiApplication::primaryScreen()->size().height());
+    {
+        DesktopPage page(db());
+        page.setWindowTitle(QStringLiteral("桌面"));
+        page.showMaximized();
+        QTest::qWait(600);
+        page.calendar()->setDate(QDate(2025, 10, 6));
+        QTest::qWait(200);
+        page.grab().save(QDir(out).filePath(size + QStringLiteral("-calendar-2025-10.png")));
+        page.calendar()->setDate(QDate(2025, 10, 11));
+        page.showView(DesktopPage::AppointmentView);
+        QTest::qWait(400);
+        page.grab().save(QDir(out).filePath(size + QStringLiteral("-panel-2025-10-11.png")));
     }
     SetAppClock(nullptr);
 }

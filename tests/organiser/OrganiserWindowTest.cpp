@@ -291,3 +291,46 @@ TEST_F(OrganiserWindowTest, F1OnTheDesktopAndInTheEditorOpensTheOrganisersPage)
     EXPECT_EQ(shown, QStringLiteral("organiser.html"));
     EXPECT_TRUE(usable);
 }
+
+// 每个工作日 in the editor: stored as the next recurrence kind for an
+// appointment and as the to-do alarm's repeat, read back when the record is
+// opened again, and the alarm follows it (2024-09-20 is a Friday; the Saturday
+// 2024-09-14 before 中秋 and Sunday 2024-09-29 before 国庆 are worked).
+TEST_F(OrganiserWindowTest, EveryWorkingDayIsStoredAndReadBack)
+{
+    page->showView(DesktopPage::AppointmentView);
+    auto run = onEditor([&](ReminderEditor *e) {
+        Named<QLineEdit>(e, "SC_Title")->setText(U("打卡"));
+        Named<QCheckBox>(e, "SC_IsRecurrence")->setChecked(true);
+        auto *kind = Named<QComboBox>(e, "SC_RecurrenceClass");
+        ASSERT_EQ(kind->itemText(4), U("每个工作日"));
+        kind->setCurrentIndex(4);
+        Named<QPushButton>(e, "SC_Save")->click();
+    });
+    button("SC_New")->click();
+    ASSERT_TRUE(run->opened);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT RecurrenceClass FROM SCHEDULES WHERE Title = ?"), {U("打卡")}).toInt(), 4);
+
+    page->showView(DesktopPage::ToDoView);
+    run = onEditor([&](ReminderEditor *e) {
+        Named<QLineEdit>(e, "TD_Title")->setText(U("吃药"));
+        Named<QCheckBox>(e, "TD_Alarm")->setChecked(true);
+        auto *repeat = Named<QComboBox>(e, "TD_AlarmRecurrence");
+        ASSERT_EQ(repeat->itemText(1), U("每个工作日"));
+        repeat->setCurrentIndex(1);
+        Named<QPushButton>(e, "TD_Save")->click();
+    });
+    button("TD_New")->click();
+    ASSERT_TRUE(run->opened);
+    const qint64 todo = db().scalar(QStringLiteral("SELECT TKLId FROM ToDoList WHERE Title = ?"), {U("吃药")}).toLongLong();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT AlarmRecurrence FROM ToDoList WHERE TKLId = ?"), {todo}).toInt(), 5);
+    const auto rule = LoadAgendaRecord(db(), AgendaKind::ToDo, todo)->rule;
+    EXPECT_FALSE(rule.occursOn(QDate(2024, 9, 16))); // 中秋
+    EXPECT_TRUE(rule.occursOn(QDate(2024, 9, 29)));
+    EXPECT_FALSE(rule.occursOn(QDate(2024, 10, 7)));
+    EXPECT_TRUE(rule.occursOn(QDate(2024, 10, 8)));
+
+    // Opened again, the choice is shown.
+    ReminderEditor again(ReminderEditor::Purpose::Change, DesktopListKind::ToDo, todo, QDateTime());
+    EXPECT_EQ(Named<QComboBox>(again, "TD_AlarmRecurrence")->currentIndex(), 1);
+}
