@@ -440,8 +440,9 @@ TEST_F(KilledCopyTest, KilledPasswordChangesLeaveABookThatOpensWithExactlyOneOfT
             *killed = true;
         }
         p.waitForFinished(60000);
-        if (killAfterMs < 0)
+        if (killAfterMs < 0) {
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
         return t.elapsed();
     };
     // The book with the old password, made once.
@@ -476,7 +477,8 @@ TEST_F(KilledCopyTest, KilledPasswordChangesLeaveABookThatOpensWithExactlyOneOfT
             ASSERT_TRUE(QFile::copy(path(c.book), path("sysdb.dll")));
         }
         killed = false;
-        setPassword(path("sysdb.dll"), c.from, c.to, int(random.bounded(int(whole + 1))), &killed);
+        // A quarter beyond the whole: some changes finish, whatever the load.
+        setPassword(path("sysdb.dll"), c.from, c.to, int(random.bounded(int(whole * 5 / 4 + 1))), &killed);
         kills += killed ? 1 : 0;
         partsSeen += parts(dir.path()).isEmpty() ? 0 : 1;
         const qint64 withOld = GiftsWithPassword(path("sysdb.dll"), c.from);
