@@ -38,10 +38,10 @@ RestoreListDialog::RestoreListDialog(QWidget *parent, const QList<BackupCopy> &c
                             this);
     hint->setObjectName(QStringLiteral("lblHint"));
     layout->addWidget(hint);
-    m_grid = new QTableWidget(int(copies.size()), 5, this);
+    m_grid = new QTableWidget(int(copies.size()), 6, this);
     m_grid->setObjectName(QStringLiteral("grdBackups"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("大小"),
-                                       QStringLiteral("礼金笔数"), QStringLiteral("收支笔数")});
+                                       QStringLiteral("礼金笔数"), QStringLiteral("收支笔数"), QStringLiteral("文件")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,12 +50,12 @@ RestoreListDialog::RestoreListDialog(QWidget *parent, const QList<BackupCopy> &c
         const BackupCopy &c = copies.at(row);
         const QStringList cells = {c.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                    c.automatic ? QStringLiteral("自动") : QStringLiteral("手动"), SizeText(c.size),
-                                   CountText(c.gifts), CountText(c.records)};
+                                   CountText(c.gifts), CountText(c.records), QFileInfo(c.path).fileName()};
         for (int col = 0; col < cells.size(); ++col) {
             auto *item = new QTableWidgetItem(cells.at(col));
             item->setToolTip(c.path);
             item->setData(Qt::UserRole, c.path);
-            if (col >= 2)
+            if (col >= 2 && col <= 4)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(row, col, item);
         }
@@ -89,7 +89,7 @@ RestoreListDialog::RestoreListDialog(QWidget *parent, const QList<BackupCopy> &c
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(620, 380);
+    resize(720, 400);
 }
 
 void SetBackupChooser(BackupChooser chooser)

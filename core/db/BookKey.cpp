@@ -31,9 +31,9 @@ Cost DefaultCost()
 {
     if (g_testCost.passes != 0)
         return g_testCost;
-    // Measured on the reference machine: 0.3 s idle, 0.5 s with the other
-    // cores busy.
-    return {3, 64};
+    // Measured on the reference machine (PasswordBench): 0.25 s of processor
+    // time, 0.3 to 0.7 s on the clock as the other cores are busy.
+    return {4, 64};
 }
 
 void SetCostForTest(const Cost &cost)
