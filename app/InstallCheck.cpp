@@ -1,6 +1,7 @@
 #include "app/InstallCheck.h"
 
 #include "core/settings/AppPaths.h"
+#include "core/db/BookKey.h"
 #include "core/db/DataModule.h"
 #include "core/settings/Settings.h"
 #include "core/db/Schema.h"
@@ -46,7 +47,11 @@ int CheckInstallation()
     bool dbOk = false;
     try {
         DataModule module;
-        module.Connect(path, DatabaseKey());
+        // A book with a password is checked with HEARTHBOOK_DB_PASSWORD.
+        const QString key = BookKey::KeyFor(path, QString::fromUtf8(qgetenv("HEARTHBOOK_DB_PASSWORD")));
+        if (key.isEmpty())
+            throw DbError(BookKey::WrongPassword);
+        module.Connect(path, key);
         dbOk = MissingSchemaItems(module.ADOConnectionMain).isEmpty();
         module.ADOConnectionMain.close();
     } catch (const DbError &e) {

@@ -586,8 +586,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_remindBackupAtExit)
+    if (m_remindBackupAtExit) {
+        AutoBackupAtExit(*this);
         RemindBackupAtExit(*this);
+    }
     m_closing = true;
     finishClose();
     event->accept();

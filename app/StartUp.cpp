@@ -1,7 +1,9 @@
 #include "app/StartUp.h"
 #include "core/settings/AppPaths.h"
 #include "app/BackupCommands.h"
+#include "core/db/BookKey.h"
 #include "core/db/DataModule.h"
+#include "core/platform/PasswordPrompt.h"
 #include "app/MainCommands.h"
 #include "app/MainWindow.h"
 #include "core/widgets/ProgramIcons.h"
@@ -45,8 +47,17 @@ int RunTallyhouse(QApplication &app)
     // exactly as it was.
     // A folder that tests set up holds what they put there and is not seeded.
     PrepareDataFolder(DataFolder(), DataFolderOverridden() ? QString() : InitialDatabasePath());
+    // A book with a password asks for it before the login (scripts give it in
+    // HEARTHBOOK_DB_PASSWORD); a wrong one is asked again and opens nothing.
+    const QString key = BookKey::UnlockKey(
+        DatabasePath(), QString::fromUtf8(qgetenv("HEARTHBOOK_DB_PASSWORD")), [](const QString &error, QString *password) {
+            return PromptPassword(nullptr, {BookPasswordCaption, QStringLiteral("请输入数据库密码："), error, false},
+                                  password);
+        });
+    if (key.isEmpty())
+        return 0;
     try {
-        module.Connect(DatabasePath(), DatabaseKey());
+        module.Connect(DatabasePath(), key);
     } catch (const DbError &e) {
         std::fprintf(stderr, "tallyhouse: %s\n", e.what());
         // A later program's file is the one refusal the family can act on.
@@ -60,8 +71,10 @@ int RunTallyhouse(QApplication &app)
         return 0;
 
     QWidget *main = CreateMainWindow();
-    if (auto *window = qobject_cast<MainWindow *>(main))
+    if (auto *window = qobject_cast<MainWindow *>(main)) {
         window->setRemindBackupAtExit(true);
+        AutoBackupAtStart(*window);
+    }
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
     main->show();

@@ -1,6 +1,7 @@
 #include "core/db/BackupService.h"
 
 #include "core/db/DatabaseLock.h"
+#include "core/db/BookKey.h"
 #include "core/settings/PrivateFiles.h"
 #include "core/settings/Settings.h"
 #include "core/db/Database.h"
@@ -30,6 +31,9 @@ const QString RestoreFailed = QStringLiteral("数据恢复失败！");
 const QString RestoreDone = QStringLiteral("数据已经成功恢复！");
 const QString InitFailed = QStringLiteral("初始化失败！");
 const QString InitDone = QStringLiteral("初始化成功！");
+const QString PasswordFailed = QStringLiteral("数据库密码没有改变！");
+const QString PasswordSet = QStringLiteral("数据库密码已经设置！");
+const QString PasswordRemoved = QStringLiteral("数据库密码已经取消！");
 const QString HeldElsewhere =
     QStringLiteral("另一个正在运行的本程序正在使用这个数据库，请先退出它，再进行此操作。");
 
@@ -416,7 +420,7 @@ BackupOutcome BackupService::backup(const QString &target, Settings *settings)
     return out;
 }
 
-BackupOutcome BackupService::restore(const QString &source)
+BackupOutcome BackupService::restore(const QString &source, const QString &sourcePassword)
 {
     BackupOutcome out;
     auto fail = [&](const QString &reason) { return Refused(out, RestoreFailed, reason); };
@@ -445,6 +449,49 @@ BackupOutcome BackupService::restore(const QString &source)
     const QString copyProblem = CopyBytes(source, temp);
     if (!copyProblem.isEmpty())
         return fail(copyProblem);
+    // A backup under another key than the book's is written under the book's.
+    QString sourceKey = m_db.key();
+    const QByteArray sourceSalt = BookKey::FileSalt(temp);
+    if (!BookKey::IsPasswordSalt(sourceSalt)) {
+        sourceKey = DatabaseKey();
+    } else if (!m_db.key().endsWith(QString::fromLatin1(sourceSalt.toHex()) + QLatin1Char('\''))) {
+        out.needsPassword = true;
+        if (sourcePassword.isEmpty()) {
+            RemoveWithCompanions(temp);
+            return fail(QStringLiteral("所选备份设有另外的数据库密码，请输入它的密码。"));
+        }
+        sourceKey = BookKey::Derive(sourcePassword, sourceSalt);
+        try {
+            Database probe;
+            probe.open(temp, sourceKey, Database::Journal::AsFound);
+        } catch (const DbError &) {
+            RemoveWithCompanions(temp);
+            return fail(BookKey::WrongPassword + QStringLiteral("：所选备份不能用这个密码打开。"));
+        }
+        out.needsPassword = false;
+    }
+    if (sourceKey != m_db.key()) {
+        const QString problem = CandidateProblem(temp, sourceKey);
+        if (!problem.isEmpty()) {
+            RemoveWithCompanions(temp);
+            return fail(problem);
+        }
+        const QString rekeyed = PartFilePath(folder, QFileInfo(live).fileName());
+        try {
+            Database from;
+            from.open(temp, sourceKey, Database::Journal::AsFound);
+            from.exportTo(rekeyed, m_db.key());
+        } catch (const DbError &e) {
+            RemoveWithCompanions(temp);
+            RemoveWithCompanions(rekeyed);
+            return fail(QStringLiteral("不能写入 %1（%2）。").arg(folder, e.text()));
+        }
+        RemoveWithCompanions(temp);
+        if (!PlainRename(rekeyed, temp)) {
+            RemoveWithCompanions(rekeyed);
+            return fail(QStringLiteral("不能写入 %1。").arg(folder));
+        }
+    }
     const QString problem = CandidateProblem(temp, m_db.key());
     if (!problem.isEmpty()) {
         RemoveWithCompanions(temp);
@@ -506,6 +553,110 @@ BackupOutcome BackupService::restore(const QString &source)
     }
     out.ok = true;
     out.message = RestoreDone;
+    return out;
+}
+
+BackupOutcome BackupService::changePassword(const QString &newPassword)
+{
+    BackupOutcome out;
+    auto fail = [&](const QString &reason) { return Refused(out, PasswordFailed, reason); };
+    const QString live = livePath();
+    ExclusiveHold hold(m_lock, live);
+    if (!hold.taken)
+        return fail(HeldElsewhere);
+    const QString folder = QFileInfo(live).absolutePath();
+    RemoveLeftoverParts(folder);
+
+    // The copy under the new key, beside the book so that the rename stays on
+    // one file system.
+    const QString temp = PartFilePath(folder, QFileInfo(live).fileName());
+    QString newKey;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        newKey = BookKey::NewKey(newPassword);
+        if (newKey.isEmpty())
+            return fail(QStringLiteral("不能由密码生成密钥（内存不足）。"));
+        try {
+            m_db.exportTo(temp, newKey);
+        } catch (const DbError &e) {
+            RemoveWithCompanions(temp);
+            return fail(QStringLiteral("不能写入 %1（%2）。").arg(folder, e.text()));
+        }
+        // A book without a password must never look like one with: the
+        // engine chose its salt at random.
+        if (!newPassword.isEmpty() || !BookKey::HasPassword(temp))
+            break;
+        RemoveWithCompanions(temp);
+    }
+    if (!QFileInfo::exists(temp))
+        return fail(QStringLiteral("不能写入 %1。").arg(folder));
+
+    // The copy opens with the key the new password gives from the copy's own
+    // salt, passes the checks and holds every row of the book.
+    QString problem;
+    if (!newPassword.isEmpty() && !newKey.endsWith(QString::fromLatin1(BookKey::FileSalt(temp).toHex()) + QLatin1Char('\'')))
+        problem = QStringLiteral("副本的密钥参数不对");
+    if (problem.isEmpty())
+        problem = CandidateProblem(temp, newKey);
+    if (problem.isEmpty()) {
+        try {
+            Database copy;
+            copy.open(temp, newKey, Database::Journal::AsFound);
+            problem = SchemaDifference(m_db, copy);
+            for (const QString &table : m_db.tables()) {
+                if (!problem.isEmpty())
+                    break;
+                // Names come from the book's own catalogue.
+                const QString count = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+                if (copy.scalar(count) != m_db.scalar(count))
+                    problem = QStringLiteral("副本中数据表 %1 的行数不同").arg(table);
+            }
+        } catch (const DbError &e) {
+            problem = e.text();
+        }
+    }
+    if (!problem.isEmpty()) {
+        RemoveWithCompanions(temp);
+        return fail(QStringLiteral("副本校验失败：%1").arg(problem));
+    }
+    SyncFile(temp);
+
+    const QString oldKey = m_db.key();
+    try {
+        m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError &) {
+    }
+    m_db.close();
+    // A log left after the last connection closed belongs to a connection
+    // outside this program: its writes are not in the copy.
+    if (QFileInfo::exists(live + QStringLiteral("-wal"))) {
+        RemoveWithCompanions(temp);
+        try {
+            m_db.open(live, oldKey);
+        } catch (const DbError &) {
+        }
+        return fail(QStringLiteral("数据库正被其他程序使用，请关闭它后再设置密码。"));
+    }
+    for (const QString &c : Companions)
+        QFile::remove(live + c);
+    if (!RenameOver(temp, live)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        RemoveWithCompanions(temp);
+        try {
+            m_db.open(live, oldKey);
+        } catch (const DbError &) {
+        }
+        return fail(QStringLiteral("不能替换数据库文件（%1），原数据库未改动。").arg(why));
+    }
+    SyncFile(folder);
+    for (const QString &c : Companions)
+        QFile::remove(temp + c);
+    try {
+        m_db.open(live, newKey);
+    } catch (const DbError &e) {
+        return fail(QStringLiteral("设置密码后不能打开数据库（%1）。").arg(e.text()));
+    }
+    out.ok = true;
+    out.message = newPassword.isEmpty() ? PasswordRemoved : PasswordSet;
     return out;
 }
 

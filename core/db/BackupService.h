@@ -20,6 +20,7 @@ struct BackupOutcome
     QString reason;          // why it failed, empty on success
     QString safetyCopy;      // the safety copy taken, if any
     QStringList failures;    // initialisation: the boxes that failed
+    bool needsPassword = false; // restore: the backup has a password of its own
 };
 
 // One box of the initialisation dialog and the table it empties.
@@ -67,8 +68,16 @@ public:
     // as the backup folder of settings (when given).
     BackupOutcome backup(const QString &target, Settings *settings = nullptr);
     // Checks source, takes a safety copy of the live file beside it, swaps the
-    // source in and reopens the connection.
-    BackupOutcome restore(const QString &source);
+    // source in and reopens the connection. The book keeps its password: a
+    // backup under another key is opened with its own (the key setting, the
+    // book's key, or sourcePassword) and written under the book's key. A
+    // backup that needs a password not given fails with needsPassword set.
+    BackupOutcome restore(const QString &source, const QString &sourcePassword = {});
+    // Gives the book a new password (empty: none). The book is written under
+    // the new key into a part file beside it, checked, and renamed over the
+    // book, so that whenever the process stops the book opens with exactly
+    // one of the two passwords. The connection is reopened with the new key.
+    BackupOutcome changePassword(const QString &newPassword);
     // Empties the tables of the ticked boxes (names of InitTables()) after a
     // safety copy, each with its counter restarted, in a transaction each.
     BackupOutcome initialise(const QStringList &boxes);

@@ -311,6 +311,11 @@ qint64 Database::lastInsertId() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+qint64 Database::totalChanges() const
+{
+    return m_db ? qint64(sqlite3_total_changes(m_db)) : 0;
+}
+
 int Database::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
@@ -420,6 +425,10 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
         throw;
     }
     try {
+        // The copy keeps the page size the book was written with.
+        const qint64 pageSize = scalar(QStringLiteral("PRAGMA main.cipher_page_size")).toLongLong();
+        if (pageSize > 0)
+            exec(QStringLiteral("PRAGMA hbcopy.cipher_page_size = %1").arg(pageSize));
         exec(QStringLiteral("SELECT sqlcipher_export('hbcopy')"));
     } catch (const DbError &e) {
         // A write to the copy that found the disk full is said as such.

@@ -79,6 +79,8 @@ public:
 
     qint64 lastInsertId() const;
     int changes() const;
+    // Rows changed through this connection since it opened.
+    qint64 totalChanges() const;
 
     void beginTransaction();
     void commit();

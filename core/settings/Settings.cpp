@@ -52,6 +52,10 @@ const QList<Settings::Entry> &Settings::table()
         {Settings::OfficeProgram, "Debts", "OfficeProgram", Type::Text, "soffice"},
         {Settings::GiftReturnFigures, "Gifts", "ReturnFigures", Type::Text,
          "200,300,500,600,800,1000,1200,1600,2000,2600,3000,5000,6000,8000,10000"},
+        {Settings::AutoBackupOn, "AutoBack", "On", Type::Switch, "1"},
+        {Settings::AutoBackupDaily, "AutoBack", "Daily", Type::Text, "7"},
+        {Settings::AutoBackupWeekly, "AutoBack", "Weekly", Type::Text, "4"},
+        {Settings::AutoBackupMonthly, "AutoBack", "Monthly", Type::Text, "12"},
     };
     return rows;
 }

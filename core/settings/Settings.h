@@ -30,6 +30,10 @@ public:
         AutoRun,           // [SysSet] AutoRun: start with the desktop session
         OfficeProgram,     // [Debts] OfficeProgram: converts attached documents
         GiftReturnFigures, // [Gifts] ReturnFigures: customary amounts, commas between
+        AutoBackupOn,      // [AutoBack] On: a checked backup once a day
+        AutoBackupDaily,   // [AutoBack] Daily: automatic copies kept, one a day
+        AutoBackupWeekly,  // [AutoBack] Weekly: ... one a week, for that many weeks
+        AutoBackupMonthly, // [AutoBack] Monthly: ... one a month, for that many months
     };
     Q_ENUM(Key)
 

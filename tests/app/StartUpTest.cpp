@@ -181,3 +181,106 @@ TEST_F(StartUpTest, HbtoolRefusesMalformedInputAndRanges)
     EXPECT_EQ(all.code, 0);
     EXPECT_EQ(all.out.count('\n') + 1, QDate(1900, 1, 31).daysTo(QDate(2101, 1, 28)) + 1);
 }
+
+#include "core/db/BookKey.h"
+#include "core/platform/PasswordPrompt.h"
+
+namespace {
+
+class PasswordAnswers : public PasswordPromptHandler
+{
+public:
+    PasswordAnswers() { SetPasswordPromptHandler(this); }
+    ~PasswordAnswers() override { SetPasswordPromptHandler(nullptr); }
+    bool ask(QWidget *, const PasswordRequest &request, QString *password) override
+    {
+        asked << request;
+        if (answers.isEmpty())
+            return false;
+        *password = answers.takeFirst();
+        return true;
+    }
+    QList<PasswordRequest> asked;
+    QStringList answers;
+};
+
+} // namespace
+
+// A book with a password asks for it before anything else; wrong answers are
+// asked again, and giving up ends the program with the file untouched.
+TEST_F(StartUpTest, ABookWithAPasswordAsksForItAgainUntilGivenUpAndTouchesNothing)
+{
+    BookKey::SetCostForTest({1, 1});
+    const QString path = DatabasePath();
+    MakeDatabase(path);
+    {
+        Database d;
+        d.open(path, DatabaseKey());
+        d.exportTo(path + QStringLiteral(".new"), BookKey::NewKey(QStringLiteral("right")));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".new"), path));
+    const QByteArray before = fileHash(path);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    PasswordAnswers answers;
+    answers.answers = {QStringLiteral("wrong"), QStringLiteral("Right")};
+    qputenv("HEARTHBOOK_DB_PASSWORD", "also wrong");
+    EXPECT_EQ(RunTallyhouse(*qApp), 0);
+    qunsetenv("HEARTHBOOK_DB_PASSWORD");
+    // The environment's password was tried first, then two answers, then cancel.
+    ASSERT_EQ(answers.asked.size(), 3);
+    EXPECT_EQ(answers.asked[0].caption, BookPasswordCaption);
+    EXPECT_FALSE(answers.asked[0].twice);
+    for (const PasswordRequest &r : answers.asked)
+        EXPECT_TRUE(r.error.startsWith(BookKey::WrongPassword));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    BookKey::SetCostForTest({});
+}
+
+// Every hbtool command that opens a book takes its password from the password
+// file or the environment; without the right one it says so and ends with 1.
+TEST_F(StartUpTest, HbtoolCommandsOpenABookWithAPasswordOnlyWithIt)
+{
+    const QString book = dir.filePath(QStringLiteral("pw.dll"));
+    ASSERT_EQ(hbtool({"init-db", book}).code, 0);
+    auto run = [&](const QStringList &args, const QByteArray &envPassword, const QByteArray &input = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HEARTHBOOK_HOME", dir.path());
+        if (!envPassword.isNull())
+            env.insert("HEARTHBOOK_DB_PASSWORD", QString::fromUtf8(envPassword));
+        p.setProcessEnvironment(env);
+        p.start(QDir(ProgramFolder()).filePath("hbtool"), args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return ToolResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                          QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    };
+    ASSERT_EQ(run({"set-password", book}, {}, "密码 one\n").code, 0);
+    const QString file = dir.filePath(QStringLiteral("pw.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("密码 one\n");
+    f.close();
+    const QList<QStringList> commands = {{"check-db", book},  {"balance", book},           {"debts", book, "0"},
+                                         {"backups", book},   {"search", book, "received"}, {"agenda", book, "2026-01-01", "2026-01-02"},
+                                         {"upgrade", book},   {"backup", book, dir.filePath("copy.dat")}};
+    for (const QStringList &args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        for (const QByteArray &wrong : {QByteArray(), QByteArray("密码 One")}) {
+            const ToolResult r = run(args, wrong);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("数据库密码不正确"))) << r.err.toStdString();
+        }
+        EXPECT_EQ(run(QStringList{"--password-file", file} + args, {}).code, 0);
+        EXPECT_EQ(run(args, "密码 one").code, 0);
+        QFile::remove(dir.filePath("copy.dat"));
+    }
+    // An empty line removes the password again.
+    EXPECT_EQ(run({"set-password", book}, "密码 one", "\n").code, 0);
+    EXPECT_EQ(run({"check-db", book}, {}).code, 0);
+}

@@ -63,6 +63,10 @@ TEST(SettingsTable, EveryKeyWithTheNamesAndDefaultsOfTheFilesInUse)
         {Settings::OfficeProgram, "Debts", "OfficeProgram", Type::Text, "soffice"},
         {Settings::GiftReturnFigures, "Gifts", "ReturnFigures", Type::Text,
          "200,300,500,600,800,1000,1200,1600,2000,2600,3000,5000,6000,8000,10000"},
+        {Settings::AutoBackupOn, "AutoBack", "On", Type::Switch, "1"},
+        {Settings::AutoBackupDaily, "AutoBack", "Daily", Type::Text, "7"},
+        {Settings::AutoBackupWeekly, "AutoBack", "Weekly", Type::Text, "4"},
+        {Settings::AutoBackupMonthly, "AutoBack", "Monthly", Type::Text, "12"},
     };
     // Every key of the enumeration has its row, found by entry().
     ASSERT_EQ(Settings::table().size(), QMetaEnum::fromType<Settings::Key>().keyCount());
@@ -85,7 +89,7 @@ TEST(SettingsTable, EveryKeyWithTheNamesAndDefaultsOfTheFilesInUse)
         if (e.type == Type::Text)
             EXPECT_EQ(none.text(e.key), QString::fromUtf8(e.defaultValue)) << e.name;
         else
-            EXPECT_FALSE(none.isOn(e.key)) << e.name;
+            EXPECT_EQ(none.isOn(e.key), QByteArray(e.defaultValue) == "1") << e.name;
     }
     EXPECT_FALSE(QFileInfo::exists(none.path())) << "reading creates no file";
 }

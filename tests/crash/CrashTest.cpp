@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 #include "core/settings/AppPaths.h"
+#include "core/db/BookKey.h"
+#include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 
@@ -11,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -388,4 +391,108 @@ TEST_F(KilledCopyTest, KilledUpgradesLeaveTheBookAndItsSafetyCopyWhole)
             for (const QString &name : finalCopies(dir.path()))
                 EXPECT_EQ(GiftsIn(path(name)), giftsOf(old)) << "round " << round << ": " << name.toStdString();
         });
+}
+
+namespace {
+
+// The gifts in the book when it opens with password (none: the key setting),
+// else -1.
+qint64 GiftsWithPassword(const QString &path, const QString &password)
+{
+    try {
+        // Strictly by the key: a book without a password opens only with the
+        // key setting, one with a password only with its derived key.
+        const QString key = password.isEmpty() ? DatabaseKey() : BookKey::Derive(password, BookKey::FileSalt(path));
+        if (key.isEmpty())
+            return -1;
+        Database d;
+        d.open(path, key, Database::Journal::AsFound);
+        if (d.quickCheck() != QStringList{QStringLiteral("ok")})
+            return -1;
+        return d.scalar("SELECT count(*) FROM InMoney").toLongLong();
+    } catch (const DbError &) {
+        return -1;
+    }
+}
+
+} // namespace
+
+// hbtool set-password killed at random moments: the book opens with exactly
+// one of the old and the new password, with every gift.
+TEST_F(KilledCopyTest, KilledPasswordChangesLeaveABookThatOpensWithExactlyOneOfTheTwo)
+{
+    const QString oldPassword = QStringLiteral("旧密码 old");
+    const QString newPassword = QStringLiteral("new pass 新");
+    auto setPassword = [&](const QString &book, const QString &current, const QString &next, int killAfterMs,
+                           bool *killed) {
+        QProcess p;
+        QProcessEnvironment env = childEnvironment(dir.path());
+        env.insert(QStringLiteral("HEARTHBOOK_DB_PASSWORD"), current);
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(tool(), {QStringLiteral("set-password"), book});
+        EXPECT_TRUE(p.waitForStarted());
+        p.write((next + QLatin1Char('\n')).toUtf8());
+        p.closeWriteChannel();
+        if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs)) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            *killed = true;
+        }
+        p.waitForFinished(60000);
+        if (killAfterMs < 0) {
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+        return t.elapsed();
+    };
+    // The book with the old password, made once.
+    ASSERT_TRUE(QFile::copy(path("new.book"), path("pw.book")));
+    bool killed = false;
+    setPassword(path("pw.book"), QString(), oldPassword, -1, &killed);
+    ASSERT_EQ(GiftsWithPassword(path("pw.book"), oldPassword), Gifts);
+
+    // Set (no password before), change, remove, in turn.
+    struct Change
+    {
+        QString book, from, to;
+    };
+    const QList<Change> changes = {{"new.book", QString(), newPassword},
+                                   {"pw.book", oldPassword, newPassword},
+                                   {"pw.book", oldPassword, QString()}};
+    QRandomGenerator random(20261214);
+    int kills = 0, partsSeen = 0, changed = 0;
+    QList<qint64> wholes(changes.size(), -1);
+    for (int round = 0; round < Rounds; ++round) {
+        const Change &c = changes.at(round % changes.size());
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path("sysdb.dll") + QString::fromLatin1(suffix));
+        ASSERT_TRUE(QFile::copy(path(c.book), path("sysdb.dll")));
+        // The time of an uninterrupted change of this kind, for the kills to
+        // fall within.
+        qint64 &whole = wholes[round % changes.size()];
+        if (whole < 0) {
+            whole = setPassword(path("sysdb.dll"), c.from, c.to, -1, &killed);
+            ASSERT_EQ(GiftsWithPassword(path("sysdb.dll"), c.to), Gifts);
+            QFile::remove(path("sysdb.dll"));
+            ASSERT_TRUE(QFile::copy(path(c.book), path("sysdb.dll")));
+        }
+        killed = false;
+        // A quarter beyond the whole: some changes finish, whatever the load.
+        setPassword(path("sysdb.dll"), c.from, c.to, int(random.bounded(int(whole * 5 / 4 + 1))), &killed);
+        kills += killed ? 1 : 0;
+        partsSeen += parts(dir.path()).isEmpty() ? 0 : 1;
+        const qint64 withOld = GiftsWithPassword(path("sysdb.dll"), c.from);
+        const qint64 withNew = GiftsWithPassword(path("sysdb.dll"), c.to);
+        EXPECT_TRUE((withOld == Gifts) != (withNew == Gifts))
+            << "round " << round << ": old " << withOld << ", new " << withNew;
+        EXPECT_TRUE(withOld == -1 || withNew == -1) << "round " << round;
+        changed += withNew == Gifts ? 1 : 0;
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("password changes: %d killed, %d left a part file, %d swapped in\n", kills, partsSeen, changed);
+    EXPECT_GE(kills, Rounds / 2);
+    // Some kills came before the swap, some after it.
+    EXPECT_GE(changed, 1);
+    EXPECT_LT(changed, Rounds);
 }

@@ -23,7 +23,7 @@ int agenda(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         // Written as found: a range of centuries is a stream, not a list in memory.
         ForEachAgendaOccurrence(db, from, to, [](const AgendaOccurrence &o) { HbOut(AgendaLine(o)); });
         return 0;

@@ -13,7 +13,7 @@ int balance(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         for (const BalanceRow &row : GiftBalance(db))
             HbOut(BalanceLine(row));
         return 0;

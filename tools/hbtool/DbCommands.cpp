@@ -43,7 +43,7 @@ int checkDb(const QStringList &args)
     try {
         // A check reads the file and never changes it, not even its journal mode.
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         int problems = 0;
         for (const QString &item : MissingSchemaItems(db)) {
             HbOut(QStringLiteral("missing: %1").arg(item));

@@ -131,7 +131,7 @@ int debts(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         DebtStore store(db, DebtModeOf(args[1].toInt()));
         const QDate today = AppClock().today();
         for (const DebtListRow &r : store.debts())

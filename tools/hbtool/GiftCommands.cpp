@@ -22,7 +22,7 @@ int printResult(const QString &db, const SearchStatement &statement, const QStri
 {
     try {
         Database file;
-        file.open(db, DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(file, db);
         const SearchResult result = RunSearch(file, statement, amount);
         RecordSet &rows = *result.rows;
         const int keyColumn = rows.fieldIndex(key);
@@ -92,7 +92,7 @@ int exportGifts(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         const SearchResult result = RunSearch(db, {kind->startStatement(), {}}, kind->amount);
         const QString error = WriteSearchWorkbook(args[2], kind->caption, kind->columns(), result);
         if (!error.isEmpty()) {

@@ -18,7 +18,7 @@ int upgrade(const QStringList &args)
         // Opened as found: an up-to-date or refused file is not written at all,
         // not even switched to the write-ahead log.
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         SchemaUpgrader upgrader(db, ProgramVersion);
         const UpgradeOutcome out = upgrader.run();
         if (!out.error.isEmpty()) {
