@@ -22,6 +22,9 @@
 
 namespace {
 
+enum Column { ColTable, ColState, ColContent, ColTheirAmount, ColOurAmount, ColTheirPresent, ColOurPresent, ColChoice,
+              ColumnCount };
+
 const QStringList ChoiceTexts = {QStringLiteral("保留本方"), QStringLiteral("采用对方"), QStringLiteral("两者都保留")};
 
 QString tableText(const QString &table)
@@ -35,6 +38,7 @@ QString tableText(const QString &table)
     return names.value(table, table);
 }
 
+// The gift without its amount and present: who, when, at which banquet.
 QString giftText(const GiftRecord &g)
 {
     QStringList parts{g.enterName};
@@ -43,15 +47,31 @@ QString giftText(const GiftRecord &g)
     parts << g.date.date().toString(QStringLiteral("yyyy-MM-dd"));
     if (!g.occasion.trimmed().isEmpty())
         parts << g.occasion.trimmed();
-    parts << (g.amount ? g.amount->toString(2) : QStringLiteral("—"));
-    if (!g.present.trimmed().isEmpty())
-        parts << g.present.trimmed();
     return parts.join(QLatin1Char(' '));
 }
 
-QTableWidgetItem *cell(const QString &text)
+// "12,345,678.90": the whole figure, grouped as the search footers show it.
+QString amountText(const std::optional<Money> &m)
+{
+    if (!m)
+        return QString();
+    QString s = m->toString(2);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s.remove(0, 1);
+    int point = int(s.indexOf(QLatin1Char('.')));
+    if (point < 0)
+        point = int(s.size());
+    for (int i = point - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + s : s;
+}
+
+QTableWidgetItem *cell(const QString &text, bool figure = false)
 {
     auto *item = new QTableWidgetItem(text);
+    if (figure)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setToolTip(text);
     return item;
@@ -89,16 +109,16 @@ MergeBooksWindow::MergeBooksWindow(QWidget *parent)
     conflictRow->addWidget(m_allConflicts);
     conflictRow->addStretch(1);
 
-    m_grid = new QTableWidget(0, 5, this);
+    m_grid = new QTableWidget(0, ColumnCount, this);
     m_grid->setObjectName(QStringLiteral("gridMerge"));
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("类别"), QStringLiteral("状态"), QStringLiteral("对方账簿"), QStringLiteral("本账簿"), QStringLiteral("处理")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("类别"), QStringLiteral("状态"), QStringLiteral("内容"),
+                                       QStringLiteral("对方礼金"), QStringLiteral("本方礼金"), QStringLiteral("对方礼品"),
+                                       QStringLiteral("本方礼品"), QStringLiteral("处理")});
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColContent, QHeaderView::Stretch);
 
     m_counts = new QLabel(this);
     m_counts->setObjectName(QStringLiteral("lblMergeCounts"));
@@ -156,6 +176,7 @@ void MergeBooksWindow::chooseBook()
 bool MergeBooksWindow::previewBook(const QString &chosen)
 {
     const QString path = chosen; // may be the plan's own source, cleared below
+    m_path->setText(path);
     m_plan = MergePlan();
     m_merge->setEnabled(false);
     if (path.isEmpty()) {
@@ -191,45 +212,51 @@ bool MergeBooksWindow::previewBook(const QString &chosen)
 void MergeBooksWindow::showPlan()
 {
     m_grid->setRowCount(0);
-    // Conflicts first: they are what the user has to decide.
-    QList<int> order;
-    for (int i = 0; i < m_plan.gifts.size(); ++i)
-        if (m_plan.gifts[i].state == MergeState::Conflict)
-            order << i;
-    for (int i = 0; i < m_plan.gifts.size(); ++i)
-        if (m_plan.gifts[i].state != MergeState::Conflict)
-            order << i;
     m_grid->setRowCount(int(m_plan.gifts.size() + m_plan.rows.size()));
     int row = 0;
-    for (int i : order) {
-        const MergeGift &g = m_plan.gifts[i];
-        m_grid->setItem(row, 0, cell(tableText(g.kind->table)));
-        m_grid->setItem(row, 1, cell(MergeStateText(g.state)));
-        m_grid->setItem(row, 2, cell(giftText(g.theirs)));
-        m_grid->setItem(row, 3, cell(g.ours ? giftText(*g.ours) : QString()));
-        if (g.state == MergeState::Conflict) {
-            m_grid->item(row, 1)->setForeground(Qt::red);
-            auto *choice = new QComboBox(m_grid);
-            choice->setObjectName(QStringLiteral("cmbChoice%1").arg(row));
-            choice->addItems(ChoiceTexts);
-            choice->setCurrentIndex(int(g.choice));
-            connect(choice, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-                m_plan.gifts[i].choice = MergeChoice(index);
-                showCounts();
-            });
-            m_grid->setCellWidget(row, 4, choice);
-        } else {
-            m_grid->setItem(row, 4, cell(g.state == MergeState::New ? QStringLiteral("添加") : QStringLiteral("跳过")));
+    // Conflicts first (what the user has to decide), then what comes over,
+    // then what is here already.
+    for (MergeState state : {MergeState::Conflict, MergeState::New, MergeState::Same}) {
+        for (int i = 0; i < m_plan.gifts.size(); ++i) {
+            const MergeGift &g = m_plan.gifts[i];
+            if (g.state != state)
+                continue;
+            m_grid->setItem(row, ColTable, cell(tableText(g.kind->table)));
+            m_grid->setItem(row, ColState, cell(MergeStateText(g.state)));
+            m_grid->setItem(row, ColContent, cell(giftText(g.theirs)));
+            m_grid->setItem(row, ColTheirAmount, cell(amountText(g.theirs.amount), true));
+            m_grid->setItem(row, ColOurAmount, cell(g.ours ? amountText(g.ours->amount) : QString(), true));
+            m_grid->setItem(row, ColTheirPresent, cell(g.theirs.present.trimmed()));
+            m_grid->setItem(row, ColOurPresent, cell(g.ours ? g.ours->present.trimmed() : QString()));
+            if (g.state == MergeState::Conflict) {
+                m_grid->item(row, ColState)->setForeground(Qt::red);
+                auto *choice = new QComboBox(m_grid);
+                choice->setObjectName(QStringLiteral("cmbChoice%1").arg(row));
+                choice->addItems(ChoiceTexts);
+                choice->setCurrentIndex(int(g.choice));
+                connect(choice, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+                    m_plan.gifts[i].choice = MergeChoice(index);
+                    showCounts();
+                });
+                m_grid->setCellWidget(row, ColChoice, choice);
+            } else {
+                m_grid->setItem(row, ColChoice,
+                                cell(g.state == MergeState::New ? QStringLiteral("添加") : QStringLiteral("跳过")));
+            }
+            ++row;
         }
-        ++row;
-    }
-    for (const MergeRow &r : m_plan.rows) {
-        m_grid->setItem(row, 0, cell(tableText(r.table)));
-        m_grid->setItem(row, 1, cell(MergeStateText(r.state)));
-        m_grid->setItem(row, 2, cell(r.text));
-        m_grid->setItem(row, 3, cell(r.state == MergeState::Same ? r.text : QString()));
-        m_grid->setItem(row, 4, cell(r.state == MergeState::New ? QStringLiteral("添加") : QStringLiteral("跳过")));
-        ++row;
+        if (state == MergeState::Conflict)
+            continue;
+        for (const MergeRow &r : m_plan.rows) {
+            if (r.state != state)
+                continue;
+            m_grid->setItem(row, ColTable, cell(tableText(r.table)));
+            m_grid->setItem(row, ColState, cell(MergeStateText(r.state)));
+            m_grid->setItem(row, ColContent, cell(r.text));
+            m_grid->setItem(row, ColChoice,
+                            cell(r.state == MergeState::New ? QStringLiteral("添加") : QStringLiteral("跳过")));
+            ++row;
+        }
     }
     showCounts();
 }

@@ -8,6 +8,9 @@
 #include "NamedWidget.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,11 +69,13 @@ TEST_F(MergeBooksWindowTest, PreviewChooseMergeAndUndo)
     QTableWidget *grid = Named<QTableWidget>(w, "gridMerge");
     // The conflict comes first, its two sides next to each other.
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("冲突"));
-    EXPECT_TRUE(grid->item(0, 2)->text().contains(QStringLiteral("500.00")));
-    EXPECT_TRUE(grid->item(0, 3)->text().contains(QStringLiteral("300.00")));
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("王五 朋友 2026-05-01 婚宴"));
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("300.00"));
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("新增"));
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("800.00"));
     EXPECT_TRUE(Named<QLabel>(w, "lblMergeCounts")->text().contains(QStringLiteral("收礼：新增 1，已有 0，冲突 1")));
-    auto *choice = qobject_cast<QComboBox *>(grid->cellWidget(0, 4));
+    auto *choice = qobject_cast<QComboBox *>(grid->cellWidget(0, 7));
     ASSERT_TRUE(choice);
     choice->setCurrentIndex(choice->findText(QStringLiteral("采用对方")));
 
@@ -95,5 +100,35 @@ TEST_F(MergeBooksWindowTest, PreviewChooseMergeAndUndo)
     EXPECT_EQ(received(db()), QStringList{"王五=300"});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(InMoney) FROM InMoneyAccount")).toDouble(), 300.0);
     EXPECT_TRUE(history->item(0)->text().contains(QStringLiteral("已撤销")));
+    w->close();
+}
+
+// The preview as the screen shows it, written only when HB_SCREENSHOT_DIR
+// names a folder (run under a window manager with -platform xcb).
+TEST_F(MergeBooksWindowTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("HB_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HB_SCREENSHOT_DIR not set";
+    const QString other = dataPath(QStringLiteral("laptop2.dat"));
+    ASSERT_TRUE(WriteCheckedCopy(db(), other).isEmpty());
+    storeGift(db(), "王五", "300");
+    storeGift(db(), "欧阳长名字的客人甲乙丙", "12345678.90");
+    {
+        Database book;
+        book.open(other, DatabaseKey());
+        storeGift(book, "王五", "500");
+        storeGift(book, "欧阳长名字的客人甲乙丙", "1234567.00");
+        for (const char *name : {"赵六", "钱七", "孙八", "李九", "周十"})
+            storeGift(book, name, "800");
+    }
+    auto *w = new MergeBooksWindow;
+    w->showMaximized();
+    ASSERT_TRUE(w->previewBook(other));
+    QTest::qWait(400);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("merge-books-") + size + QStringLiteral(".png"))));
     w->close();
 }
