@@ -124,7 +124,7 @@ void AccountCardWindow::load()
 bool AccountCardWindow::save()
 {
     AccountRules::CardFields f;
-    f.amountText = m_amount->text();
+    f.amountText = m_amount->amountText();
     f.amountProblem = m_amount->problem();
     f.category = chosen(m_category);
     f.person = chosen(m_person);

@@ -74,8 +74,8 @@ AccountCriteria AccountSearchWindow::criteria() const
     c.person = m_person->currentText();
     c.note = m_note->text();
     c.exact = exactButton()->isChecked();
-    c.amountFrom = amountFrom()->text();
-    c.amountTo = amountTo()->text();
+    c.amountFrom = amountFrom()->amountText();
+    c.amountTo = amountTo()->amountText();
     return c;
 }
 

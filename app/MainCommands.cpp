@@ -30,6 +30,7 @@
 #include "ledger/GivenGiftSearchWindow.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
 #include "organiser/SpeakTime.h"
+#include "ledger/MergeBooksWindow.h"
 
 
 namespace {
@@ -59,6 +60,7 @@ QVector<MainCommand> makeTable()
         {"N13", "N13Click", SysMenu, "备份数据库", OtherPage, "备份数据库", "btnN13", [](W &w) { BackupDatabase(w); }},
         {"N14", "N14Click", SysMenu, "恢复数据库", OtherPage, "恢复数据库", "btnN14", [](W &w) { RestoreDatabase(w); }},
         {"actDbPassword", "actDbPasswordClick", SysMenu, "设置数据库密码", "", "", "", [](W &w) { SetDatabasePassword(w); }},
+        {"actMergeBooks", "actMergeBooksClick", SysMenu, "合并账簿", "", "", "", [](W &) { ShowBookMerge(); }},
         {"Q1", "Q1Click", SysMenu, "退出(&Q)", OtherPage, "退出系统", "btnQ1", [](W &w) { w.close(); }},
         {"N2", "N2Click", GiftMenu, "收礼录入(列表)", GiftPage, "收礼录入", "btnN2", [](W &) { ShowGiftList(GiftKind::received()); }},
         {"N99", "N99Click", GiftMenu, "收礼录入(卡片)", "", "", "", [](W &w) { ShowGiftCard(&w, GiftKind::received(), 0); }},
@@ -132,7 +134,7 @@ const MainCommand *FindMainCommand(const QString &action)
 const QVector<MainMenu> &MainMenuBar()
 {
     static const QVector<MainMenu> menus = {
-        {SysMenu, "mnuSystem", {"N21", "actDbPassword", "-", "N13", "N14", "-", "Q1"}},
+        {SysMenu, "mnuSystem", {"N21", "actDbPassword", "-", "N13", "N14", "actMergeBooks", "-", "Q1"}},
         {GiftMenu, "mnuGifts", {"N2", "N99", "N9", "-", "N3", "N98", "N10", "-", "actGiftBalance"}},
         {AccMenu, "mnuAccounts", {"N37", "N100", "N38", "-", "N101", "N40", "N41", "-", "actCharts", "actImportBill"}},
         {DebtMenu, "mnuDebts", {"N84", "N85", "-", "actLoanCalculator"}},

@@ -36,7 +36,7 @@ QComboBox *pickOnly(QWidget *parent, const QString &name)
 
 std::optional<Money> amountOf(const AmountEdit *e)
 {
-    const QString t = e->text().trimmed();
+    const QString t = e->amountText().trimmed();
     if (t.isEmpty())
         return std::nullopt;
     return Money::parse(t);

@@ -97,8 +97,8 @@ GiftCriteria GiftSearchWindow::criteria() const
     c.name = m_name->text();
     c.note = m_note->text();
     c.present = m_present->text();
-    c.amountFrom = amountFrom()->text();
-    c.amountTo = amountTo()->text();
+    c.amountFrom = amountFrom()->amountText();
+    c.amountTo = amountTo()->amountText();
     c.receiver = m_person->currentText();
     c.exact = exactButton()->isChecked();
     return c;

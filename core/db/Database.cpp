@@ -446,18 +446,38 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
     exec(QStringLiteral("DETACH DATABASE hbcopy"));
 }
 
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    if (!m_db.inTransaction()) {
+        m_db.beginTransaction();
+        return;
+    }
+    static quint64 next = 0;
+    m_savepoint = QStringLiteral("hb_inner_%1").arg(++next);
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+}
+
 Transaction::~Transaction()
 {
-    if (!m_done) {
-        try {
+    if (m_done)
+        return;
+    try {
+        if (m_savepoint.isEmpty()) {
             m_db.rollback();
-        } catch (...) {
+        } else if (m_db.inTransaction()) {
+            m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+            m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
         }
+    } catch (...) {
     }
 }
 
 void Transaction::commit()
 {
-    m_db.commit();
+    if (m_savepoint.isEmpty())
+        m_db.commit();
+    else
+        m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
     m_done = true;
 }

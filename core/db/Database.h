@@ -117,15 +117,19 @@ private:
 };
 
 // Commits at commit(); rolls back when left without it (an exception on the way).
+// A transaction, or inside one already open a savepoint of it: work that
+// stores through several stores (each with its own Transaction) still commits
+// or rolls back as one piece under the outer one.
 class Transaction
 {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.beginTransaction(); }
+    explicit Transaction(Database &db);
     ~Transaction();
     void commit();
 
 private:
     Database &m_db;
+    QString m_savepoint; // empty for the outermost
     bool m_done = false;
 };
 

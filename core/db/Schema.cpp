@@ -177,6 +177,14 @@ QVector<TableDef> buildTables()
           text(QStringLiteral("QQ"), 50), text(QStringLiteral("MSN"), 50), text(QStringLiteral("UC"), 50),
           text(QStringLiteral("WWH"), 50), text(QStringLiteral("BirthDay"), 50), integer(QStringLiteral("Flag"), D0),
           text(QStringLiteral("Note"), 250)}},
+        // Merges of another book: one batch per merge, and each row it added or
+        // changed (with the values it had before), so a merge can be undone whole.
+        {QStringLiteral("MergeBatch"),
+         {key(QStringLiteral("BatchID")), text(QStringLiteral("Source"), 255), date(QStringLiteral("MergedAt")),
+          integer(QStringLiteral("Undone"), D0)}},
+        {QStringLiteral("MergeRow"),
+         {key(QStringLiteral("ID")), integer(QStringLiteral("BatchID")), text(QStringLiteral("TableName"), 50),
+          integer(QStringLiteral("RecordID")), text(QStringLiteral("Action"), 10), memo(QStringLiteral("OldValues"))}},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform/InputMethodPolicy.h"
 #include "core/platform/ProgramSounds.h"
 #include "core/db/Money.h"
+#include "core/db/SpokenAmount.h"
 #include "core/platform/MessageBox.h"
 
 #include <QAbstractButton>
@@ -44,7 +45,7 @@ AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers 
         return AmountKey::Pass;
     if (text.size() == 1) {
         const QChar c = text.at(0);
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || IsSpokenAmountChar(c))
             return AmountKey::Accept;
     }
     return AmountKey::Drop;
@@ -111,6 +112,28 @@ void AmountLineEdit::complain(const QString &message, bool selectText)
     m_complaining = false;
 }
 
+QString AmountLineEdit::amountText() const
+{
+    return AmountFieldText(text());
+}
+
+bool AmountLineEdit::readSpokenAmount()
+{
+    const QString digits = amountText();
+    if (digits == text())
+        return false;
+    setText(digits);
+    return true;
+}
+
+void AmountLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    // The pad taking the activation is not leaving the field.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        readSpokenAmount();
+    QLineEdit::focusOutEvent(event);
+}
+
 void AmountLineEdit::focusInEvent(QFocusEvent *event)
 {
     if (m_imeOff)
@@ -136,7 +159,7 @@ bool AmountEdit::isValidAmount() const
 
 QString AmountEdit::problem() const
 {
-    return AmountProblem(text(), m_error.isEmpty() ? AmountLimitMessage() : m_error);
+    return AmountProblem(amountText(), m_error.isEmpty() ? AmountLimitMessage() : m_error);
 }
 
 void AmountEdit::focusOutEvent(QFocusEvent *event)

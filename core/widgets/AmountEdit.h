@@ -6,8 +6,9 @@
 
 class QAction;
 
-// Keys an amount field takes: the digits, the decimal point and Backspace.
-// Other keys that would type a character are dropped; keys that type nothing
+// Keys an amount field takes: the digits, the decimal point, Backspace and
+// the characters of amounts as people say them (一千二, 三块五: read into digits
+// when the field is left). Other keys that would type a character are dropped; keys that type nothing
 // (Enter, Tab, arrows, Delete, shortcuts such as paste) pass.
 enum class AmountKey { Accept, Drop, Pass };
 AmountKey ClassifyAmountKey(int key, const QString &text, Qt::KeyboardModifiers modifiers);
@@ -31,10 +32,17 @@ public:
     void setImeOffOnFocus(bool on) { m_imeOff = on; }
     // True while it shows a message (its focus leaves for the message box).
     bool complaining() const { return m_complaining; }
+    // The amount the text stands for: a spoken amount in digits, anything
+    // else as typed.
+    QString amountText() const;
+    // Puts a spoken amount's digits in place of its words; false when the
+    // text is not one (it is left as it is).
+    bool readSpokenAmount();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
     // Shows the message and puts the focus back, with the text selected or
     // with the cursor where it was.

@@ -6,6 +6,7 @@
 #include "core/db/Money.h"
 #include "core/platform/MessageBox.h"
 #include "core/widgets/AmountEdit.h"
+#include "core/db/SpokenAmount.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -328,9 +329,13 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         auto *edit = new AmountLineEdit(parent);
         edit->setEcho(col.echo);
         edit->setImeOffOnFocus(false);
-        // Pasted text must still be a plain decimal number.
+        // Pasted text must still be a plain decimal number, or an amount in
+        // words, which is read into digits when the cell is left.
         edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,%2})?").arg(AmountIntegerDigits).arg(AmountDecimals)),
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,%2})?|%3")
+                                   .arg(AmountIntegerDigits)
+                                   .arg(AmountDecimals)
+                                   .arg(SpokenAmountPattern())),
             edit));
         edit->setAlignment(Qt::AlignRight);
         editor = edit;
@@ -374,6 +379,8 @@ QString EntryGridDelegate::editorText(const QWidget *editor)
 {
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
+    if (auto *amount = qobject_cast<const AmountLineEdit *>(editor))
+        return amount->amountText();
     if (auto *edit = qobject_cast<const QLineEdit *>(editor))
         return edit->text();
     return {};

@@ -261,8 +261,8 @@ TEST_F(AccountsTest, CardChecksInTheKindsOrderAndStoresMoney)
         person->setCurrentIndex(person->findText("妈妈"));
 
         // An amount that is no number is refused on 保存 even when the field was never left.
-        for (const char *bad : {"abc", "1e5", "--5", "1.2.3", "99999999999999"}) {
-            Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QString::fromLatin1(bad));
+        for (const char *bad : {"abc", "1e5", "--5", "1.2.3", "99999999999999", "两两", "一万亿"}) {
+            Child<AmountEdit>(card, QStringLiteral("edMoney1"))->setText(QString::fromUtf8(bad));
             recorder.clear();
             Child<QPushButton>(card, QStringLiteral("rBtnSaveNew"))->click();
             ASSERT_EQ(recorder.messages.size(), 1) << bad;

@@ -43,6 +43,14 @@ QStringList spokenNames(const RecordingSoundPlayer &sound)
     return names;
 }
 
+// Types text an input method would commit a key at a time (QTest::keyClicks
+// takes Latin letters only).
+void typeWords(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 } // namespace
 
 TEST(EntryGridModel, PassesTheModelTesterAndParsesCells)
@@ -173,6 +181,28 @@ TEST_F(EntryGridTest, AmountCellsFilterKeysEchoAndRefuseMalformedPaste)
     EXPECT_EQ(model->value(0, QStringLiteral("Value")).value<Money>(), Money::fromUnits(70000));
 }
 
+TEST_F(EntryGridTest, AmountCellsReadSpokenAmountsWhenLeft)
+{
+    MessageRecorder recorder;
+    grid->goToCell(0, 2);
+    typeWords(focus(), QStringLiteral("两千五"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).value<Money>(), Money::fromUnits(25000000));
+    // Pasted words read the same way; words that are no amount are refused.
+    auto *edit = qobject_cast<QLineEdit *>(focus());
+    ASSERT_TRUE(edit);
+    QApplication::clipboard()->setText(QStringLiteral("壹仟贰佰元整"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("壹仟贰佰元整"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(model->value(0, QStringLiteral("Value")).value<Money>(), Money::fromUnits(12000000));
+    grid->goToCell(0, 2);
+    typeWords(focus(), QStringLiteral("两两"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_FALSE(recorder.texts().isEmpty());
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).value<Money>(), Money::fromUnits(25000000));
+}
+
 TEST(AmountEdit, KeyFilter)
 {
     struct Case
@@ -190,7 +220,9 @@ TEST(AmountEdit, KeyFilter)
         {Qt::Key_A, QStringLiteral("a"), Qt::NoModifier, AmountKey::Drop},
         {Qt::Key_Minus, QStringLiteral("-"), Qt::NoModifier, AmountKey::Drop},
         {Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier, AmountKey::Drop},
-        {0, QStringLiteral("五"), Qt::NoModifier, AmountKey::Drop},
+        {0, QStringLiteral("五"), Qt::NoModifier, AmountKey::Accept},
+        {0, QStringLiteral("块"), Qt::NoModifier, AmountKey::Accept},
+        {0, QStringLiteral("钱"), Qt::NoModifier, AmountKey::Drop},
         {Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier, AmountKey::Pass},
         {Qt::Key_Left, QString(), Qt::NoModifier, AmountKey::Pass},
         {Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, AmountKey::Pass},
@@ -210,7 +242,8 @@ TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    for (const QString &text : {QStringLiteral("12a"), QStringLiteral("1..2"), QStringLiteral(" 8 "), QString()}) {
+    for (const QString &text : {QStringLiteral("12a"), QStringLiteral("1..2"), QStringLiteral(" 8 "), QString(),
+                                QStringLiteral("两两")}) {
         recorder.clear();
         amount->setFocus();
         amount->setText(text);
@@ -222,6 +255,13 @@ TEST(AmountEdit, LeavingWithTextThatIsNoNumberComplainsAndReturns)
             EXPECT_EQ(amount->selectedText(), text);
         }
     }
+    // An amount in words is read into digits as the field is left.
+    recorder.clear();
+    amount->setFocus();
+    amount->setText(QStringLiteral("三块五"));
+    other->setFocus();
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    EXPECT_EQ(amount->text(), QStringLiteral("3.5"));
 }
 
 // Typing into a pick cell opens the completion list; Enter there takes the

@@ -360,6 +360,22 @@ TEST_F(GiftSearchTest, EveryCriterionListStartsWithABlankThatMeansAny)
     EXPECT_EQ(w.model()->rowCount(), 5);
 }
 
+// Amounts in words bound the search as their digits do.
+TEST_F(GiftSearchTest, AmountBoxesTakeAmountsInWords)
+{
+    addBook();
+    ReceivedGiftSearchWindow w;
+    w.show();
+    w.amountFrom()->setText(QStringLiteral("两百"));
+    w.amountTo()->setText(QStringLiteral("伍佰元整"));
+    w.searchButton()->click();
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    EXPECT_TRUE(recorder.texts().isEmpty());
+    w.amountTo()->setText(QStringLiteral("两两"));
+    EXPECT_FALSE(w.search());
+    EXPECT_EQ(recorder.texts().size(), 1);
+}
+
 // The window, typed into as a user does.
 TEST_F(GiftSearchTest, WindowSearchesShowsCountFooterAndSortsByHeader)
 {

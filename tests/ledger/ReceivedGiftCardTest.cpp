@@ -72,6 +72,22 @@ TEST_F(ReceivedGiftCardTest, NewGiftStartsFromTheDefaultsAndStoresThePresentValu
     EXPECT_EQ(count(QStringLiteral("InMoneyAccount")), 0);
 }
 
+TEST_F(ReceivedGiftCardTest, AmountsInWordsAreStoredAsTheirDigits)
+{
+    GiftCardWindow card(GiftKind::received(), 0, QStringLiteral("王五"), QStringLiteral("同学"));
+    GiftCardWidgets f(card);
+    // Saved straight from the field, before it was left.
+    f.edMoney1->setText(QStringLiteral("一千二"));
+    f.SLP->setText(QStringLiteral("茶叶"));
+    f.LPJZ->setText(QStringLiteral("伍佰元"));
+    f.BtnSaveClose->click();
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("保存成功！")});
+    RecordSet rs = db().query(QStringLiteral("SELECT InMoney, LPJZ FROM InMoney"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.money(QStringLiteral("InMoney")), Money::fromUnits(12000000));
+    EXPECT_EQ(rs.money(QStringLiteral("LPJZ")), Money::fromUnits(5000000));
+}
+
 TEST_F(ReceivedGiftCardTest, ChecksRefuseInOrderAndStoreNothing)
 {
     GiftCardWindow card(GiftKind::received(), 0, {}, {});
