@@ -1,9 +1,11 @@
 #include "ledger/MergeBooksWindow.h"
 
+#include "core/db/BookKey.h"
 #include "core/db/DataModule.h"
 #include "core/db/Database.h"
 #include "core/platform/FileDialog.h"
 #include "core/platform/MessageBox.h"
+#include "core/platform/PasswordPrompt.h"
 #include "core/platform/base/Clock.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/Settings.h"
@@ -189,14 +191,23 @@ bool MergeBooksWindow::previewBook(const QString &chosen)
         showPlan();
         return false;
     }
-    if (const QString problem = BookMerge::SourceProblem(path, DatabaseKey()); !problem.isEmpty()) {
+    // A book under a password of its own asks for it.
+    const QString key = BookKey::UnlockKey(path, QString(), [this](const QString &error, QString *password) {
+        return PromptPassword(this, {BookPasswordCaption, QStringLiteral("要合并的账簿有数据库密码，请输入它的密码："), error, false},
+                              password);
+    });
+    if (key.isEmpty()) {
+        showPlan();
+        return false;
+    }
+    if (const QString problem = BookMerge::SourceProblem(path, key); !problem.isEmpty()) {
         ShowNotice(this, QStringLiteral("这个文件不能合并：") + problem, MsgIcon::Warning);
         showPlan();
         return false;
     }
     try {
         Database other;
-        other.open(path, DatabaseKey(), Database::Journal::AsFound);
+        other.open(path, key, Database::Journal::AsFound);
         other.exec(QStringLiteral("PRAGMA query_only = ON"));
         m_plan = BookMerge(MainDb()).preview(other, path);
     } catch (const DbError &e) {

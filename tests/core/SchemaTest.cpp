@@ -84,7 +84,8 @@ TEST_F(DbTest, NewDatabaseContent)
     EXPECT_EQ(roots.integer("Leve"), 0);
 
     for (const char *empty : {"InMoney", "OutMoney", "BaseClient", "InMoneyAccount", "OutMoneyAccount", "DebtRecord",
-                              "ToDoList", "SCHEDULES", "Notes", "Notepad", "Favorites", "TelNote", "MergeBatch", "MergeRow"})
+                              "ToDoList", "SCHEDULES", "Notes", "Notepad", "Favorites", "TelNote", "MergeBatch", "MergeRow",
+                              "BillImport", "BillBatch", "BillRule"})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(empty)).toInt(), 0) << empty;
 }
 

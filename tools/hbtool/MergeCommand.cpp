@@ -1,3 +1,4 @@
+#include "core/db/BookKey.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/platform/base/Clock.h"
@@ -31,18 +32,28 @@ int runMerge(const QStringList &args)
             return 2;
         }
     }
-    if (const QString problem = BookMerge::SourceProblem(args[1], DatabaseKey()); !problem.isEmpty()) {
+    // The other book under a password of its own: HEARTHBOOK_BACKUP_PASSWORD,
+    // else the book's own password is tried.
+    QString otherPassword = QString::fromUtf8(qgetenv("HEARTHBOOK_BACKUP_PASSWORD"));
+    if (otherPassword.isEmpty())
+        otherPassword = HbPassword();
+    const QString otherKey = BookKey::KeyFor(args[1], otherPassword);
+    if (otherKey.isEmpty()) {
+        HbErr(QStringLiteral("merge: %1: %2").arg(args[1], BookKey::WrongPassword));
+        return 1;
+    }
+    if (const QString problem = BookMerge::SourceProblem(args[1], otherKey); !problem.isEmpty()) {
         HbErr(QStringLiteral("merge: %1 cannot be merged: %2").arg(args[1], problem));
         return 1;
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         // The merge writes: only into a book that passes the start check.
         if (const QStringList problems = StartCheckProblems(db); !problems.isEmpty())
             throw DbError(problems.join(QStringLiteral("; ")));
         Database other;
-        other.open(args[1], DatabaseKey(), Database::Journal::AsFound);
+        other.open(args[1], otherKey, Database::Journal::AsFound);
         other.exec(QStringLiteral("PRAGMA query_only = ON"));
         BookMerge merge(db);
         MergePlan plan = merge.preview(other, args[1]);
