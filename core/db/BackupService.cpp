@@ -420,6 +420,46 @@ BackupOutcome BackupService::backup(const QString &target, Settings *settings)
     return out;
 }
 
+// Closes the connection and renames the checked copy temp over the live file
+// (its companions gone first). On a refusal the copy is removed and the live
+// file, untouched, opened again with its key; the reason names the action.
+// On success the connection stays closed for the caller to open.
+QString BackupService::swapIn(const QString &temp, const QString &action)
+{
+    const QString live = livePath();
+    const QString key = m_db.key();
+    try {
+        m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError &) {
+    }
+    m_db.close();
+    auto reopen = [&] {
+        RemoveWithCompanions(temp);
+        try {
+            m_db.open(live, key);
+        } catch (const DbError &) {
+        }
+    };
+    // With the last connection closed SQLite has folded the log into the file
+    // and removed it; a log still there belongs to a connection outside this
+    // program, and swapping the file under it would lose its writes.
+    if (QFileInfo::exists(live + QStringLiteral("-wal"))) {
+        reopen();
+        return QStringLiteral("数据库正被其他程序使用，请关闭它后再%1。").arg(action);
+    }
+    for (const QString &c : Companions)
+        QFile::remove(live + c);
+    if (!RenameOver(temp, live)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        reopen();
+        return QStringLiteral("不能替换数据库文件（%1），原数据库未改动。").arg(why);
+    }
+    SyncFile(QFileInfo(live).absolutePath());
+    for (const QString &c : Companions)
+        QFile::remove(temp + c);
+    return {};
+}
+
 BackupOutcome BackupService::restore(const QString &source, const QString &sourcePassword)
 {
     BackupOutcome out;
@@ -509,36 +549,8 @@ BackupOutcome BackupService::restore(const QString &source, const QString &sourc
     // A backup records its time only after the copy is written, so the copy
     // never knows of itself: the book it replaces keeps the later time.
     const QDateTime lastBackup = LastBackupTime(m_db);
-    try {
-        m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    } catch (const DbError &) {
-    }
-    m_db.close();
-    // With the last connection closed SQLite has folded the log into the file
-    // and removed it; a log still there belongs to a connection outside this
-    // program, and swapping the file under it would lose its writes.
-    if (QFileInfo::exists(live + QStringLiteral("-wal"))) {
-        RemoveWithCompanions(temp);
-        try {
-            m_db.open(live, key);
-        } catch (const DbError &) {
-        }
-        return fail(QStringLiteral("数据库正被其他程序使用，请关闭它后再恢复。"));
-    }
-    for (const QString &c : Companions)
-        QFile::remove(live + c);
-    if (!RenameOver(temp, live)) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        RemoveWithCompanions(temp);
-        try {
-            m_db.open(live, key);
-        } catch (const DbError &) {
-        }
-        return fail(QStringLiteral("不能替换数据库文件（%1），原数据库未改动。").arg(why));
-    }
-    SyncFile(folder);
-    for (const QString &c : Companions)
-        QFile::remove(temp + c);
+    if (const QString reason = swapIn(temp, QStringLiteral("恢复")); !reason.isEmpty())
+        return fail(reason);
     try {
         m_db.open(live, key);
     } catch (const DbError &e) {
@@ -620,36 +632,8 @@ BackupOutcome BackupService::changePassword(const QString &newPassword)
     }
     SyncFile(temp);
 
-    const QString oldKey = m_db.key();
-    try {
-        m_db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    } catch (const DbError &) {
-    }
-    m_db.close();
-    // A log left after the last connection closed belongs to a connection
-    // outside this program: its writes are not in the copy.
-    if (QFileInfo::exists(live + QStringLiteral("-wal"))) {
-        RemoveWithCompanions(temp);
-        try {
-            m_db.open(live, oldKey);
-        } catch (const DbError &) {
-        }
-        return fail(QStringLiteral("数据库正被其他程序使用，请关闭它后再设置密码。"));
-    }
-    for (const QString &c : Companions)
-        QFile::remove(live + c);
-    if (!RenameOver(temp, live)) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        RemoveWithCompanions(temp);
-        try {
-            m_db.open(live, oldKey);
-        } catch (const DbError &) {
-        }
-        return fail(QStringLiteral("不能替换数据库文件（%1），原数据库未改动。").arg(why));
-    }
-    SyncFile(folder);
-    for (const QString &c : Companions)
-        QFile::remove(temp + c);
+    if (const QString reason = swapIn(temp, QStringLiteral("设置密码")); !reason.isEmpty())
+        return fail(reason);
     try {
         m_db.open(live, newKey);
     } catch (const DbError &e) {

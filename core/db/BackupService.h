@@ -94,6 +94,7 @@ public:
 
 private:
     QString takeSafetyCopy(QString *reason);
+    QString swapIn(const QString &temp, const QString &action);
     QString livePath() const;
 
     Database &m_db;

@@ -10,16 +10,6 @@ namespace {
 
 using Wide = __int128;
 
-// Rounds num / den half away from zero (den > 0).
-qint64 roundRatio(Wide num, Wide den)
-{
-    const bool negative = num < 0;
-    if (negative)
-        num = -num;
-    const Wide q = (num * 2 + den) / (den * 2);
-    return qint64(negative ? -q : q);
-}
-
 Money parseOrZero(const QString &text)
 {
     return Money::parse(text.trimmed()).value_or(Money());
@@ -176,14 +166,14 @@ PlanFigures CalcRepaymentPlan(const PlanInput &in)
     }
     // Interest in cents: P * R / 100 * months / 12, P and R in ten-thousandths.
     const Wide unitsSquared = Wide(Money::Scale) * Money::Scale;
-    const Money total = fromCents(roundRatio(p * r * termMonths, unitsSquared * 12));
+    const Money total = fromCents(RoundRatio(p * r * termMonths, unitsSquared * 12));
     const int k = paymentsPerYear(in.cycle);
     const bool spread = in.method >= InterestSpread && in.method <= InterestLast;
     if (spread && k > 0) {
         // P / T / k with T = months / 12, in cents.
-        out.principal = fromCents(roundRatio(p * 12 * 100, Wide(Money::Scale) * termMonths * k)).toString(2);
+        out.principal = fromCents(RoundRatio(p * 12 * 100, Wide(Money::Scale) * termMonths * k)).toString(2);
         if (in.method == InterestSpread)
-            out.interest = fromCents(roundRatio(p * r * 100, unitsSquared * 100 * k)).toString(2);
+            out.interest = fromCents(RoundRatio(p * r * 100, unitsSquared * 100 * k)).toString(2);
         else
             out.interest = total.toString(2);
     } else {

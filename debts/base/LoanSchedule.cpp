@@ -11,16 +11,6 @@ namespace {
 using Wide = __int128;
 constexpr qint64 UnitsPerCent = Money::Scale / 100;
 
-// Rounds num / den half away from zero (den > 0).
-qint64 roundRatio(Wide num, Wide den)
-{
-    const bool negative = num < 0;
-    if (negative)
-        num = -num;
-    const Wide q = (num * 2 + den) / (den * 2);
-    return qint64(negative ? -q : q);
-}
-
 Money fromCents(qint64 cents)
 {
     return Money::fromUnits(cents * UnitsPerCent);
@@ -30,14 +20,14 @@ Money fromCents(qint64 cents)
 // are rounded).
 qint64 centsOf(Money m)
 {
-    return roundRatio(m.units(), UnitsPerCent);
+    return RoundRatio(m.units(), UnitsPerCent);
 }
 
 // One period's interest on a balance in cents at a yearly rate (percent in
 // ten-thousandths) over k periods a year, rounded to the cent.
 qint64 periodInterest(qint64 balance, qint64 rateUnits, int k)
 {
-    return roundRatio(Wide(balance) * rateUnits, Wide(Money::Scale) * 100 * k);
+    return RoundRatio(Wide(balance) * rateUnits, Wide(Money::Scale) * 100 * k);
 }
 
 // The equal payment that repays a balance over n periods, rounded to the cent.
@@ -46,7 +36,7 @@ qint64 annuityPayment(qint64 balance, qint64 rateUnits, int k, int n)
     if (n <= 0)
         return balance;
     if (rateUnits == 0)
-        return roundRatio(balance, n);
+        return RoundRatio(balance, n);
     const long double r = (long double)rateUnits / ((long double)Money::Scale * 100 * k);
     const long double growth = std::pow(1.0L + r, (long double)n);
     const long double payment = (long double)balance * r * growth / (growth - 1.0L);
@@ -83,6 +73,16 @@ struct Event
 };
 
 } // namespace
+
+qint64 RoundRatio(__int128 num, __int128 den)
+{
+    const bool negative = num < 0;
+    if (negative)
+        num = -num;
+    const __int128 q = (num * 2 + den) / (den * 2);
+    return qint64(negative ? -q : q);
+}
+
 
 int LoanSchedule::instalmentCount() const
 {
@@ -177,7 +177,7 @@ LoanSchedule BuildLoanSchedule(const LoanTerms &terms, const DebtMode &mode)
     qint64 rate = terms.rate.units();
     int left = terms.instalments;            // instalments still to pay
     qint64 payment = annuityPayment(balance, rate, k, left);
-    qint64 principalEach = roundRatio(balance, left);
+    qint64 principalEach = RoundRatio(balance, left);
     int step = 1;
     int next = 0; // next event
 
@@ -201,7 +201,7 @@ LoanSchedule BuildLoanSchedule(const LoanTerms &terms, const DebtMode &mode)
             return {};
         if (e.keepTerm) {
             payment = annuityPayment(balance, rate, k, left);
-            principalEach = roundRatio(balance, left);
+            principalEach = RoundRatio(balance, left);
         } else if (annuity) {
             left = annuityCount(balance, payment, rate, k);
             if (left == 0)

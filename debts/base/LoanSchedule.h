@@ -23,6 +23,10 @@
 // due on or before that day; the instalments after it are recomputed on the
 // lower balance, either over the same number of instalments (keepTerm, lower
 // payments) or with the same payment (fewer instalments, the last one smaller).
+// num / den rounded half away from zero (den > 0): how every figure of a plan
+// and a schedule is rounded to the cent.
+qint64 RoundRatio(__int128 num, __int128 den);
+
 struct LoanPrepayment
 {
     QDate date;
