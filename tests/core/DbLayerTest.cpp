@@ -183,7 +183,7 @@ TEST_F(DbFileTest, FileIsEncryptedAndOpensOnlyWithTheKey)
 
     Database right;
     right.open(path, DatabaseKey());
-    EXPECT_EQ(right.tables().size(), 20);
+    EXPECT_EQ(right.tables().size(), 21);
 }
 
 TEST_F(DbFileTest, MissingOrForeignFilesFailToOpenAndStayUntouched)
