@@ -183,7 +183,8 @@ TEST_F(DbFileTest, FileIsEncryptedAndOpensOnlyWithTheKey)
 
     Database right;
     right.open(path, DatabaseKey());
-    EXPECT_EQ(right.tables().size(), 21);
+    // Every table of the schema is there to read.
+    EXPECT_EQ(right.tables().size(), SchemaTables().size());
 }
 
 TEST_F(DbFileTest, MissingOrForeignFilesFailToOpenAndStayUntouched)

@@ -29,6 +29,9 @@ static const char *const ExpectedTables[] = {
     "Notepad: ID NoteClass NoteTile NoteMan NoteDate NoteMemo NoteStream",
     "Favorites: ID Name HTTP ParentID Path Leve Flag",
     "TelNote: ID Class SYR UName HomeTel ComTel MoveTel Fax Email ComName ComAdd QQ MSN UC WWH BirthDay Flag Note",
+    "BillImport: OrderNo Kind TableName RecordID BatchID",
+    "BillBatch: BatchID Kind FileName ImportDate Member Incomes Expenses Refunds Skipped Duplicates",
+    "BillRule: RuleID Type Pattern Category",
 };
 
 TEST_F(DbTest, NewDatabaseHoldsEveryTableAndColumn)
