@@ -14,6 +14,7 @@
 #include "debts/DebtPlanDialog.h"
 #include "debts/DebtEditor.h"
 #include "debts/DebtInputDialog.h"
+#include "debts/LoanChangeDialog.h"
 #include "core/search/ExportGrid.h"
 #include "core/search/SearchGrid.h"
 #include "ledger/Report.h"
@@ -280,8 +281,14 @@ DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     m_scheduleTotals->setWordWrap(true);
     m_exportScheduleButton = NewButton(scheduleTab, QStringLiteral("导出"), QStringLiteral("btnScheduleExport"));
     m_printScheduleButton = NewButton(scheduleTab, QStringLiteral("打印"), QStringLiteral("btnSchedulePrint"));
+    m_prepayButton = NewButton(scheduleTab, PrepaymentWord(m_mode), QStringLiteral("btnPrepay"));
+    m_rateButton = NewButton(scheduleTab, RateChangeWord, QStringLiteral("btnRateChange"));
+    m_deleteChangeButton = NewButton(scheduleTab, QStringLiteral("删除调整"), QStringLiteral("btnDeleteChange"));
     auto *scheduleBar = new QHBoxLayout;
     scheduleBar->addWidget(m_scheduleTotals, 1);
+    scheduleBar->addWidget(m_prepayButton);
+    scheduleBar->addWidget(m_rateButton);
+    scheduleBar->addWidget(m_deleteChangeButton);
     scheduleBar->addWidget(m_exportScheduleButton);
     scheduleBar->addWidget(m_printScheduleButton);
     auto *scheduleLayout = new QVBoxLayout(scheduleTab);
@@ -316,6 +323,12 @@ DebtRegister::DebtRegister(DebtSide side, QWidget *parent)
     connect(m_deleteInfoButton, &QPushButton::clicked, this, &DebtRegister::deleteEntry);
     connect(m_exportScheduleButton, &QPushButton::clicked, this, &DebtRegister::exportSchedule);
     connect(m_printScheduleButton, &QPushButton::clicked, this, &DebtRegister::printSchedule);
+    connect(m_prepayButton, &QPushButton::clicked, this, &DebtRegister::prepay);
+    connect(m_rateButton, &QPushButton::clicked, this, &DebtRegister::changeRate);
+    connect(m_deleteChangeButton, &QPushButton::clicked, this, &DebtRegister::deleteChange);
+    connect(m_scheduleGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        m_deleteChangeButton->setEnabled(i.isValid() && i.row() < m_lines.size() && m_lines[i.row()].isChange());
+    });
     connect(m_debtGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { m_listMenu->popup(m_debtGrid->viewport()->mapToGlobal(p)); });
     connect(m_ledgerGrid, &QWidget::customContextMenuRequested, this,
@@ -562,47 +575,117 @@ void DebtRegister::loadPlan(qint64 debt)
 void DebtRegister::loadSchedule(qint64 debt)
 {
     m_schedule->removeRows(0, m_schedule->rowCount());
+    m_lines.clear();
     m_scheduleTotals->clear();
     const auto plan = debt ? m_store.plan(debt) : std::nullopt;
-    if (!plan || !plan->isLoan()) {
+    const bool loan = plan && plan->isLoan();
+    m_prepayButton->setEnabled(loan);
+    m_rateButton->setEnabled(loan);
+    m_deleteChangeButton->setEnabled(false);
+    if (!loan) {
         m_scheduleTotals->setText(QStringLiteral("只有按等额本息或等额本金") + m_mode.verb
                                   + QStringLiteral("款的计划才有明细。"));
         return;
     }
-    const auto loan = m_store.firstBorrowing(debt);
-    const LoanSchedule schedule = plan->schedule(loan ? loan->first : Money());
-    if (!schedule.problem.isEmpty()) {
-        m_scheduleTotals->setText(schedule.problem);
-        return;
-    }
+    const auto first = m_store.firstBorrowing(debt);
+    const LoanSchedule schedule = plan->schedule(first ? first->first : Money());
+    m_lines = ScheduleLines(schedule, plan->changes);
+    // Prepayments are repayments of the ledger that pay no instalment.
+    const QSet<qint64> prepayments = PrepaymentEntries(plan->changes);
     QList<Money> repayments;
     for (const DebtLedgerRow &e : m_entries)
-        if (e.type == m_mode.repayType())
+        if (e.type == m_mode.repayType() && !prepayments.contains(e.id))
             repayments << e.interest;
     const LoanProgress progress = MatchRepayments(schedule, repayments);
     const QColor paidColour = m_scheduleGrid->palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor changeColour(0, 0, 160);
     auto money = [this](Money m) {
         QStandardItem *item = moneyItem(m_scheduleGrid, m, false);
         item->setData(QVariant::fromValue(m), SearchResultModel::FieldValueRole);
         return item;
     };
-    for (const LoanInstalment &i : schedule.rows) {
-        const bool paid = progress.isPaid(i);
-        QList<QStandardItem *> items{
-            textItem(i.isPrepayment() ? QStringLiteral("提前") + m_mode.verb + QStringLiteral("款") : QString::number(i.number)),
-            textItem(i.due.toString(Day)), money(i.payment), money(i.principal), money(i.interest), money(i.balance),
-            textItem(i.isPrepayment() ? QString() : paid ? QStringLiteral("已") + m_mode.verb : QStringLiteral("未") + m_mode.verb)};
+    const QString verb = m_mode.verb;
+    for (const LoanScheduleLine &line : m_lines) {
+        const LoanInstalment &i = line.instalment;
+        QList<QStandardItem *> items;
+        if (line.kind == LoanScheduleLine::Kind::Rate) {
+            items = {textItem(RateChangeWord), textItem(i.due.toString(Day)), textItem(QString()), textItem(QString()),
+                     textItem(QString()), textItem(QString()),
+                     textItem(QStringLiteral("年利率") + PlainNumber(line.change.rate, 4) + QStringLiteral("%"))};
+        } else {
+            const bool paid = progress.isPaid(i);
+            QString state = paid ? QStringLiteral("已") + verb : QStringLiteral("未") + verb;
+            if (line.kind == LoanScheduleLine::Kind::Prepayment)
+                state = line.change.keepTerm ? QStringLiteral("期限不变") : verb + QStringLiteral("款额不变");
+            const bool shown = schedule.problem.isEmpty();
+            items = {textItem(line.isChange() ? PrepaymentWord(m_mode) : QString::number(i.number)),
+                     textItem(i.due.toString(Day)), money(i.payment), money(i.principal),
+                     shown ? money(i.interest) : textItem(QString()), shown ? money(i.balance) : textItem(QString()),
+                     textItem(state)};
+            if (paid)
+                for (QStandardItem *item : items)
+                    item->setForeground(paidColour);
+        }
         items[1]->setData(i.due, SearchResultModel::FieldValueRole);
-        if (paid)
-            for (QStandardItem *item : items)
-                item->setForeground(paidColour);
+        if (line.isChange()) {
+            for (QStandardItem *item : items) {
+                item->setForeground(changeColour);
+                if (!line.change.note.isEmpty())
+                    item->setToolTip(line.change.note);
+            }
+        }
         m_schedule->appendRow(items);
     }
-    const QString verb = m_mode.verb;
+    if (!schedule.problem.isEmpty()) {
+        m_scheduleTotals->setText(schedule.problem);
+        return;
+    }
     m_scheduleTotals->setText(QStringLiteral("共%1期，已%2%3期    已%2利息：%4    待%2利息：%5    利息合计：%6")
                                   .arg(QString::number(schedule.instalmentCount()), verb, QString::number(progress.paid),
                                        progress.interestPaid.toString(2), progress.interestToCome.toString(2),
                                        (progress.interestPaid + progress.interestToCome).toString(2)));
+}
+
+void DebtRegister::prepay()
+{
+    addChange(DebtPlanChange::Kind::Prepayment);
+}
+
+void DebtRegister::changeRate()
+{
+    addChange(DebtPlanChange::Kind::Rate);
+}
+
+void DebtRegister::addChange(DebtPlanChange::Kind kind)
+{
+    const DebtListRow *row = currentRow();
+    if (!row || !m_prepayButton->isEnabled())
+        return;
+    if (ShowLoanChangeDialog(this, m_mode.side(), kind, row->id, row->name)) {
+        refresh();
+        m_tabs->setCurrentIndex(3);
+    }
+}
+
+void DebtRegister::deleteChange()
+{
+    const QModelIndex i = m_scheduleGrid->currentIndex();
+    if (!currentRow() || !i.isValid() || i.row() >= m_lines.size() || !m_lines[i.row()].isChange())
+        return;
+    const DebtPlanChange change = m_lines[i.row()].change;
+    const QString text = change.isPrepayment()
+                             ? QStringLiteral("确定要删除%1日的%2吗？其%3记录一并删除。")
+                                   .arg(change.date.toString(Day), PrepaymentWord(m_mode), m_mode.repayType())
+                             : QStringLiteral("确定要删除%1日的%2吗？").arg(change.date.toString(Day), RateChangeWord);
+    if (!AskDelete(this, text))
+        return;
+    try {
+        m_store.deletePlanChange(change.id);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    refresh();
 }
 
 void DebtRegister::exportSchedule()

@@ -50,6 +50,11 @@ public:
     // The schedule tab's export to a workbook and its print preview.
     void exportSchedule();
     void printSchedule();
+    // The schedule tab's changes to a bank-loan plan: a prepayment, a new
+    // rate, and removing the change of the current row.
+    void prepay();
+    void changeRate();
+    void deleteChange();
 
 private:
     void openList(bool filtered, qint64 selectId = 0);
@@ -59,6 +64,7 @@ private:
     void loadOverview(qint64 debt);
     void loadPlan(qint64 debt);
     void loadSchedule(qint64 debt);
+    void addChange(DebtPlanChange::Kind kind);
     const DebtListRow *currentRow() const;
 
     const DebtMode &m_mode;
@@ -102,6 +108,10 @@ private:
     QLabel *m_scheduleTotals = nullptr;
     QPushButton *m_exportScheduleButton = nullptr;
     QPushButton *m_printScheduleButton = nullptr;
+    QPushButton *m_prepayButton = nullptr;
+    QPushButton *m_rateButton = nullptr;
+    QPushButton *m_deleteChangeButton = nullptr;
+    QList<LoanScheduleLine> m_lines;
 };
 
 // Opens a new register of debts or claims.

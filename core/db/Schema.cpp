@@ -128,6 +128,15 @@ QVector<TableDef> buildTables()
          {key(QStringLiteral("DRAID"), QStringLiteral("PK38")), integer(QStringLiteral("DEDID")),
           integer(QStringLiteral("AType")), text(QStringLiteral("AName"), 50), image(QStringLiteral("AMemo")),
           integer(QStringLiteral("Flag"), D0), text(QStringLiteral("Note"), 255)}},
+        // Changes to a bank-loan plan from a day on: a prepayment of principal
+        // (Kind 'prepay', Amount, KeepTerm 1 for lower payments, 0 for fewer;
+        // DEDID its repayment in DebtRecord_Detail) or a new yearly rate
+        // (Kind 'rate', Rate in percent).
+        {QStringLiteral("DebtPlanChange"),
+         {key(QStringLiteral("ID")), integer(QStringLiteral("DRID")), integer(QStringLiteral("DEDID")),
+          date(QStringLiteral("ChangeDate")), text(QStringLiteral("Kind"), 10), numeric(QStringLiteral("Amount"), 2, D0),
+          integer(QStringLiteral("KeepTerm"), D0), numeric(QStringLiteral("Rate"), 4, D0),
+          text(QStringLiteral("Note"), 255)}},
         {QStringLiteral("ToDoList"),
          {key(QStringLiteral("TKLId"), QStringLiteral("PK33")), text(QStringLiteral("Title"), 100),
           text(QStringLiteral("Notes"), 255), date(QStringLiteral("BeginDate")), date(QStringLiteral("EndDate")),

@@ -6,6 +6,9 @@
 
 namespace {
 
+const QString PrepayKind = QStringLiteral("prepay");
+const QString RateKind = QStringLiteral("rate");
+
 // A NUMERIC column summed exactly: each value in ten-thousandths as an integer.
 QString unitsOf(const QString &column)
 {
@@ -211,6 +214,7 @@ std::optional<DebtPlan> DebtStore::plan(qint64 debt)
     p.interest = rs.money(QStringLiteral("BCHKLXMoneys"));
     p.years = rs.value(QStringLiteral("qx")).toInt();
     p.months = rs.value(QStringLiteral("qx2")).toInt();
+    p.changes = planChanges(debt);
     return p;
 }
 
@@ -278,6 +282,9 @@ qint64 DebtStore::saveTransaction(const DebtTransaction &t, bool byPlan)
         m_db.exec(QStringLiteral("UPDATE DebtRecord_Detail SET DDate = ?, JYType = ?, DMoneys = ?, HKBJMoneys = ?, "
                                  "HKLXMoneys = ?, Note = ? WHERE DEDID = ?"),
                   values + QVariantList{id});
+        // A prepayment's repayment changed in the ledger changes the prepayment.
+        m_db.exec(QStringLiteral("UPDATE DebtPlanChange SET ChangeDate = ?, Amount = ? WHERE DEDID = ? AND Kind = ?"),
+                  {t.date.date(), cents(t.principal), id, PrepayKind});
     } else {
         m_db.exec(QStringLiteral("INSERT INTO DebtRecord_Detail (DDate, JYType, DMoneys, HKBJMoneys, HKLXMoneys, "
                                  "Note, DRID, AffixNum) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
@@ -288,6 +295,62 @@ qint64 DebtStore::saveTransaction(const DebtTransaction &t, bool byPlan)
         movePlan(t.debt);
     tx.commit();
     return id;
+}
+
+QList<DebtPlanChange> DebtStore::planChanges(qint64 debt)
+{
+    RecordSet rs = m_db.query(QStringLiteral("SELECT ID, DEDID, ChangeDate, Kind, Amount, KeepTerm, Rate, Note "
+                                             "FROM DebtPlanChange WHERE DRID = ? ORDER BY ChangeDate, ID"),
+                              {debt});
+    QList<DebtPlanChange> out;
+    for (rs.first(); !rs.eof(); rs.next()) {
+        DebtPlanChange c;
+        c.id = rs.integer(QStringLiteral("ID"));
+        c.entry = rs.integer(QStringLiteral("DEDID"));
+        c.kind = rs.text(QStringLiteral("Kind")) == RateKind ? DebtPlanChange::Kind::Rate : DebtPlanChange::Kind::Prepayment;
+        c.date = dayOf(rs.value(QStringLiteral("ChangeDate")));
+        c.amount = rs.money(QStringLiteral("Amount"));
+        c.keepTerm = rs.value(QStringLiteral("KeepTerm")).toInt() != 0;
+        c.rate = rs.money(QStringLiteral("Rate"));
+        c.note = rs.text(QStringLiteral("Note"));
+        out << c;
+    }
+    return out;
+}
+
+qint64 DebtStore::addPlanChange(qint64 debt, const DebtPlanChange &c, const QTime &time)
+{
+    Transaction tx(m_db);
+    QVariant entry; // NULL for a new rate
+    if (c.isPrepayment()) {
+        const QString note = c.note.trimmed().isEmpty()
+                                 ? PrepaymentWord(m_mode)
+                                 : PrepaymentWord(m_mode) + QStringLiteral("：") + c.note.trimmed();
+        m_db.exec(QStringLiteral("INSERT INTO DebtRecord_Detail (DDate, JYType, DMoneys, HKBJMoneys, HKLXMoneys, "
+                                 "Note, DRID, AffixNum) VALUES (?, ?, 0, ?, 0, ?, ?, 0)"),
+                  {QDateTime(c.date, time), m_mode.repayType(), cents(c.amount), note.left(254), debt});
+        entry = m_db.lastInsertId();
+    }
+    m_db.exec(QStringLiteral("INSERT INTO DebtPlanChange (DRID, DEDID, ChangeDate, Kind, Amount, KeepTerm, Rate, Note) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {debt, entry, c.date, c.isPrepayment() ? PrepayKind : RateKind,
+               c.isPrepayment() ? cents(c.amount) : Money().toVariant(), c.keepTerm ? 1 : 0,
+               c.isPrepayment() ? Money().toVariant() : c.rate.toVariant(), c.note.trimmed().left(254)});
+    const qint64 id = m_db.lastInsertId();
+    tx.commit();
+    return id;
+}
+
+void DebtStore::deletePlanChange(qint64 id)
+{
+    Transaction tx(m_db);
+    const QVariant entry = m_db.scalar(QStringLiteral("SELECT DEDID FROM DebtPlanChange WHERE ID = ?"), {id});
+    if (entry.isValid() && !entry.isNull()) {
+        m_db.exec(QStringLiteral("DELETE FROM DebtRecord_Accessories WHERE DEDID = ?"), {entry});
+        m_db.exec(QStringLiteral("DELETE FROM DebtRecord_Detail WHERE DEDID = ?"), {entry});
+    }
+    m_db.exec(QStringLiteral("DELETE FROM DebtPlanChange WHERE ID = ?"), {id});
+    tx.commit();
 }
 
 void DebtStore::savePlan(qint64 debt, const DebtPlan &p)
@@ -347,6 +410,7 @@ void DebtStore::deleteDebt(qint64 debt)
               {debt});
     m_db.exec(QStringLiteral("DELETE FROM DebtRecord_Detail WHERE DRID = ?"), {debt});
     m_db.exec(QStringLiteral("DELETE FROM DebtRecord_JH WHERE DRID = ?"), {debt});
+    m_db.exec(QStringLiteral("DELETE FROM DebtPlanChange WHERE DRID = ?"), {debt});
     m_db.exec(QStringLiteral("DELETE FROM DebtRecord WHERE DRID = ?"), {debt});
     tx.commit();
 }
@@ -356,5 +420,6 @@ void DebtStore::deleteTransaction(qint64 id)
     Transaction tx(m_db);
     m_db.exec(QStringLiteral("DELETE FROM DebtRecord_Accessories WHERE DEDID = ?"), {id});
     m_db.exec(QStringLiteral("DELETE FROM DebtRecord_Detail WHERE DEDID = ?"), {id});
+    m_db.exec(QStringLiteral("DELETE FROM DebtPlanChange WHERE DEDID = ?"), {id});
     tx.commit();
 }

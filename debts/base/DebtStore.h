@@ -2,6 +2,7 @@
 
 #include "core/db/Money.h"
 #include "debts/base/DebtRules.h"
+#include "debts/base/LoanChanges.h"
 #include "debts/base/LoanSchedule.h"
 
 #include <QDate>
@@ -96,10 +97,15 @@ struct DebtPlan
     // The interest of the instalment due on the next date.
     Money dueInterest() const { return InstalmentInterest(terms(), next, interest); }
     PlanTerms terms() const { return PlanTerms{begin, years, months, cycle, method}; }
-    // With 等额本息 or 等额本金: the schedule of a loan of `loan`, and the
-    // number of the instalment due on the next date.
+    // Its prepayments and new rates, as stored.
+    QList<DebtPlanChange> changes;
+    // With 等额本息 or 等额本金: the schedule of a loan of `loan` with the
+    // changes applied, and the number of the instalment due on the next date.
     bool isLoan() const { return IsLoanMethod(method); }
-    LoanSchedule schedule(Money loan) const { return BuildLoanSchedule(LoanTermsOf(terms(), rate, loan)); }
+    LoanSchedule schedule(Money loan) const
+    {
+        return BuildLoanSchedule(WithChanges(LoanTermsOf(terms(), rate, loan), changes));
+    }
     int dueInstalment() const { return PlanStepsUpTo(begin, next, cycle); }
 };
 
@@ -168,11 +174,18 @@ public:
     // next date in the same transaction. Returns the transaction's key.
     qint64 saveTransaction(const DebtTransaction &t, bool byPlan = false);
     void savePlan(qint64 debt, const DebtPlan &plan);
+    // The prepayments and new rates of a debt's plan, by day.
+    QList<DebtPlanChange> planChanges(qint64 debt);
+    // Stores a change; a prepayment also as a repayment of its principal in
+    // the ledger at `time` of its day. Returns the change's key.
+    qint64 addPlanChange(qint64 debt, const DebtPlanChange &change, const QTime &time = QTime(0, 0));
+    // The change, with a prepayment's repayment and that one's attachments.
+    void deletePlanChange(qint64 id);
     // Moves the plan to its next date without a repayment.
     void skipPlan(qint64 debt);
     // The debt with its attachments, transactions and plan, all or nothing.
     void deleteDebt(qint64 debt);
-    // The transaction with its attachments.
+    // The transaction with its attachments (and the prepayment it records).
     void deleteTransaction(qint64 id);
 
 private:

@@ -20,6 +20,7 @@ static const char *const ExpectedTables[] = {
     "DebtRecord_JH: DRJHID DRID BeginDate EndDate TXDay HKCycle APR InterestSettlement HKBJMoneys BCHKLXMoneys Flag "
     "Note qx qx2",
     "DebtRecord_Accessories: DRAID DEDID AType AName AMemo Flag Note",
+    "DebtPlanChange: ID DRID DEDID ChangeDate Kind Amount KeepTerm Rate Note",
     "ToDoList: TKLId Title Notes BeginDate EndDate DateClass Complete Completion Priority Alarm AlarmDate SoundAlarm "
     "SoundPath Flag AddMan LunarLeap AlarmRecurrence",
     "SCHEDULES: SId DateClass YangLDate YinLDate Title sNote AllDayEvent Alarm AlarmSound IsRecurrence "

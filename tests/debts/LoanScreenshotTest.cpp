@@ -3,6 +3,7 @@
 #include "core/platform/base/Clock.h"
 #include "core/widgets/AmountEdit.h"
 #include "debts/DebtRegister.h"
+#include "debts/LoanChangeDialog.h"
 #include "debts/LoanCalculator.h"
 
 #include <QComboBox>
@@ -55,6 +56,27 @@ TEST_F(LoanScreenshot, ScheduleAndCalculator)
         addEntry(0, home, QStringLiteral("还款"), qPrintable(s.instalment(n)->principal.toString(2)),
                  qPrintable(s.instalment(n)->due.toString(QStringLiteral("yyyy-MM-dd"))),
                  qPrintable(s.instalment(n)->interest.toString(2)));
+    // A prepayment keeping the payment and a lower rate from May.
+    DebtPlanChange prepay;
+    prepay.date = QDate(2024, 4, 15);
+    prepay.amount = money("100000");
+    prepay.keepTerm = false;
+    prepay.note = QStringLiteral("年终奖");
+    DebtStore(db(), DebtModeOf(0)).addPlanChange(home, prepay);
+    DebtPlanChange lower;
+    lower.kind = DebtPlanChange::Kind::Rate;
+    lower.date = QDate(2024, 5, 1);
+    lower.rate = money("3.65");
+    DebtStore(db(), DebtModeOf(0)).addPlanChange(home, lower);
+    {
+        LoanChangeDialog d(DebtSide::Debts, DebtPlanChange::Kind::Prepayment, home, QStringLiteral("住房贷款"));
+        Named<AmountEdit>(d, "Amount")->setText(QStringLiteral("50000"));
+        d.show();
+        QTest::qWait(300);
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        d.grab().save(QDir(folder).filePath(
+            QStringLiteral("loan-prepayment-dialog-%1x%2.png").arg(screen.width()).arg(screen.height())));
+    }
     {
         DebtRegister w(DebtSide::Debts);
         w.selectDebt(home);
