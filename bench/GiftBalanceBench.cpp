@@ -1,5 +1,6 @@
 // The gift balance of a book with 100,000 gifts each way among 5,000 people,
-// beside the bare grouped query it rests on.
+// beside the bare grouped queries it rests on: on the stored columns, and on
+// the name without blanks and the trimmed relation, letter case ignored.
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
@@ -77,5 +78,22 @@ void BM_BareGroupedQuery(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareGroupedQuery)->Unit(benchmark::kMillisecond);
+
+// The same, grouped as the balance groups: blanks removed from the name, the
+// relation trimmed, letter case ignored, with the last date each way.
+void BM_BareGroupedByPerson(benchmark::State &state)
+{
+    Database &db = book().db;
+    const QString sql = QStringLiteral("SELECT REPLACE(REPLACE(EnterName, ' ', ''), '　', '') AS N, TRIM(%1) AS R, "
+                                       "SUM(%2) + SUM(LPJZ), COUNT(*), MAX(%3) FROM %2 "
+                                       "GROUP BY N COLLATE NOCASE, R COLLATE NOCASE");
+    for (auto _ : state) {
+        RecordSet in = db.query(sql.arg(QStringLiteral("InClientStye"), QStringLiteral("InMoney"), QStringLiteral("InDate")));
+        RecordSet out =
+            db.query(sql.arg(QStringLiteral("OutClientStye"), QStringLiteral("OutMoney"), QStringLiteral("OutDate")));
+        benchmark::DoNotOptimize(in.recordCount() + out.recordCount());
+    }
+}
+BENCHMARK(BM_BareGroupedByPerson)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -180,7 +180,6 @@ void GridFooter::paintEvent(QPaintEvent *)
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(palette().buttonText().color());
-    const QFontMetrics metrics(bold);
     const QHeaderView *header = m_view->horizontalHeader();
     for (int c = 0; c < m_texts.size() && c < header->count(); ++c) {
         if (m_texts[c].isEmpty() || header->isSectionHidden(c))
@@ -190,10 +189,20 @@ void GridFooter::paintEvent(QPaintEvent *)
             m_view->model()->data(m_view->model()->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight
                 ? Qt::AlignRight
                 : Qt::AlignLeft;
-        // A text wider than its cell ends in an ellipsis, never losing its
-        // leading digits unseen; the tooltip has it whole.
-        p.drawText(cell, int(align | Qt::AlignVCenter), metrics.elidedText(m_texts[c], Qt::ElideRight, cell.width()));
+        p.drawText(cell, int(align | Qt::AlignVCenter), shownText(c));
     }
+}
+
+QString GridFooter::shownText(int column) const
+{
+    if (column < 0 || column >= m_texts.size())
+        return {};
+    QFont bold = font();
+    bold.setBold(true);
+    // A text wider than its cell ends in an ellipsis, never losing its
+    // leading digits unseen; the tooltip has it whole.
+    const QRect cell = cellRect(column).adjusted(4, 0, -4, 0);
+    return QFontMetrics(bold).elidedText(m_texts[column], Qt::ElideRight, cell.width());
 }
 
 SearchGrid::SearchGrid(SearchResultModel *model, QWidget *parent)

@@ -65,6 +65,9 @@ public:
     QRect cellRect(int column) const;
     // The column whose cell holds the point, -1 outside every text.
     int columnAt(const QPoint &pos) const;
+    // The text as drawn in the column's cell: whole, or cut at the right with
+    // an ellipsis when the cell is narrower (never losing leading digits unseen).
+    QString shownText(int column) const;
 
 protected:
     bool event(QEvent *event) override;

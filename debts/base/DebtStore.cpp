@@ -28,16 +28,19 @@ QDate dayOf(const QVariant &v)
 }
 
 // "yyyy-MM-dd HH:mm:ss" read by position: the ledger reads thousands of them.
-QDateTime timeOf(const QVariant &v)
+// In local time for a value that goes back into an editor; the ledger's rows
+// take it as a plain (UTC) date-time, the stored figures unconverted, which
+// spares a time-zone look-up per row.
+QDateTime timeOf(const QVariant &v, Qt::TimeSpec spec = Qt::LocalTime)
 {
     const QString text = v.toString();
     const QDate day(QStringView(text).mid(0, 4).toInt(), QStringView(text).mid(5, 2).toInt(),
                     QStringView(text).mid(8, 2).toInt());
     if (!day.isValid())
-        return QDateTime(dayOf(v), QTime(0, 0));
+        return QDateTime(dayOf(v), QTime(0, 0), spec);
     QTime time(QStringView(text).mid(11, 2).toInt(), QStringView(text).mid(14, 2).toInt(),
                QStringView(text).mid(17, 2).toInt());
-    return QDateTime(day, time.isValid() ? time : QTime(0, 0));
+    return QDateTime(day, time.isValid() ? time : QTime(0, 0), spec);
 }
 
 QVariant cents(Money m)
@@ -148,7 +151,7 @@ DebtLedger DebtStore::ledger(qint64 debt)
     for (rs.first(); !rs.eof(); rs.next()) {
         DebtLedgerRow r;
         r.id = rs.value(Id).toLongLong();
-        r.date = timeOf(rs.value(Date));
+        r.date = timeOf(rs.value(Date), Qt::UTC);
         r.type = rs.value(Type).toString();
         r.borrowed = Money::fromVariant(rs.value(Borrowed));
         r.principal = Money::fromVariant(rs.value(Principal));

@@ -61,7 +61,7 @@ DebtListTotals TotalDebts(const QList<DebtListRow> &rows);
 struct DebtLedgerRow
 {
     qint64 id = 0;
-    QDateTime date;
+    QDateTime date; // as stored, a plain (UTC) date-time: no time-zone conversion
     QString type;
     Money borrowed;
     Money principal;

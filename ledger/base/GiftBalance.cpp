@@ -11,12 +11,6 @@
 
 namespace {
 
-struct Key
-{
-    QString name;
-    QString relation;
-};
-
 // Rows are one per name and relation, the way the tables compare text: without
 // regard to letter case.
 QString keyText(const QString &name, const QString &relation)
@@ -24,62 +18,142 @@ QString keyText(const QString &name, const QString &relation)
     return name.toCaseFolded() + QChar(0x1f) + relation.toCaseFolded();
 }
 
-// Reads one gift table in date order and adds it to the rows.
+// One grouped row of a gift table, merged into the person's row.
+struct Part
+{
+    QString firstKey; // order key of the group's first gift (date, then id)
+    QString lastKey;  // and of its last
+    QString name;     // the first gift's spelling, blanks removed
+    QString relation; // and its relation, trimmed
+    int count = 0;
+    Money total;
+    QString lastDate;
+    QString lastOccasion;
+    Money lastAmount;
+    Money lastValue;
+};
+
+// A value as a whole number of ten-thousandths, the way Money::fromVariant
+// reads a number; text (which the numeric columns keep only when it is not a
+// number) is left to the caller.
+QString unitsOf(const QString &column)
+{
+    return QStringLiteral("CASE typeof(%1) WHEN 'integer' THEN %1 * 10000 "
+                          "WHEN 'real' THEN CAST(ROUND(%1 * 10000) AS INTEGER) END")
+        .arg(column);
+}
+
+// The gifts of one table grouped in the statement: by the name without blanks
+// and the trimmed relation, letter case ignored (ASCII only there; the rows
+// are merged afterwards under the full rule, which can only join groups).
+// Each group brings its first and last gift in the order of date then id.
+QVector<Part> groupedGifts(Database &db, const GiftKind &kind)
+{
+    // The order key: NULL dates first, then the date (a day alone before the
+    // same day with a time), then the id at a fixed width.
+    const QString orderKey = QStringLiteral("COALESCE('1' || %1, '0') || char(1) || (%2 + 1000000000000)")
+                                 .arg(kind.date, kind.key);
+    const QString idOf = QStringLiteral("(CAST(substr(%1, -13) AS INTEGER) - 1000000000000)");
+    const QString sql =
+        QStringLiteral("WITH g AS (SELECT MIN(K) AS FirstKey, MAX(K) AS LastKey, COUNT(*) AS Gifts, "
+                       "COALESCE(SUM(A), 0) + COALESCE(SUM(V), 0) AS Units, "
+                       "COUNT(CASE WHEN A IS NULL AND typeof(RA) = 'text' OR V IS NULL AND typeof(RV) = 'text' "
+                       "THEN 1 END) AS Texts "
+                       "FROM (SELECT REPLACE(REPLACE(EnterName, ' ', ''), '　', '') AS N, TRIM(%1) AS R, %2 AS K, "
+                       "%3 AS A, %4 AS V, %5 AS RA, LPJZ AS RV FROM %6) "
+                       "GROUP BY N COLLATE NOCASE, R COLLATE NOCASE) "
+                       "SELECT FirstKey, LastKey, Gifts, Units, Texts, f.EnterName AS FirstName, "
+                       "f.%1 AS FirstRelation, l.%7 AS LastDate, l.%8 AS LastOccasion, l.%5 AS LastAmount, "
+                       "l.LPJZ AS LastValue FROM g "
+                       "JOIN %6 AS f ON f.%9 = %10 JOIN %6 AS l ON l.%9 = %11")
+            .arg(kind.relation, orderKey, unitsOf(kind.amount), unitsOf(QStringLiteral("LPJZ")), kind.amount,
+                 kind.table, kind.date, kind.occasion, kind.key)
+            .arg(idOf.arg(QStringLiteral("FirstKey")), idOf.arg(QStringLiteral("LastKey")));
+    RecordSet rs = db.query(sql);
+    QVector<Part> parts;
+    parts.reserve(rs.recordCount());
+    bool texts = false;
+    for (; !rs.eof(); rs.next()) {
+        Part p;
+        p.firstKey = rs.value(0).toString();
+        p.lastKey = rs.value(1).toString();
+        p.count = rs.value(2).toInt();
+        p.total = Money::fromUnits(rs.value(3).toLongLong());
+        texts = texts || rs.value(4).toInt() > 0;
+        p.name = GiftRules::withoutBlanks(rs.value(5).toString());
+        p.relation = rs.value(6).toString().trimmed();
+        p.lastDate = rs.value(7).toString();
+        p.lastOccasion = rs.value(8).toString();
+        p.lastAmount = Money::fromVariant(rs.value(9));
+        p.lastValue = Money::fromVariant(rs.value(10));
+        parts.append(p);
+    }
+    if (texts) {
+        // Amounts kept as text (from an old book): read as the entry reads them.
+        QHash<QString, int> index;
+        for (int i = 0; i < parts.size(); ++i)
+            index.insert(keyText(parts[i].name, parts[i].relation), i);
+        RecordSet odd = db.query(QStringLiteral("SELECT EnterName, %1, %2, LPJZ FROM %3 "
+                                                "WHERE typeof(%2) = 'text' OR typeof(LPJZ) = 'text'")
+                                     .arg(kind.relation, kind.amount, kind.table));
+        for (; !odd.eof(); odd.next()) {
+            const QString key = keyText(GiftRules::withoutBlanks(odd.value(0).toString()), odd.value(1).toString().trimmed());
+            if (const auto it = index.constFind(key); it != index.constEnd())
+                for (int column : {2, 3})
+                    if (odd.value(column).typeId() == QMetaType::QString)
+                        parts[*it].total += Money::fromVariant(odd.value(column));
+        }
+    }
+    return parts;
+}
+
+// Merges one table's groups into the rows: groups whose names or relations
+// differ only in blanks or letter case the statement does not fold join here.
 void tally(Database &db, const GiftKind &kind, bool received, QHash<QString, int> &index, QVector<BalanceRow> &rows)
 {
-    const QString sql = QStringLiteral("SELECT EnterName, %1 AS Relation, %2 AS GiftDate, %3 AS Occasion, "
-                                       "%4 AS Amount, LPJZ FROM %5 ORDER BY %2, %6")
-                            .arg(kind.relation, kind.date, kind.occasion, kind.amount, kind.table, kind.key);
-    RecordSet rs = db.query(sql);
-    const int nameCol = rs.fieldIndex(QStringLiteral("EnterName"));
-    const int relCol = rs.fieldIndex(QStringLiteral("Relation"));
-    const int dateCol = rs.fieldIndex(QStringLiteral("GiftDate"));
-    const int occCol = rs.fieldIndex(QStringLiteral("Occasion"));
-    const int amountCol = rs.fieldIndex(QStringLiteral("Amount"));
-    const int valueCol = rs.fieldIndex(QStringLiteral("LPJZ"));
-    // The same spelling comes back gift after gift: its row is looked up once.
-    QHash<QString, int> spelt;
-    for (; !rs.eof(); rs.next()) {
-        const QString rawName = rs.value(nameCol).toString();
-        const QString rawRelation = rs.value(relCol).toString();
-        const QString raw = rawName + QChar(0x1f) + rawRelation;
+    // The first and last order keys of this table's gifts, per row.
+    QVector<std::pair<QString, QString>> keys(rows.size());
+    for (const Part &p : groupedGifts(db, kind)) {
+        const QString key = keyText(p.name, p.relation);
+        auto it = index.constFind(key);
         int i;
-        if (auto known = spelt.constFind(raw); known != spelt.constEnd()) {
-            i = *known;
+        if (it == index.constEnd()) {
+            i = int(rows.size());
+            index.insert(key, i);
+            BalanceRow row;
+            row.name = p.name;
+            row.relation = p.relation;
+            rows.append(row);
+            keys.append(std::pair<QString, QString>());
         } else {
-            const QString name = GiftRules::withoutBlanks(rawName);
-            const QString relation = rawRelation.trimmed();
-            const QString key = keyText(name, relation);
-            auto it = index.constFind(key);
-            if (it == index.constEnd()) {
-                i = int(rows.size());
-                index.insert(key, i);
-                BalanceRow row;
-                row.name = name;
-                row.relation = relation;
-                rows.append(row);
-            } else {
-                i = *it;
-            }
-            spelt.insert(raw, i);
+            i = *it;
         }
         BalanceRow &row = rows[i];
-        const Money amount = Money::fromVariant(rs.value(amountCol));
-        const Money value = Money::fromVariant(rs.value(valueCol));
-        // In date order: the row read last is the latest gift.
-        const QString date = rs.value(dateCol).toString();
-        const QString occasion = rs.value(occCol).toString();
+        auto &[first, last] = keys[i];
+        // The first gift's spelling names the row (received gifts before given).
+        if ((received || row.receivedCount == 0) && (first.isEmpty() || p.firstKey < first)) {
+            first = p.firstKey;
+            row.name = p.name;
+            row.relation = p.relation;
+        }
+        const bool latest = last.isEmpty() || p.lastKey > last;
+        if (latest)
+            last = p.lastKey;
         if (received) {
-            row.received += amount + value;
-            ++row.receivedCount;
-            row.lastReceivedDate = date;
-            row.lastReceivedOccasion = occasion;
-            row.lastReceivedAmount = amount.isZero() ? value : amount;
+            row.received += p.total;
+            row.receivedCount += p.count;
+            if (latest) {
+                row.lastReceivedDate = p.lastDate;
+                row.lastReceivedOccasion = p.lastOccasion;
+                row.lastReceivedAmount = p.lastAmount.isZero() ? p.lastValue : p.lastAmount;
+            }
         } else {
-            row.given += amount + value;
-            ++row.givenCount;
-            row.lastGivenDate = date;
-            row.lastGivenOccasion = occasion;
+            row.given += p.total;
+            row.givenCount += p.count;
+            if (latest) {
+                row.lastGivenDate = p.lastDate;
+                row.lastGivenOccasion = p.lastOccasion;
+            }
         }
     }
 }

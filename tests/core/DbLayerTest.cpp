@@ -2,6 +2,7 @@
 #include "core/db/DataModule.h"
 #include "core/settings/Settings.h"
 #include "core/db/RecordSet.h"
+#include "core/db/RowCursor.h"
 #include "core/db/Schema.h"
 
 #include <QFile>
@@ -139,6 +140,35 @@ TEST_F(DbTest, SqlErrorsRaiseAndWrongParameterCountsAreRefused)
     EXPECT_THROW(db().exec("SELECT * FROM NoSuchTable"), DbError);
     EXPECT_THROW(db().exec("SELECT * FROM Operator WHERE UserName = ?"), DbError);
     EXPECT_THROW(db().exec("SELECT * FROM Operator", {"extra"}), DbError);
+}
+
+TEST_F(DbTest, RowCursorReadsEveryCellAsTheRecordSetDoes)
+{
+    // Every storage class, and texts the numeric reading must treat as the
+    // entry does (blanks Unicode trims, letters).
+    db().exec("CREATE TABLE cells (id INTEGER PRIMARY KEY, v)");
+    const QVariantList values = {QVariant(), qint64(42), -7.25, 1.0049, 1e15, QStringLiteral("\u3000 88 "),
+                                 QStringLiteral("12abc"), QStringLiteral("张三"), QByteArray("\x01\x02", 2),
+                                 QStringLiteral("")};
+    for (const QVariant &v : values)
+        db().exec("INSERT INTO cells (v) VALUES (?)", {v});
+    RecordSet rs = db().query("SELECT id, v AS Value FROM cells ORDER BY id");
+    RowCursor cursor(db(), "SELECT id, v AS Value FROM cells ORDER BY id");
+    const int c = cursor.fieldIndex("VALUE");
+    ASSERT_EQ(c, 1);
+    EXPECT_EQ(cursor.fieldIndex("none"), -1);
+    int rows = 0;
+    for (; cursor.next(); rs.next(), ++rows) {
+        ASSERT_FALSE(rs.eof());
+        const QVariant v = rs.value(1);
+        EXPECT_EQ(cursor.isNull(c), v.isNull()) << rows;
+        EXPECT_EQ(cursor.text(c), v.toString()) << rows;
+        EXPECT_EQ(cursor.money(c), Money::fromVariant(v)) << rows;
+        EXPECT_EQ(cursor.text(0), rs.value(0).toString()) << rows;
+    }
+    EXPECT_EQ(rows, values.size());
+    EXPECT_THROW(RowCursor(db(), "SELECT nothing FROM nowhere"), DbError);
+    EXPECT_THROW(RowCursor(db(), "SELECT ?", {}), DbError);
 }
 
 TEST(Money, ParsesPlainDecimalsOnly)

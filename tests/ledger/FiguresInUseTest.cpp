@@ -140,6 +140,37 @@ TEST_F(FiguresInUseTest, AHundredThousandGiftsTotalInFull)
     expectFooterWhole(w->footer(), 4, QStringLiteral("54500000.00"), "100000 rows");
 }
 
+TEST_F(FiguresInUseTest, ANarrowedTotalShowsAnEllipsisNeverAShorterFigure)
+{
+    // 100,000 gifts of 549.488 on average: 54,948,800.00.
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                             "INSERT INTO InMoney (EnterName, InClientStye, InDate, InClientName, InMoney, LPJZ, SLMan) "
+                             "SELECT '宾客' || i, '朋友', '2026-05-01 00:00:00', '婚宴', 549488 + (i % 2) * 2 - 1, 0, "
+                             "'admin' FROM n"));
+    db().exec(QStringLiteral("UPDATE InMoney SET InMoney = InMoney / 1000.0"));
+    auto *w = open<ReceivedGiftSearchWindow>("N9");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->search());
+    const int amount = 4;
+    const QString total = QStringLiteral("54948800.00");
+    expectFooterWhole(w->footer(), amount, total, "as found");
+    EXPECT_EQ(w->footer()->shownText(amount), total);
+    EXPECT_EQ(w->resultView()->textElideMode(), Qt::ElideRight); // cells narrowed by hand end in "…" too
+
+    // The column narrowed by hand, step by step: the figure is whole or ends in
+    // an ellipsis after its leading digits; it never loses digits unseen.
+    QHeaderView *header = w->resultView()->horizontalHeader();
+    const QString ellipsis(QChar(0x2026));
+    for (int width = header->sectionSize(amount); width >= 16; width -= 6) {
+        header->resizeSection(amount, width);
+        const QString shown = w->footer()->shownText(amount);
+        if (shown == total)
+            continue;
+        EXPECT_TRUE(shown.isEmpty() || shown.endsWith(ellipsis)) << width << " " << shown.toStdString();
+        EXPECT_TRUE(total.startsWith(shown.chopped(shown.isEmpty() ? 0 : 1))) << width << " " << shown.toStdString();
+    }
+}
+
 TEST_F(FiguresInUseTest, ReturnGiftFromTheHistoryUpdatesItsSummaryAndTheBalanceRow)
 {
     addReceived("张三", "朋友", "2026-03-01 00:00:00", "600");

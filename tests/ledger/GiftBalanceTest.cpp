@@ -104,6 +104,76 @@ TEST_F(GiftBalanceTest, OneRowPerPersonAndRelationWithTotalsAndReturnsOwed)
               (lines().join("\n") + "\n").toStdString());
 }
 
+TEST_F(GiftBalanceTest, SpellingsOfOnePersonMeetInOneRowNamedByTheFirstGift)
+{
+    // Blanks the statement does not strip (a tab), full-width letters in either
+    // case, relations with blanks or none, a day alone beside the same day with
+    // a time, ties on the date, an amount kept as text by an old book.
+    struct Row
+    {
+        bool received;
+        const char *name;
+        QVariant relation;
+        const char *date;
+        const char *occasion;
+        QVariant amount;
+        QVariant value;
+    };
+    const Row book[] = {
+        {true, "李\t四", "亲戚", "2024-01-01 00:00:00", "婚宴", 100, 0},
+        {true, "李四", "亲戚 ", "2024-02-01 00:00:00", "满月", 200.5, 0},
+        {false, "李 四", "亲戚", "2024-01-15 00:00:00", "寿宴", 150, 0},
+        {true, "ＪＯＨＮ", " Friend", "2024-05-01 10:00:00", "婚宴", 500, 0},
+        {true, "ｊｏｈｎ", "friend", "2024-04-01 00:00:00", "乔迁", QStringLiteral("　88"), 0},
+        {true, "王五", QVariant(), "2024-06-01 00:00:00", "婚宴", 300, 0},
+        {true, "王五", "", "2024-06-01", "回门", 400, 50},
+        {false, "王五", "  ", "2024-06-01 00:00:00", "婚宴", 700, 0},
+        {true, "王五", " ", "2024-06-01 00:00:00", "答谢", 100, 0},
+        {false, "ZHAO LIU", "邻居", "2024-03-01 00:00:00", "丧事", 100, 0},
+        {false, "zhaoliu", "邻居", "2023-03-01 00:00:00", "丧事", 100, 0},
+    };
+    for (const Row &r : book) {
+        const GiftKind &k = r.received ? GiftKind::received() : GiftKind::given();
+        db().exec(QStringLiteral("INSERT INTO %1 (EnterName, %2, %3, %4, %5, LPJZ) VALUES (?, ?, ?, ?, ?, ?)")
+                      .arg(k.table, k.relation, k.date, k.occasion, k.amount),
+                  {QString::fromUtf8(r.name), r.relation, QString::fromUtf8(r.date), QString::fromUtf8(r.occasion),
+                   r.amount, r.value});
+    }
+    ASSERT_EQ(db().scalar("SELECT typeof(InMoney) FROM InMoney WHERE InClientName = '乔迁'").toString(), "text");
+
+    struct Expected
+    {
+        const char *line;
+        int receivedCount;
+        int givenCount;
+        const char *lastReceivedDate;
+        const char *lastReceivedOccasion;
+        const char *lastReceivedAmount;
+        const char *lastGivenDate;
+    };
+    const QHash<QString, Expected> expected = {
+        {"李四", {"李四|亲戚|300.50|150.00|150.50|1", 2, 1, "2024-02-01 00:00:00", "满月", "200.50", "2024-01-15 00:00:00"}},
+        {"ｊｏｈｎ", {"ｊｏｈｎ|friend|588.00|0.00|588.00|1", 2, 0, "2024-05-01 10:00:00", "婚宴", "500.00", ""}},
+        {"王五", {"王五||850.00|700.00|150.00|0", 3, 1, "2024-06-01 00:00:00", "答谢", "100.00", "2024-06-01 00:00:00"}},
+        {"zhaoliu", {"zhaoliu|邻居|0.00|200.00|-200.00|0", 0, 2, "", "", "0.00", "2024-03-01 00:00:00"}},
+    };
+    const QVector<BalanceRow> rows = GiftBalance(db());
+    EXPECT_EQ(rows.size(), expected.size());
+    for (const BalanceRow &r : rows) {
+        ASSERT_TRUE(expected.contains(r.name)) << r.name.toStdString();
+        const Expected &e = expected[r.name];
+        EXPECT_EQ(BalanceLine(r).toStdString(), e.line);
+        EXPECT_EQ(r.receivedCount, e.receivedCount) << e.line;
+        EXPECT_EQ(r.givenCount, e.givenCount) << e.line;
+        EXPECT_EQ(r.lastReceivedDate.toStdString(), e.lastReceivedDate) << e.line;
+        EXPECT_EQ(r.lastReceivedOccasion.toStdString(), e.lastReceivedOccasion) << e.line;
+        EXPECT_EQ(r.lastReceivedAmount.toString().toStdString(), e.lastReceivedAmount) << e.line;
+        EXPECT_EQ(r.lastGivenDate.toStdString(), e.lastGivenDate) << e.line;
+    }
+    // One person looked up under any of the spellings.
+    EXPECT_EQ(BalanceLine(PersonBalance(db(), "ＪＯＨ Ｎ", "FRIEND")).toStdString(), expected["ｊｏｈｎ"].line);
+}
+
 TEST_F(GiftBalanceTest, FilterAndSort)
 {
     add({{true, "张三", "朋友", "2024-05-01", "婚宴", 500, QVariant()},

@@ -46,3 +46,40 @@ TEST_F(CalendarMarksTest, MarksEveryDayTheRuleGivesInTheShownRange)
         days += marks.marked(d) ? 1 : 0;
     EXPECT_EQ(days, 42);
 }
+
+TEST_F(CalendarMarksTest, EachDayListsTheAgendasAppointmentsInItsOrder)
+{
+    // Times inserted out of order, ties on the time, weekly and daily rules
+    // crossing the range's ends, a one-off outside it.
+    appointment(QStringLiteral("晚"), 0, "2025-02-01 20:00:00", "2025-01-04 20:00:00", 1, 0, QVariant(), 4);
+    appointment(QStringLiteral("早甲"), 0, "2025-03-03 07:30:00", "2025-02-04 07:30:00", 1, 1, QVariant(), 5);
+    appointment(QStringLiteral("早乙"), 0, "2025-01-06 07:30:00", "2024-12-07 07:30:00", 1, 1, QVariant(), 7);
+    appointment(QStringLiteral("午"), 0, "2025-03-10 12:00:00", "2025-02-11 12:00:00", 1, 0,
+                QStringLiteral("2025-03-20 00:00:00"), 8);
+    appointment(QStringLiteral("旧"), 0, "2024-12-01 09:00:00", "2024-11-01 09:00:00", 0, 0, QVariant(), 3);
+
+    const QDate first(2025, 2, 23), last(2025, 4, 5);
+    CalendarMarks marks;
+    marks.rebuild(db(), first, last);
+    QHash<QDate, QList<qint64>> agenda;
+    for (const AgendaOccurrence &o : AgendaOccurrences(db(), first, last))
+        if (o.record.kind == AgendaKind::Appointment)
+            agenda[o.day] << o.record.id;
+    int marked = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        QList<qint64> ids;
+        for (const AgendaRecord &r : marks.on(d))
+            ids << r.id;
+        EXPECT_EQ(ids, agenda.value(d)) << d.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(marks.marked(d), !ids.isEmpty());
+        marked += marks.marked(d) ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 42);
+    // Monday 17 March: both weekly ones at 7:30 (the older id first), then noon, then the evening.
+    QStringList titles;
+    for (const AgendaRecord &r : marks.on(QDate(2025, 3, 17)))
+        titles << r.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("早甲"), QStringLiteral("早乙"), QStringLiteral("午"), QStringLiteral("晚")}));
+    EXPECT_TRUE(marks.on(first.addDays(-1)).isEmpty());
+    EXPECT_TRUE(marks.on(last.addDays(1)).isEmpty());
+}

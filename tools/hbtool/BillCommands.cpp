@@ -23,7 +23,7 @@ int importBill(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         // The import writes: only into a book that passes the start check.
         if (const QStringList problems = StartCheckProblems(db); !problems.isEmpty())
             throw DbError(problems.join(QStringLiteral("; ")));

@@ -1,6 +1,7 @@
 #include "accounts/base/AccountSearch.h"
 #include "core/settings/Settings.h"
 #include "core/db/Database.h"
+#include "core/db/RowCursor.h"
 #include "ledger/base/GiftSearch.h"
 #include "core/search/base/SheetExport.h"
 #include "tools/hbtool/Commands.h"
@@ -17,27 +18,33 @@ const GiftSearchKind *kindOf(const QString &word)
 }
 
 // Prints the rows found as "id|text|yyyy-mm-dd|amount" lines, then "count|total".
+// The rows are stepped through as the statement yields them, each line printed
+// and its amount added, so that a long listing holds one row at a time.
 int printResult(const QString &db, const SearchStatement &statement, const QString &key, const QString &text,
                 const QString &date, const QString &amount)
 {
     try {
         Database file;
         HbOpenBook(file, db);
-        const SearchResult result = RunSearch(file, statement, amount);
-        RecordSet &rows = *result.rows;
+        RowCursor rows(file, statement.sql, statement.params);
         const int keyColumn = rows.fieldIndex(key);
         const int textColumn = rows.fieldIndex(text);
         const int dateColumn = rows.fieldIndex(date);
         const int amountColumn = rows.fieldIndex(amount);
-        for (int row = 0; row < rows.recordCount(); ++row) {
-            rows.setPosition(row);
-            const QVariant money = rows.value(amountColumn);
+        int count = 0;
+        Money total;
+        while (rows.next()) {
+            ++count;
+            QString money;
+            if (!rows.isNull(amountColumn)) {
+                const Money m = rows.money(amountColumn);
+                total += m;
+                money = m.toString(2);
+            }
             HbOut(QStringLiteral("%1|%2|%3|%4")
-                      .arg(rows.value(keyColumn).toString(), rows.value(textColumn).toString(),
-                           rows.value(dateColumn).toString().left(10),
-                           money.isNull() ? QString() : Money::fromVariant(money).toString(2)));
+                      .arg(rows.text(keyColumn), rows.text(textColumn), rows.text(dateColumn).left(10), money));
         }
-        HbOut(QStringLiteral("%1|%2").arg(result.count()).arg(result.total.toString(2)));
+        HbOut(QStringLiteral("%1|%2").arg(count).arg(total.toString(2)));
         return 0;
     } catch (const DbError &e) {
         HbErr(QStringLiteral("查询出错！ ") + e.text());

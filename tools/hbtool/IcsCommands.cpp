@@ -29,7 +29,7 @@ int exportIcs(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         const IcsExport out = ExportIcs(db, args.size() == 5 ? args[4] : QString(), from, to);
         QSaveFile f(args[1]);
         if (!f.open(QIODevice::WriteOnly) || f.write(out.text) != out.text.size() || !f.commit()) {
@@ -65,7 +65,7 @@ int importIcs(const QStringList &args)
     }
     try {
         Database db;
-        db.open(args[0], DatabaseKey(), Database::Journal::AsFound);
+        HbOpenBook(db, args[0]);
         if (!db.hasColumn(QStringLiteral("SCHEDULES"), QStringLiteral("IcsUid"))) {
             HbErr(QStringLiteral("hbtool import-ics: %1 is an older database; run hbtool upgrade first").arg(args[0]));
             return 1;
