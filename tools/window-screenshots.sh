@@ -44,9 +44,11 @@ done
 mkdir -p "$out"
 
 if [ "$figures" != 0 ]; then
-  tests=ledger_tests; filter='FiguresScreenshot.*'; platform=()
-  # The test programs pick the offscreen platform themselves; -platform wins.
-  if [ "$figures" = 2 ]; then tests=debts_tests; filter='LoanScreenshot.*'; platform=(-platform xcb); fi
+  tests=ledger_tests; filter='FiguresScreenshot.*'
+  if [ "$figures" = 2 ]; then tests=debts_tests; filter='LoanScreenshot.*'; fi
+  # The test programs pick the offscreen platform themselves (a screen of
+  # 800x800); -platform wins, so the shots show the real screen of each size.
+  platform=(-platform xcb)
   [ -x "$bin/$tests" ] || { echo "build $tests first" >&2; exit 1; }
   for size in 1280x800 800x600; do
     display=":$((100 + $$ % 400))" # apart from other runs
