@@ -14,11 +14,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int FileRole = Qt::UserRole + 1;
@@ -43,6 +51,8 @@ HelpWindow::HelpWindow(const QString &file, QWidget *parent)
     m_page->setObjectName(QStringLiteral("tbHelp"));
     m_page->setOpenLinks(false);
     connect(m_page, &QTextBrowser::anchorClicked, this, &HelpWindow::linkClicked);
+    connect(m_page, &QTextBrowser::sourceChanged, this, &HelpWindow::fitPictures);
+    m_page->viewport()->installEventFilter(this);
 
     auto *side = new QWidget(this);
     auto *sideLay = new QVBoxLayout(side);
@@ -116,6 +126,87 @@ void HelpWindow::showPage(const QString &file)
     const QString words = m_search->text().trimmed();
     if (!words.isEmpty())
         m_page->find(words.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
+}
+
+namespace {
+// The width a picture's page gives it, kept while the shown width changes.
+constexpr int PageWidthProperty = QTextFormat::UserProperty + 1;
+} // namespace
+
+void HelpWindow::fitPictures()
+{
+    // A new width can bring or take the scroll bar, which resizes the pane
+    // while the pictures change: the fit then runs once more on the new pane.
+    if (m_fitting) {
+        m_fitAgain = true;
+        return;
+    }
+    m_fitting = true;
+    for (int round = 0; round < 4; ++round) {
+        m_fitAgain = false;
+        fitPicturesOnce();
+        if (!m_fitAgain)
+            break;
+    }
+    m_fitting = false;
+}
+
+void HelpWindow::fitPicturesOnce()
+{
+    QTextDocument *doc = m_page->document();
+    const QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    // A page with a picture mostly needs the scroll bar: its room is kept
+    // for it, so the bar coming does not cut the pictures just fitted.
+    QScrollBar *bar = m_page->verticalScrollBar();
+    const int barRoom = bar->isVisible() ? 0 : m_page->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const qreal pane = m_page->viewport()->width() - barRoom - root.leftMargin() - root.rightMargin()
+                       - 2 * (root.padding() + root.border()) - 4;
+    if (pane <= 0)
+        return;
+    // The pictures first, then their new widths: a changed format must not
+    // move under the walk.
+    QList<QPair<int, QTextImageFormat>> narrowed;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QImage picture = doc->resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+            if (picture.isNull() || picture.width() <= 0)
+                continue;
+            if (!image.hasProperty(PageWidthProperty))
+                image.setProperty(PageWidthProperty, image.width() > 0 ? image.width() : qreal(picture.width()));
+            // The paragraph's margins (the page's body margins among them)
+            // take their part of the pane.
+            const QTextBlockFormat paragraph = block.blockFormat();
+            const qreal room = pane - paragraph.leftMargin() - paragraph.rightMargin() - paragraph.textIndent();
+            if (room <= 0)
+                continue;
+            const qreal width = std::min(image.property(PageWidthProperty).toReal(), room);
+            if (qAbs(image.width() - width) < 0.5)
+                continue;
+            image.setWidth(width);
+            image.setHeight(width * picture.height() / picture.width());
+            narrowed.append({fragment.position(), image});
+        }
+    }
+    for (const auto &[position, image] : narrowed) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(image);
+    }
+    // A whole new layout, so the page's width forgets the wider pictures.
+    if (!narrowed.isEmpty())
+        doc->markContentsDirty(0, doc->characterCount());
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page->viewport() && event->type() == QEvent::Resize)
+        fitPictures();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString HelpWindow::currentPage() const

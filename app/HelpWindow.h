@@ -22,13 +22,23 @@ public:
     void showPage(const QString &file);
     // The file name of the page shown.
     QString currentPage() const;
+    // Narrows the page's pictures to the width of the pane (keeping their
+    // proportions), so none is cut at the right; a picture that fits keeps
+    // the width its page gives it.
+    void fitPictures();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void linkClicked(const QUrl &url);
     void search(const QString &text);
     void fillContents();
+    void fitPicturesOnce();
 
     QString m_folder;
+    bool m_fitting = false;
+    bool m_fitAgain = false;
     QList<HelpPageText> m_pages;
 
     QLineEdit *m_search = nullptr;

@@ -1,6 +1,8 @@
 #include "calculator/CalculatorWindow.h"
 
+#include "calculator/CalcHelpBrowser.h"
 #include "calculator/CalcMessageBox.h"
+#include "calculator/base/CalcHelp.h"
 #include "calculator/NumdeckAboutDialog.h"
 #include "calculator/NumdeckIcon.h"
 
@@ -56,6 +58,7 @@ CalculatorWindow::CalculatorWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     numdeck::InstallMessageBoxSink();
+    numdeck::InstallDesktopHelpOpener();
     setWindowTitle(QStringLiteral("Orvelle"));
     setWindowIcon(NumdeckIcon());
     setFocusPolicy(Qt::StrongFocus);
@@ -84,6 +87,9 @@ CalculatorWindow::CalculatorWindow(QWidget *parent)
     m_groupDigits = view->addAction(QStringLiteral("数字分组(&I)"), this, &CalculatorWindow::groupDigitsClick);
     m_groupDigits->setObjectName(QStringLiteral("actGroupDigits"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    m_help = help->addAction(QStringLiteral("帮助主题(&H)"), this, &CalculatorWindow::helpClick);
+    m_help->setObjectName(QStringLiteral("actHelp"));
+    m_help->setShortcut(QKeySequence(Qt::Key_F1));
     m_about = help->addAction(QStringLiteral("关于"), this, &CalculatorWindow::aboutClick);
     m_about->setObjectName(QStringLiteral("actAbout"));
 
@@ -353,6 +359,11 @@ void CalculatorWindow::groupDigitsClick()
 {
     engine.groupDigits();
     showState();
+}
+
+void CalculatorWindow::helpClick()
+{
+    numdeck::OpenCalculatorHelp(this, QCoreApplication::applicationDirPath());
 }
 
 void CalculatorWindow::aboutClick()

@@ -44,6 +44,8 @@ public:
     void copyClick();
     void pasteClick();
     void groupDigitsClick();
+    // F1: the calculator's page of the user's guide.
+    void helpClick();
     void aboutClick();
 
 protected:
@@ -77,6 +79,7 @@ private:
     QAction *m_paste = nullptr;
     QAction *m_quit = nullptr;
     QAction *m_groupDigits = nullptr;
+    QAction *m_help = nullptr;
     QAction *m_about = nullptr;
 
     QList<RowItem> m_rows[5];

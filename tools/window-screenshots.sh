@@ -44,9 +44,11 @@ done
 mkdir -p "$out"
 
 if [ "$figures" != 0 ]; then
-  tests=ledger_tests; filter='FiguresScreenshot.*'; platform=()
-  # The test programs pick the offscreen platform themselves; -platform wins.
-  if [ "$figures" = 2 ]; then tests=debts_tests; filter='LoanScreenshot.*'; platform=(-platform xcb); fi
+  tests=ledger_tests; filter='FiguresScreenshot.*'
+  if [ "$figures" = 2 ]; then tests=debts_tests; filter='LoanScreenshot.*'; fi
+  # The test programs pick the offscreen platform themselves (a screen of
+  # 800x800); -platform wins, so the shots show the real screen of each size.
+  platform=(-platform xcb)
   [ -x "$bin/$tests" ] || { echo "build $tests first" >&2; exit 1; }
   for size in 1280x800 800x600; do
     display=":$((100 + $$ % 400))" # apart from other runs
@@ -64,7 +66,7 @@ if [ "$figures" != 0 ]; then
   echo "screenshots in $out"
   exit 0
 fi
-[ -x "$bin/tallyhouse" ] && [ -f "$bin/sysdb.template" ] || { echo "build tallyhouse and hb_initial_db first" >&2; exit 1; }
+[ -x "$bin/tallyhouse" ] && [ -x "$bin/numdeck" ] && [ -f "$bin/sysdb.template" ] || { echo "build tallyhouse, numdeck and hb_initial_db first" >&2; exit 1; }
 
 # menu key, Down presses, name of the shot
 commands=(
@@ -146,6 +148,16 @@ run_at() { # width height
   done
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
+  # The calculator, a program of its own, and what its F1 opens (the page in
+  # the browser, or the message that there is none).
+  "$bin/numdeck" &
+  local calc=$!
+  sleep 2
+  shot "$tag-$(printf %02d $n)-numdeck"
+  xdotool key F1
+  shot "$tag-$(printf %02d $((n + 1)))-numdeck-F1"
+  kill "$calc" 2>/dev/null || true
+  wait "$calc" 2>/dev/null || true
   kill "$wm" "$xvfb" 2>/dev/null || true
   wait "$wm" "$xvfb" 2>/dev/null || true
   rm -rf "$home"

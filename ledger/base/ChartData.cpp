@@ -1,6 +1,7 @@
 #include "ledger/base/ChartData.h"
 #include "core/db/RecordSet.h"
 #include "ledger/base/GiftKind.h"
+#include "core/text/Pinyin.h"
 
 #include <QMap>
 #include <algorithm>
@@ -139,6 +140,15 @@ QVector<ChartBar> GiftsByRelation(Database &db)
 {
     const GiftKind &in = GiftKind::received();
     const GiftKind &out = GiftKind::given();
-    const QString group = QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), '未填写')");
-    return giftsBy(db, group.arg(in.relation), group.arg(out.relation));
+    const QString unfilled = QStringLiteral("未填写");
+    const QString group = QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), '%2')");
+    QVector<ChartBar> bars = giftsBy(db, group.arg(in.relation, unfilled), group.arg(out.relation, unfilled));
+    // The relations in Chinese order, as the lists show them; gifts without
+    // one come last.
+    std::stable_sort(bars.begin(), bars.end(), [&](const ChartBar &a, const ChartBar &b) {
+        if ((a.label == unfilled) != (b.label == unfilled))
+            return b.label == unfilled;
+        return ComparePinyin(a.label, b.label) < 0;
+    });
+    return bars;
 }

@@ -1,4 +1,5 @@
 #include "app/HelpIndex.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindowRules.h"
 
 #include <QDir>
@@ -6,6 +7,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +100,47 @@ TEST(HelpPagesTest, SearchFindsPagesHoldingEveryWordMostHitsFirst)
     EXPECT_EQ(HelpPlainText(QStringLiteral("<html><head><title>T</title><style>b{}</style></head>"
                                            "<body><p>收礼<b>录入</b></p></body></html>")),
               QStringLiteral("收礼录入"));
+}
+
+// The guide's pictures are narrowed to the page's pane, so a narrow help
+// window (the one at 800x600) shows them whole; a wide one shows them at the
+// width their page gives them.
+TEST(HelpPagesTest, PicturesFitTheWidthOfThePane)
+{
+    HelpWindow w(helpFolder() + QStringLiteral("/organiser.html"));
+    auto *page = w.findChild<QTextBrowser *>(QStringLiteral("tbHelp"));
+    ASSERT_NE(page, nullptr);
+    // The width of every picture and the room of its paragraph: the pane
+    // less the page's margins and the paragraph's.
+    const auto pictures = [&] {
+        QList<QPair<qreal, qreal>> out;
+        QTextDocument *doc = page->document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    out.append({it.fragment().charFormat().toImageFormat().width(),
+                                page->viewport()->width() - 2 * doc->documentMargin()
+                                    - block.blockFormat().leftMargin() - block.blockFormat().rightMargin()});
+        return out;
+    };
+    struct Case
+    {
+        int windowWidth;
+        bool narrowed; // below the page's 600 pixels
+    };
+    for (const Case &c : {Case{600, true}, Case{1400, false}, Case{500, true}}) {
+        w.resize(c.windowWidth, 500);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50); // the page is laid out and its scroll bars placed
+        const auto shown = pictures();
+        ASSERT_FALSE(shown.isEmpty());
+        for (const auto &[width, room] : shown) {
+            EXPECT_LE(width, room) << c.windowWidth;
+            if (c.narrowed)
+                EXPECT_LT(width, 600) << c.windowWidth;
+            else
+                EXPECT_EQ(width, 600) << c.windowWidth;
+        }
+    }
 }

@@ -68,7 +68,7 @@ TEST_F(ChartsTest, TotalsByMonthCategoryYearAndRelation)
 
     EXPECT_EQ(bars(GiftsByYear(db())), (QStringList{"2024 600.00 0.00", "2025 300.00 800.00"}));
     EXPECT_EQ(bars(GiftsByRelation(db())),
-              (QStringList{"亲戚 300.00 0.00", "朋友 600.00 600.00", "未填写 0.00 200.00"}));
+              (QStringList{"朋友 600.00 600.00", "亲戚 300.00 0.00", "未填写 0.00 200.00"}));
 }
 
 TEST_F(ChartsTest, TheWindowDrawsEachChartSavesAndPrintsIt)
