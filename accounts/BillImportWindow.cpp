@@ -6,6 +6,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/widgets/PickLists.h"
 #include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -238,7 +239,10 @@ BillImportWindow::BillImportWindow(QWidget *parent) : QWidget(parent)
     connect(addRuleButton, &QPushButton::clicked, this, &BillImportWindow::addRule);
     connect(deleteRuleButton, &QPushButton::clicked, this, &BillImportWindow::deleteRule);
     connect(saveRulesButton, &QPushButton::clicked, this, &BillImportWindow::saveRules);
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    // The window closes with its frame; closing only itself would leave the
+    // frame empty on the main window.
+    connect(exit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {exit});
 
     try {
         FillCombo(m_member, OperatorItems(MainDb()));

@@ -4,6 +4,7 @@
 #include "core/platform/base/Clock.h"
 #include "core/widgets/AmountEdit.h"
 #include "core/widgets/WindowHost.h"
+#include "core/widgets/WindowKeys.h"
 #include "debts/DebtFields.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -133,12 +135,20 @@ LoanCalculator::LoanCalculator(QWidget *parent)
     m_totals->setObjectName(QStringLiteral("lblLoanTotals"));
     m_totals->setWordWrap(true);
 
+    auto *exit = new QPushButton(QStringLiteral("退出"), this);
+    exit->setObjectName(QStringLiteral("btnExit"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_totals, 1);
+    bottom->addWidget(exit, 0, Qt::AlignBottom);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_problem);
     layout->addWidget(compareBox);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(m_totals);
+    layout->addLayout(bottom);
+    connect(exit, &QPushButton::clicked, this, [this] { CloseTaskWindow(this); });
+    AddStandardButtonKeys(this, {exit});
     resize(640, 560);
 
     m_amount->setText(QStringLiteral("100000"));

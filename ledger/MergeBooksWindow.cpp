@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -161,8 +162,17 @@ MergeBooksWindow::MergeBooksWindow(QWidget *parent)
     });
     connect(m_merge, &QPushButton::clicked, this, &MergeBooksWindow::merge);
     connect(m_undo, &QPushButton::clicked, this, &MergeBooksWindow::undoSelected);
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_exit, &QPushButton::clicked, this, &MergeBooksWindow::reject);
     showHistory();
+}
+
+void MergeBooksWindow::reject()
+{
+    // Hiding only the dialog would leave its frame empty on the main window. The
+    // frame's own close comes here through the dialog's close and finds it hidden.
+    QDialog::reject();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
 }
 
 void MergeBooksWindow::chooseBook()

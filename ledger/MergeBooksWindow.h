@@ -26,6 +26,10 @@ public:
     const MergePlan &plan() const { return m_plan; }
     QTableWidget *grid() const { return m_grid; }
 
+protected:
+    // Esc and 退出 close the window with its frame, wherever it is shown.
+    void reject() override;
+
 private:
     void chooseBook();
     void showPlan();

@@ -103,6 +103,61 @@ TEST_F(WindowsAndKeysTest, AWindowOpenedWhileAnotherIsMaximisedOpensMaximisedOnT
     EXPECT_FALSE(subs().last()->isMaximized());
 }
 
+// The newest task windows, opened from the menu over a maximised window, come on
+// top maximised too and close by every route and by Esc, each leaving the
+// window behind it alone (a window that hid only itself left an empty frame).
+TEST_F(WindowsAndKeysTest, NewerWindowsOpenOverAMaximisedOneAndCloseByEveryRouteAndByEsc)
+{
+    struct Case
+    {
+        const char *action;
+        const char *title;
+        const char *exit;
+    };
+    const Case cases[] = {
+        {"actMergeBooks", "合并账簿", "btnExit"},
+        {"actImportBill", "导入账单", "rBtnExit"},
+        {"actLoanCalculator", "贷款计算器", "btnExit"},
+    };
+    run("actGiftBalance");
+    ASSERT_EQ(subs().size(), 1);
+    QPointer<QMdiSubWindow> behind = subs().first();
+    behind->showMaximized();
+    QApplication::processEvents();
+    for (const Case &c : cases) {
+        auto open = [&]() -> QMdiSubWindow * {
+            run(c.action);
+            EXPECT_EQ(subs().size(), 2) << c.action;
+            if (subs().size() != 2)
+                return nullptr;
+            QMdiSubWindow *sub = subs().last();
+            EXPECT_EQ(sub->windowTitle(), QString::fromUtf8(c.title));
+            EXPECT_TRUE(sub->isMaximized()) << c.action;
+            EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub) << c.action;
+            return sub;
+        };
+        for (CloseRoute route : AllCloseRoutes) {
+            QPointer<QMdiSubWindow> sub = open();
+            ASSERT_TRUE(sub) << c.action << " " << RouteName(route);
+            auto *exit = sub->widget()->findChild<QPushButton *>(QString::fromLatin1(c.exit));
+            ASSERT_TRUE(exit) << c.action;
+            CloseBy(route, sub, exit);
+            EXPECT_TRUE(sub.isNull()) << c.action << " " << RouteName(route);
+            ASSERT_FALSE(behind.isNull()) << c.action << " " << RouteName(route);
+            EXPECT_EQ(subs().size(), 1) << c.action << " " << RouteName(route);
+        }
+        QPointer<QMdiSubWindow> sub = open();
+        ASSERT_TRUE(sub) << c.action;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sub->widget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sub.isNull()) << c.action << " Esc";
+        ASSERT_FALSE(behind.isNull()) << c.action;
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(main && main->isVisible());
+}
+
 TEST_F(WindowsAndKeysTest, OnANarrowScreenAWindowOpenedWhileAnotherIsMaximisedOpensMaximised)
 {
     SetScreenWidthOverride(800);

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -69,6 +71,23 @@ void CloseBy(CloseRoute route, QMdiSubWindow *sub, QAbstractButton *exitButton)
         exitButton->click();
         break;
     case CloseRoute::FrameCloseButton: {
+        if (sub->isMaximized()) {
+            // A maximised frame draws its minimise, restore and close buttons in
+            // the main window's menu bar, the × rightmost.
+            QMenuBar *bar = nullptr;
+            for (QWidget *w = sub; w && !bar; w = w->parentWidget())
+                if (auto *window = qobject_cast<QMainWindow *>(w))
+                    bar = window->menuBar();
+            QWidget *corner = bar ? bar->cornerWidget(Qt::TopRightCorner) : nullptr;
+            if (!corner || !corner->isVisible()) {
+                ADD_FAILURE() << "no frame buttons in the menu bar";
+                break;
+            }
+            const QPoint x(corner->width() - corner->width() / 6, corner->height() / 2);
+            QTest::mouseMove(corner, x);
+            QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, x);
+            break;
+        }
         // Where the style draws the × of the sub-window's title bar.
         QStyleOptionTitleBar opt;
         opt.initFrom(sub);
@@ -78,7 +97,10 @@ void CloseBy(CloseRoute route, QMdiSubWindow *sub, QAbstractButton *exitButton)
         opt.state |= QStyle::State_Active;
         opt.titleBarState = Qt::WindowActive;
         const QRect x = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
-        // The frame presses the control the mouse is over.
+        // The frame presses the control the mouse is over; it learns that from a
+        // move, which Qt does not send when the mouse is already there (the last
+        // window's × was at the same place).
+        QTest::mouseMove(sub, sub->rect().center());
         QTest::mouseMove(sub, x.center());
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, x.center());
         break;

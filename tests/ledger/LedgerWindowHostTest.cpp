@@ -184,17 +184,12 @@ TEST_F(LedgerWindowHostTest, GiftSearchOpensFromTheMenuAndClosesByEveryRoute)
 
 TEST_F(LedgerWindowHostTest, BalanceAndChartsCloseByEveryRouteAndByEsc)
 {
-    // The simulated click on the chart window's frame × does not reach it in this
-    // offscreen harness, though a real click under a window manager closes it;
-    // that route is left out for the chart window.
     const QList<std::function<QWidget *(QAbstractButton **)>> open = {
         [](QAbstractButton **exit) { GiftBalanceWindow *w = ShowGiftBalance(); *exit = w->btnExit; return static_cast<QWidget *>(w); },
         [](QAbstractButton **exit) { ChartsWindow *w = ShowCharts(); *exit = Child<QPushButton>(w, QStringLiteral("btnExit")); return static_cast<QWidget *>(w); },
     };
     for (const auto &show : open) {
         for (CloseRoute route : AllCloseRoutes) {
-            if (route == CloseRoute::FrameCloseButton && &show == &open.last())
-                continue;
             QAbstractButton *exit = nullptr;
             QPointer<QWidget> w = show(&exit);
             ASSERT_EQ(subs().size(), 1) << RouteName(route);
