@@ -136,8 +136,6 @@ void ScrollToEnd(benchmark::State &state)
     SearchResultModel model(kind().columns(), kind().key);
     for (auto _ : state) {
         model.setQuery(book().db, s, kind().amount);
-        while (model.canFetchMore({}))
-            model.fetchMore({});
         for (int r = 0; r < model.rowCount(); ++r)
             for (int c = 0; c < model.columnCount(); ++c)
                 benchmark::DoNotOptimize(model.index(r, c).data());

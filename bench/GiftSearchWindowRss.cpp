@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -130,7 +131,8 @@ int main(int argc, char **argv)
         report("bare SELECT, every cell read", double(t.nsecsElapsed()) / 1e6, rows);
     }
 
-    auto *w = new ReceivedGiftSearchWindow;
+    // The window deletes itself when the program quits with it open.
+    QPointer<ReceivedGiftSearchWindow> w = new ReceivedGiftSearchWindow;
     w->resize(1280, 800);
     w->show();
     QApplication::processEvents();
@@ -140,38 +142,42 @@ int main(int argc, char **argv)
     t.start();
     w->searchButton()->click();
     QApplication::processEvents();
-    report("search shown (first page)", double(t.nsecsElapsed()) / 1e6, w->model()->rowCount());
+    report("search shown (first page)", double(t.nsecsElapsed()) / 1e6, w->model()->rowsRead());
     std::printf("caption: %s\nfooter: %s\n", qPrintable(w->windowTitle()),
                 qPrintable(w->footer()->texts().join(QLatin1Char('|'))));
 
     t.restart();
-    while (w->model()->canFetchMore({})) {
-        w->resultView()->scrollToBottom();
-        QApplication::processEvents();
-    }
     w->resultView()->scrollToBottom();
+    w->resultView()->viewport()->repaint();
     QApplication::processEvents();
-    report("scrolled to the last row", double(t.nsecsElapsed()) / 1e6, w->model()->rowCount());
+    report("scrolled to the last row", double(t.nsecsElapsed()) / 1e6, w->model()->rowsRead());
+    // Page by page through the whole result, as a user holding Page Down would.
+    t.restart();
+    w->resultView()->scrollToTop();
+    const int pageRows = qMax(1, w->resultView()->viewport()->height() / w->resultView()->rowHeight(0));
+    for (int top = 0; top < w->model()->rowCount(); top += pageRows) {
+        w->resultView()->scrollTo(w->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+        w->resultView()->viewport()->repaint();
+    }
+    report("paged through every row", double(t.nsecsElapsed()) / 1e6, w->model()->rowsRead());
     std::printf("last row: %s\n", qPrintable(w->model()->index(w->model()->rowCount() - 1, 0).data().toString()));
 
     t.restart();
     w->sortByColumn(4);
     QApplication::processEvents();
-    report("sorted by 礼金 (first page)", double(t.nsecsElapsed()) / 1e6, w->model()->rowCount());
+    report("sorted by 礼金 (first page)", double(t.nsecsElapsed()) / 1e6, w->model()->rowsRead());
 
     if (holdSeconds > 0) {
+        // The whole screen, as a user would look at a long result.
+        w->showMaximized();
         w->sortByColumn(4);
         w->sortByColumn(-1);
         w->search();
-        while (w->model()->canFetchMore({})) {
-            w->resultView()->scrollToBottom();
-            QApplication::processEvents();
-        }
         w->resultView()->scrollToBottom();
         QTimer::singleShot(holdSeconds * 1000, &app, &QApplication::quit);
         app.exec();
     }
-    delete w;
+    delete w.data();
     SetDataModule1(nullptr);
     return 0;
 }

@@ -24,11 +24,8 @@ SearchResultModel::~SearchResultModel() = default;
 
 void SearchResultModel::setQuery(Database &db, const SearchStatement &statement, const QString &totalField)
 {
-    // Until the reset has been announced whole, nothing reads on.
-    m_resetting = true;
     beginResetModel();
     m_rows.reset();
-    m_shown = 0;
     m_cache.clear();
     m_fieldIndex.clear();
     m_totals = SearchTotals();
@@ -42,31 +39,24 @@ void SearchResultModel::setQuery(Database &db, const SearchStatement &statement,
         for (const SearchColumn &c : m_columns)
             m_fieldIndex << m_rows->fieldIndex(c.field);
         m_rows->fetch(FirstPage);
-        m_shown = m_rows->fetched();
     } catch (const DbError &) {
         m_rows.reset();
-        m_shown = 0;
         m_fieldIndex.clear();
         m_totals = SearchTotals();
         endResetModel();
-        m_resetting = false;
         throw;
     }
     endResetModel();
-    m_resetting = false;
 }
 
 void SearchResultModel::clear()
 {
-    m_resetting = true;
     beginResetModel();
     m_rows.reset();
-    m_shown = 0;
     m_cache.clear();
     m_fieldIndex.clear();
     m_totals = SearchTotals();
     endResetModel();
-    m_resetting = false;
 }
 
 void SearchResultModel::release()
@@ -75,30 +65,21 @@ void SearchResultModel::release()
         m_rows->release();
 }
 
-void SearchResultModel::fetchRows(int n)
+void SearchResultModel::readKeysTo(int row) const
 {
-    // Views and testers that ask for more while rows are being announced get nothing.
-    if (!m_rows || m_rows->atEnd() || n <= 0 || m_resetting || m_inserting)
+    if (!m_rows || m_rows->atEnd() || row < m_rows->fetched())
         return;
-    // The keys are read first, then announced to the views.
     try {
-        m_rows->fetch(n);
+        // A page at least, so that scrolling reads the statement a page at a time.
+        m_rows->fetch(qMax(Page, row + 1 - m_rows->fetched()));
     } catch (const DbError &) {
-        // The rows read so far stay; reading stops.
-    }
-    const int last = m_rows->fetched() - 1;
-    if (last >= m_shown) {
-        m_inserting = true;
-        beginInsertRows({}, m_shown, last);
-        m_shown = last + 1;
-        endInsertRows();
-        m_inserting = false;
+        // The rows read so far stay; the others show empty.
     }
 }
 
 const QVector<QVariant> *SearchResultModel::cachedRow(int row) const
 {
-    if (!m_rows || row < 0 || row >= m_shown)
+    if (!m_rows || row < 0 || row >= rowCount())
         return nullptr;
     const int block = row / Block;
     for (int i = 0; i < m_cache.size(); ++i) {
@@ -110,6 +91,7 @@ const QVector<QVariant> *SearchResultModel::cachedRow(int row) const
         const int at = row - block * Block;
         return at < rows.size() ? &rows[at] : nullptr;
     }
+    readKeysTo(qMin(rowCount(), (block + 1) * Block) - 1);
     CachedBlock cached;
     cached.block = block;
     try {
@@ -136,30 +118,28 @@ QVariant SearchResultModel::stored(int row, int fieldIndex) const
 
 qint64 SearchResultModel::keyAt(int row)
 {
-    if (!m_rows || row < 0 || row >= count())
+    if (!m_rows || row < 0 || row >= rowCount())
         return 0;
-    if (row >= m_shown)
-        fetchRows(row + 1 - m_shown);
-    return row < m_shown ? m_rows->key(row) : 0;
+    readKeysTo(row);
+    return m_rows->key(row);
 }
 
 int SearchResultModel::rowOfKey(qint64 key)
 {
     if (!m_rows)
         return -1;
-    for (int i = 0; i < m_shown; ++i)
-        if (m_rows->key(i) == key)
-            return i;
-    while (canFetchMore({})) {
-        const int from = m_shown;
-        fetchRows(Page);
-        if (m_shown == from)
-            break;
-        for (int i = from; i < m_shown; ++i)
+    int from = 0;
+    for (;;) {
+        for (int i = from; i < m_rows->fetched() && i < rowCount(); ++i)
             if (m_rows->key(i) == key)
                 return i;
+        from = m_rows->fetched();
+        if (m_rows->atEnd() || from >= rowCount())
+            return -1;
+        readKeysTo(from);
+        if (m_rows->fetched() == from)
+            return -1;
     }
-    return -1;
 }
 
 QVariantMap SearchResultModel::rowFields(int row) const
@@ -208,23 +188,12 @@ QString SearchResultModel::displayText(ColumnKind kind, const QVariant &v)
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_shown;
+    return parent.isValid() || !m_rows ? 0 : m_totals.count;
 }
 
 int SearchResultModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
-}
-
-bool SearchResultModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_rows && !m_rows->atEnd() && !m_resetting && !m_inserting;
-}
-
-void SearchResultModel::fetchMore(const QModelIndex &parent)
-{
-    if (!parent.isValid())
-        fetchRows(Page);
 }
 
 QVariant SearchResultModel::data(const QModelIndex &index, int role) const
@@ -398,7 +367,8 @@ void SearchGrid::showQuery(Database &db, const SearchStatement &statement, const
 void SearchGrid::hideEvent(QHideEvent *event)
 {
     // A grid out of sight holds no statement open on the connection.
-    m_model->release();
+    if (m_model)
+        m_model->release();
     QWidget::hideEvent(event);
 }
 

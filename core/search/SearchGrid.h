@@ -4,6 +4,7 @@
 #include "core/search/base/SearchRows.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -13,10 +14,12 @@ class QMenu;
 class RowCursor;
 
 // A search result as a read-only table: the window's columns over the rows
-// found, money with two decimals and right-aligned, dates as days. The rows
-// come as the view scrolls to them (canFetchMore/fetchMore): the keys a page
-// at a time, the cells of the rows on screen read again by their keys; the
-// count, the total and the widest figures come from one aggregate query.
+// found, money with two decimals and right-aligned, dates as days. The count,
+// the total and the widest figures come from one aggregate query, and every
+// row found is a row of the model from the start (the scroll bar tells the
+// whole result); what a row holds is read when the view comes to it: the keys
+// of the rows a page at a time from the statement, kept open between pages,
+// and the cells of the rows on screen read again by their keys.
 class SearchResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,7 +31,7 @@ public:
     // The widest figure of a money column over every row of the result, read
     // or not, asked of headerData; none for other columns.
     static constexpr int WidestTextRole = Qt::UserRole + 22;
-    // Rows read when a result is shown, and at each later fetch.
+    // Keys read when a result is shown, and at least at each later read.
     static constexpr int FirstPage = 256;
     static constexpr int Page = 1024;
 
@@ -43,7 +46,9 @@ public:
     void clear();
 
     // Every row of the result, read or not, and the sum of its total column.
-    int count() const { return m_totals.count; }
+    int count() const { return m_rows ? m_totals.count : 0; }
+    // How many rows' keys have been read so far.
+    int rowsRead() const { return m_rows ? m_rows->fetched() : 0; }
     Money total() const { return m_totals.total; }
 
     // The stored key of a row (read on to it when needed), 0 outside the rows.
@@ -68,8 +73,6 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     static constexpr int Block = 64;
@@ -82,15 +85,12 @@ private:
 
     QVariant stored(int row, int fieldIndex) const;
     const QVector<QVariant> *cachedRow(int row) const;
-    void fetchRows(int n);
+    void readKeysTo(int row) const;
 
     QVector<SearchColumn> m_columns;
     QString m_keyField;
     QVector<int> m_fieldIndex;
     std::unique_ptr<SearchRows> m_rows;
-    int m_shown = 0; // the rows announced to the views
-    bool m_resetting = false;
-    bool m_inserting = false;
     SearchTotals m_totals;
     mutable QList<CachedBlock> m_cache; // most recently used first
 };
@@ -157,7 +157,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    SearchResultModel *m_model;
+    QPointer<SearchResultModel> m_model;
     QTableView *m_view;
     GridFooter *m_footer;
 };

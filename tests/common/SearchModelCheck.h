@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// The grid's model, read as a view reads it (the first page, then page after
-// page to the end), against the same statement read whole by RunSearch: the
-// same count and total, and row for row the same record and the same cells.
+// The grid's model, read as a view scrolling down reads it, against the same
+// statement read whole by RunSearch: the same count and total, and row for row
+// the same record and the same cells. Only the first page is read at first.
 inline void ExpectModelGivesTheSearch(Database &db, const SearchStatement &statement,
                                       const QVector<SearchColumn> &columns, const QString &keyField,
                                       const QString &totalField, const std::string &what)
@@ -19,10 +19,8 @@ inline void ExpectModelGivesTheSearch(Database &db, const SearchStatement &state
     model.setQuery(db, statement, totalField);
     EXPECT_EQ(model.count(), whole.count()) << what;
     EXPECT_EQ(model.total(), whole.total) << what;
-    EXPECT_EQ(model.rowCount(), qMin(whole.count(), SearchResultModel::FirstPage)) << what;
-    while (model.canFetchMore({}))
-        model.fetchMore({});
     ASSERT_EQ(model.rowCount(), whole.count()) << what;
+    EXPECT_EQ(model.rowsRead(), qMin(whole.count(), SearchResultModel::FirstPage)) << what;
     RecordSet &rows = *whole.rows;
     const int key = rows.fieldIndex(keyField);
     for (int row = 0; row < whole.count(); ++row) {
@@ -35,5 +33,7 @@ inline void ExpectModelGivesTheSearch(Database &db, const SearchStatement &state
                 << what << ", row " << row << ", column " << c;
             ASSERT_EQ(at.data(SearchResultModel::FieldValueRole), stored) << what << ", row " << row << ", column " << c;
         }
+        // Read as far as shown, a page at a time.
+        ASSERT_LE(model.rowsRead(), qMax(row + SearchResultModel::Page + 64, SearchResultModel::FirstPage)) << what;
     }
 }

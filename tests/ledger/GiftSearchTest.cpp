@@ -884,7 +884,7 @@ TEST_F(GiftSearchTest, HalfReadResultLetsTheBookBeWrittenAndLetsGoWhenHidden)
     const SearchStatement byAmount = SearchStatement{k.startStatement(), {}}.orderedBy(k.columns(), 4, true);
     SearchResultModel model(k.columns(), k.key);
     model.setQuery(db(), byAmount, k.amount);
-    ASSERT_TRUE(model.canFetchMore({}));
+    ASSERT_LT(model.rowsRead(), model.count());
     const qint64 first = model.keyAt(0);
 
     // Writes of the same connection pass the open statement, in and out of a transaction.
@@ -901,29 +901,32 @@ TEST_F(GiftSearchTest, HalfReadResultLetsTheBookBeWrittenAndLetsGoWhenHidden)
     // Let go and read on: the rest of the rows follow the rows already read,
     // as the statement gives them now.
     model.release();
-    while (model.canFetchMore({}))
-        model.fetchMore({});
     RecordSet now(db());
     now.open(SplitSearchOrder(byAmount.sql).select + QStringLiteral(" ORDER BY \"InMoney\" DESC, InID"));
-    ASSERT_EQ(model.rowCount(), now.recordCount());
+    ASSERT_EQ(model.rowCount(), now.recordCount()); // one added, one deleted
     for (int row = SearchResultModel::FirstPage; row < model.rowCount(); ++row)
         ASSERT_EQ(model.keyAt(row), now.valueAt(row, k.key).toLongLong()) << row;
+    EXPECT_EQ(model.rowsRead(), model.count());
 
     // The window's grid holds the statement while it shows a half-read
     // result; hidden, it lets go, and the log can be folded into the book.
     ReceivedGiftSearchWindow w;
     w.show();
     w.searchButton()->click();
-    ASSERT_TRUE(w.model()->canFetchMore({}));
+    ASSERT_LT(w.model()->rowsRead(), w.model()->count());
     EXPECT_THROW(db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), DbError);
     w.hide();
     EXPECT_NO_THROW(db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    // Shown again, it reads on from where it was.
+    // Shown again, it reads on from where it was, to the last row.
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
     w.resultView()->scrollToBottom();
-    while (w.model()->canFetchMore({}))
-        w.model()->fetchMore({});
-    EXPECT_EQ(w.model()->rowCount(), int(count(QStringLiteral("InMoney"))));
+    QApplication::processEvents();
+    w.resultView()->viewport()->repaint();
+    EXPECT_EQ(w.model()->rowsRead(), int(count(QStringLiteral("InMoney"))));
+    EXPECT_EQ(w.model()->keyAt(w.model()->rowCount() - 1),
+              db().scalar(QStringLiteral("SELECT max(InID) FROM InMoney")).toLongLong());
 }
 
 // A result longer than a page: the caption, the footer, the print, the gift
@@ -941,12 +944,13 @@ TEST_F(GiftSearchTest, WindowShowsAPageAndPrintsAndExportsEveryRow)
     w.searchButton()->click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1500 条数据"));
     EXPECT_EQ(w.footer()->texts().value(4), total);
-    EXPECT_LT(w.model()->rowCount(), 1500);
+    EXPECT_EQ(w.model()->rowCount(), 1500);
+    EXPECT_LT(w.model()->rowsRead(), 1500);
 
     w.printButton()->click();
     ASSERT_EQ(printer.previewed.size(), 1);
     EXPECT_EQ(printer.previewed[0].html.count(QStringLiteral("<tr>")), 1 + 1500 + 1);
-    EXPECT_LT(w.model()->rowCount(), 1500);
+    EXPECT_LT(w.model()->rowsRead(), 1500);
 
     const QString templates = dataPath(QStringLiteral("PReport"));
     QDir().mkpath(templates);
@@ -967,13 +971,13 @@ TEST_F(GiftSearchTest, WindowShowsAPageAndPrintsAndExportsEveryRow)
     const QStringList lines = readWorkbook(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 1 + 2 + 1500);
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("S:钱七@@|"))) << lines.last().toStdString();
-    EXPECT_LT(w.model()->rowCount(), 1500);
+    EXPECT_LT(w.model()->rowsRead(), 1500);
 
-    // Scrolling to the end reads every row; the last one is the last gift.
-    for (int i = 0; i < 20 && w.model()->canFetchMore({}); ++i) {
-        w.resultView()->scrollToBottom();
-        QApplication::processEvents();
-    }
-    EXPECT_EQ(w.model()->rowCount(), 1500);
+    // Scrolling to the end reads the rows on to the last one, the last gift.
+    w.resultView()->scrollToBottom();
+    w.resultView()->viewport()->repaint();
+    EXPECT_EQ(w.model()->rowsRead(), 1500);
+    const QModelIndex last = w.resultView()->indexAt(QPoint(5, w.resultView()->viewport()->height() - 5));
+    EXPECT_EQ(last.row(), 1499);
     EXPECT_EQ(w.model()->index(1499, 0).data().toString(), QStringLiteral("钱七"));
 }
