@@ -5,11 +5,12 @@
 // stepped through by the engine alone. A program of its own (not a Google
 // benchmark): run it offscreen, or under Xvfb to look at the window.
 //
-//   GiftSearchWindowRss [ROWS] [--book PATH] [--hold SECONDS]
+//   GiftSearchWindowRss [ROWS] [--book PATH] [--no-paging] [--hold SECONDS]
 //
 // ROWS gifts (100000 by default) are written into a new book first, by a child
 // process, so that the writing leaves nothing in this one's memory; --book
-// keeps the book at PATH for the next run. --hold keeps the window open so
+// keeps the book at PATH for the next run; --no-paging leaves out the walk
+// through every page of the grid (long at a million rows). --hold keeps the window open so
 // that a screenshot can be taken.
 #include "BenchSupport.h"
 
@@ -81,10 +82,13 @@ int main(int argc, char **argv)
     int gifts = 100000;
     QString bookPath;
     int holdSeconds = 0;
+    bool paging = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--book") && i + 1 < argc)
             bookPath = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--no-paging"))
+            paging = false;
         else if (a == QLatin1String("--hold") && i + 1 < argc)
             holdSeconds = QString::fromLocal8Bit(argv[++i]).toInt();
         else
@@ -155,7 +159,7 @@ int main(int argc, char **argv)
     t.restart();
     w->resultView()->scrollToTop();
     const int pageRows = qMax(1, w->resultView()->viewport()->height() / w->resultView()->rowHeight(0));
-    for (int top = 0; top < w->model()->rowCount(); top += pageRows) {
+    for (int top = 0; paging && top < w->model()->rowCount(); top += pageRows) {
         w->resultView()->scrollTo(w->model()->index(top, 0), QAbstractItemView::PositionAtTop);
         w->resultView()->viewport()->repaint();
     }
