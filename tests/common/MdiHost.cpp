@@ -78,7 +78,11 @@ void CloseBy(CloseRoute route, QMdiSubWindow *sub, QAbstractButton *exitButton)
         opt.state |= QStyle::State_Active;
         opt.titleBarState = Qt::WindowActive;
         const QRect x = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
-        // The frame presses the control the mouse is over.
+        // The frame presses the control the mouse is over. The mouse comes
+        // from inside the window, as a hand's does: a move to where the
+        // pointer already is (over the × of the window closed before) tells
+        // the frame nothing.
+        QTest::mouseMove(sub, sub->rect().center());
         QTest::mouseMove(sub, x.center());
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, x.center());
         break;
