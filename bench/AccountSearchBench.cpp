@@ -82,10 +82,10 @@ void Search(benchmark::State &state)
     const SearchStatement s = statementFor(state.range(0));
     SearchResultModel model(AccountSearchColumns(kind()), kind().key);
     for (auto _ : state) {
-        model.setResult(RunSearch(book(), s, kind().amount));
-        benchmark::DoNotOptimize(model.result().total);
+        model.setQuery(book(), s, kind().amount);
+        benchmark::DoNotOptimize(model.total());
     }
-    state.counters["rows"] = model.rowCount();
+    state.counters["rows"] = model.count();
 }
 
 // The same SELECT with the same values through the database layer, nothing more.

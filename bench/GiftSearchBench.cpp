@@ -4,6 +4,7 @@
 // cells.
 #include "core/db/Database.h"
 #include "core/db/RecordSet.h"
+#include "core/db/RowCursor.h"
 #include "core/db/Schema.h"
 #include "ledger/base/GiftSearch.h"
 #include "core/search/SearchGrid.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr int Gifts = 100000;
+// 100,000 gifts, or as many as HB_BENCH_GIFTS says (1000000 for the large book;
+// run the search benchmarks alone there: --benchmark_filter='Search|Bare(Query|Step|Count)|Scroll').
+const int Gifts = qEnvironmentVariableIsSet("HB_BENCH_GIFTS") ? qEnvironmentVariableIntValue("HB_BENCH_GIFTS") : 100000;
 
 struct Book
 {
@@ -67,16 +70,17 @@ void peakMemory(benchmark::State &state)
     state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
 }
 
-// The window's search: statement, query, total, count and the model filled.
+// The window's search: statement, count and total in one aggregate query, and
+// the grid's first page.
 void Search(benchmark::State &state)
 {
     const SearchStatement s = statementFor(state.range(0) != 0);
     SearchResultModel model(kind().columns(), kind().key);
     int rows = 0;
     for (auto _ : state) {
-        model.setResult(RunSearch(book().db, s, kind().amount));
-        rows = model.rowCount();
-        benchmark::DoNotOptimize(model.result().total);
+        model.setQuery(book().db, s, kind().amount);
+        rows = model.count();
+        benchmark::DoNotOptimize(model.total());
     }
     state.counters["rows"] = rows;
 }
@@ -94,12 +98,58 @@ void BareQuery(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
+// The same SELECT stepped through by the engine, every cell read and dropped:
+// the floor under any way of showing every row.
+void BareStep(benchmark::State &state)
+{
+    const SearchStatement s = statementFor(state.range(0) != 0);
+    int rows = 0;
+    for (auto _ : state) {
+        RowCursor row(book().db, s.sql, s.params);
+        rows = 0;
+        while (row.next()) {
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(row.text(c));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = rows;
+}
+
+// The count and sum of the same rows by the engine's own aggregates: the bare
+// twin of the search's aggregate query.
+void BareCount(benchmark::State &state)
+{
+    const SearchStatement s = statementFor(state.range(0) != 0);
+    for (auto _ : state) {
+        RowCursor row(book().db, QStringLiteral("SELECT count(*), sum(InMoney) FROM (%1)").arg(s.sql), s.params);
+        row.next();
+        benchmark::DoNotOptimize(row.integer(0));
+    }
+}
+
+// The grid scrolled to its last row: every key read and every row's cells
+// shown once, as a view scrolling through them asks for them.
+void ScrollToEnd(benchmark::State &state)
+{
+    const SearchStatement s = statementFor(state.range(0) != 0);
+    SearchResultModel model(kind().columns(), kind().key);
+    for (auto _ : state) {
+        model.setQuery(book().db, s, kind().amount);
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.index(r, c).data());
+    }
+    state.counters["rows"] = model.rowCount();
+    peakMemory(state);
+}
+
 void SortByHeader(benchmark::State &state)
 {
     const SearchStatement s = statementFor(false).orderedBy(kind().columns(), int(state.range(0)), true);
     SearchResultModel model(kind().columns(), kind().key);
     for (auto _ : state)
-        model.setResult(RunSearch(book().db, s, kind().amount));
+        model.setQuery(book().db, s, kind().amount);
 }
 
 void Export(benchmark::State &state)
@@ -165,6 +215,9 @@ void BareXlsx(benchmark::State &state)
 
 BENCHMARK(Search)->Arg(0)->Arg(1)->ArgNames({"name_like"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BareQuery)->Arg(0)->Arg(1)->ArgNames({"name_like"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareStep)->Arg(0)->Arg(1)->ArgNames({"name_like"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareCount)->Arg(0)->Arg(1)->ArgNames({"name_like"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScrollToEnd)->Arg(0)->ArgNames({"name_like"})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(SortByHeader)->Arg(0)->Arg(4)->ArgNames({"column"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BareXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

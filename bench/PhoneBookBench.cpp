@@ -158,10 +158,10 @@ void OpenAll(benchmark::State &state)
         RunPhoneImport(book().db, *readBook(0), everyField());
     SearchResultModel model(PhoneBookColumns(), QStringLiteral("ID"));
     for (auto _ : state) {
-        model.setResult(RunSearch(book().db, PhoneAllStatement(), QString()));
+        model.setQuery(book().db, PhoneSortedStatement(PhoneAllStatement(), -1, false), QString());
         benchmark::DoNotOptimize(model.rowCount());
     }
-    state.counters["rows"] = model.rowCount();
+    state.counters["rows"] = model.count();
 }
 
 } // namespace

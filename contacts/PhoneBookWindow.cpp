@@ -225,7 +225,7 @@ bool PhoneBookWindow::runStatement(const SearchStatement &statement, qint64 sele
         RefreshSearchWaiting();
     }
     try {
-        m_grid->showResult(RunSearch(MainDb(), statement, QString()), QString(), selectKey);
+        m_grid->showQuery(MainDb(), statement, QString(), selectKey);
     } catch (const DbError &) {
         if (wait)
             CloseSearchWaiting();
@@ -237,8 +237,8 @@ bool PhoneBookWindow::runStatement(const SearchStatement &statement, qint64 sele
     }
     if (wait)
         CloseSearchWaiting();
-    m_print->setEnabled(m_model->rowCount() > 0);
-    setWindowTitle(PhoneBookCaption(m_model->rowCount()));
+    m_print->setEnabled(m_model->count() > 0);
+    setWindowTitle(PhoneBookCaption(m_model->count()));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ledger/ReceivedGiftSearchWindow.h"
 
 #include "core/db/DataModule.h"
+#include "core/db/RowCursor.h"
 #include "core/widgets/WindowHost.h"
 #include "core/platform/MessageBox.h"
 #include "ledger/base/GiftRules.h"
@@ -58,29 +59,43 @@ void ReceivedGiftSearchWindow::designTemplate(const QString &templateName)
     if (!AskYesNo(this, TemplateWarning))
         return;
     const int row = m_grid->currentRow();
-    const QVariantMap fields = templateName == QLatin1String("礼薄")
-                                   ? giftBookFields()
-                                   : ReceivedGiftReportFields(m_model->rowFields(qMax(0, row)));
+    QVariantMap fields;
+    try {
+        fields = templateName == QLatin1String("礼薄") ? giftBookFields()
+                                                       : ReceivedGiftReportFields(m_model->rowFields(qMax(0, row)));
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+        return;
+    }
     RunReport(this, templateName, fields, ReportAction::Design);
 }
 
 QVariantMap ReceivedGiftSearchWindow::giftBookFields(const QString &templateName) const
 {
+    // Every gift of the result, also those the grid has not read yet.
     QVariantList rows;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        rows << ReceivedGiftReportFields(m_model->rowFields(row));
+    if (const std::unique_ptr<RowCursor> row = m_model->openAllRows())
+        while (row->next())
+            rows << ReceivedGiftReportFields(m_model->rowFields(*row));
     if (templateName == VerticalGiftBook)
-        return VerticalGiftBookFields(rows, m_model->result().total);
-    return GiftBookFields(rows, m_model->result().total);
+        return VerticalGiftBookFields(rows, m_model->total());
+    return GiftBookFields(rows, m_model->total());
 }
 
 void ReceivedGiftSearchWindow::printGiftBook(ReportAction action, const QString &templateName)
 {
     if (!hasRows())
         return;
+    QVariantMap fields;
+    try {
+        fields = giftBookFields(templateName);
+    } catch (const DbError &) {
+        ShowNotice(this, QStringLiteral("读取数据失败！"));
+        return;
+    }
     // The empty rows exist only in the report's copy of the result.
     resultView()->setUpdatesEnabled(false);
-    RunReport(this, templateName, giftBookFields(templateName), action);
+    RunReport(this, templateName, fields, action);
     resultView()->setUpdatesEnabled(true);
 }
 

@@ -79,3 +79,23 @@ Money RowCursor::money(int column) const
         return Money::fromVariant(ColumnValue(m_stmt, column));
     }
 }
+
+QVariant RowCursor::value(int column) const
+{
+    return ColumnValue(m_stmt, column);
+}
+
+qint64 RowCursor::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+int RowCursor::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString RowCursor::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}

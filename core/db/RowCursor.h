@@ -28,6 +28,11 @@ public:
     QString text(int column) const;
     // The cell as Money::fromVariant gives it (NULL as zero).
     Money money(int column) const;
+    // The cell as RecordSet::value gives it.
+    QVariant value(int column) const;
+    qint64 integer(int column) const;
+    int columnCount() const;
+    QString columnName(int column) const;
 
 private:
     sqlite3_stmt *m_stmt = nullptr;

@@ -1,5 +1,6 @@
 #include "core/search/ExportGrid.h"
 
+#include "core/db/RowCursor.h"
 #include "core/platform/base/Clock.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Shell.h"
@@ -7,10 +8,12 @@
 #include "core/search/base/SheetExport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QUrl>
+#include <memory>
 
 namespace {
 QString g_exportFolder;
@@ -43,11 +46,43 @@ QString ExportGridToExcel(const QString &title, QTableView *view, const QString 
         columns << col;
     }
     // The stored value where the model gives one, so money stays a number.
-    const SheetCellFn cell = [model](int row, int column) {
+    SheetCellFn cell = [model](int row, int column) {
         const QModelIndex i = model->index(row, column);
         const QVariant stored = model->data(i, SearchResultModel::FieldValueRole);
         return stored.isValid() ? stored : model->data(i);
     };
+    int rowCount = model->rowCount();
+    // A search result goes out whole, also the rows the grid has not read yet:
+    // its statement is stepped through as the workbook's rows are written,
+    // one row held at a time.
+    std::shared_ptr<RowCursor> rows;
+    auto readError = std::make_shared<QString>();
+    if (auto *search = qobject_cast<SearchResultModel *>(model)) {
+        try {
+            rows = search->openAllRows();
+        } catch (const DbError &e) {
+            ShowNotice(view, QStringLiteral("导出失败！\n") + e.text(), MsgIcon::Critical);
+            return {};
+        }
+        if (rows) {
+            rowCount = search->count();
+            auto current = std::make_shared<int>(-1);
+            auto more = std::make_shared<bool>(true);
+            cell = [search, rows, current, more, readError](int row, int column) -> QVariant {
+                while (*current < row && *more) {
+                    try {
+                        *more = rows->next();
+                    } catch (const DbError &e) {
+                        *readError = e.text();
+                        *more = false;
+                    }
+                    ++*current;
+                }
+                const int field = search->fieldIndexOf(column);
+                return *more && *current == row && field >= 0 ? rows->value(field) : QVariant();
+            };
+        }
+    }
 
     QDir folder(ExportFolder());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
@@ -57,7 +92,12 @@ QString ExportGridToExcel(const QString &title, QTableView *view, const QString 
     }
     const QString path = folder.filePath(ExportFileName(title, AppClock().now()));
     view->setUpdatesEnabled(false);
-    const QString error = WriteSheetWorkbook(path, title, columns, model->rowCount(), cell, sheetName);
+    QString error = WriteSheetWorkbook(path, title, columns, rowCount, cell, sheetName);
+    // A workbook with rows missing is no export.
+    if (error.isEmpty() && !readError->isEmpty()) {
+        QFile::remove(path);
+        error = *readError;
+    }
     view->setUpdatesEnabled(true);
     if (!error.isEmpty()) {
         ShowNotice(view, QStringLiteral("导出失败！\n") + error, MsgIcon::Critical);

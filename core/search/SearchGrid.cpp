@@ -1,5 +1,6 @@
 #include "core/search/SearchGrid.h"
 
+#include "core/db/RowCursor.h"
 #include "core/platform/Printer.h"
 
 #include <QAction>
@@ -19,60 +20,175 @@ SearchResultModel::SearchResultModel(const QVector<SearchColumn> &columns, const
 {
 }
 
-void SearchResultModel::setResult(SearchResult result)
+SearchResultModel::~SearchResultModel() = default;
+
+void SearchResultModel::setQuery(Database &db, const SearchStatement &statement, const QString &totalField)
 {
     beginResetModel();
-    m_result = std::move(result);
+    m_rows.reset();
+    m_cache.clear();
     m_fieldIndex.clear();
-    for (const SearchColumn &c : m_columns)
-        m_fieldIndex << (m_result.rows ? m_result.rows->fieldIndex(c.field) : -1);
-    m_keyIndex = m_result.rows ? m_result.rows->fieldIndex(m_keyField) : -1;
+    m_totals = SearchTotals();
+    try {
+        QStringList figures;
+        for (const SearchColumn &c : m_columns)
+            if (c.kind == ColumnKind::Money)
+                figures << c.field;
+        m_totals = RunSearchTotals(db, statement, totalField, figures);
+        m_rows = std::make_unique<SearchRows>(db, statement, m_keyField);
+        for (const SearchColumn &c : m_columns)
+            m_fieldIndex << m_rows->fieldIndex(c.field);
+        m_rows->fetch(FirstPage);
+    } catch (const DbError &) {
+        m_rows.reset();
+        m_fieldIndex.clear();
+        m_totals = SearchTotals();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
 void SearchResultModel::clear()
 {
-    setResult(SearchResult());
+    beginResetModel();
+    m_rows.reset();
+    m_cache.clear();
+    m_fieldIndex.clear();
+    m_totals = SearchTotals();
+    endResetModel();
+}
+
+void SearchResultModel::release()
+{
+    if (m_rows)
+        m_rows->release();
+}
+
+void SearchResultModel::readKeysTo(int row) const
+{
+    if (!m_rows || m_rows->atEnd() || row < m_rows->fetched())
+        return;
+    try {
+        // A page at least, so that scrolling reads the statement a page at a time.
+        m_rows->fetch(qMax(Page, row + 1 - m_rows->fetched()));
+    } catch (const DbError &) {
+        // The rows read so far stay; the others show empty.
+    }
+}
+
+const QVector<QVariant> *SearchResultModel::cachedRow(int row) const
+{
+    if (!m_rows || row < 0 || row >= rowCount())
+        return nullptr;
+    const int block = row / Block;
+    for (int i = 0; i < m_cache.size(); ++i) {
+        if (m_cache[i].block != block)
+            continue;
+        if (i > 0)
+            m_cache.move(i, 0);
+        const auto &rows = m_cache.first().rows;
+        const int at = row - block * Block;
+        return at < rows.size() ? &rows[at] : nullptr;
+    }
+    readKeysTo(qMin(rowCount(), (block + 1) * Block) - 1);
+    CachedBlock cached;
+    cached.block = block;
+    try {
+        cached.rows = m_rows->readRows(block * Block, Block);
+    } catch (const DbError &) {
+        // The cells stay empty; the next paint tries again.
+        return nullptr;
+    }
+    m_cache.prepend(std::move(cached));
+    while (m_cache.size() > CachedBlocks)
+        m_cache.removeLast();
+    const auto &rows = m_cache.first().rows;
+    const int at = row - block * Block;
+    return at < rows.size() ? &rows[at] : nullptr;
 }
 
 QVariant SearchResultModel::stored(int row, int fieldIndex) const
 {
-    if (!m_result.rows || fieldIndex < 0)
+    if (fieldIndex < 0)
         return {};
-    RecordSet &rows = *m_result.rows;
-    rows.setPosition(row);
-    return rows.value(fieldIndex);
+    const QVector<QVariant> *values = cachedRow(row);
+    return values && fieldIndex < values->size() ? values->at(fieldIndex) : QVariant();
 }
 
-qint64 SearchResultModel::keyAt(int row) const
+qint64 SearchResultModel::keyAt(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (!m_rows || row < 0 || row >= rowCount())
         return 0;
-    return stored(row, m_keyIndex).toLongLong();
+    readKeysTo(row);
+    return m_rows->key(row);
 }
 
-int SearchResultModel::rowOfKey(qint64 key) const
+int SearchResultModel::rowOfKey(qint64 key)
 {
-    for (int row = 0; row < rowCount(); ++row)
-        if (keyAt(row) == key)
-            return row;
-    return -1;
+    if (!m_rows)
+        return -1;
+    int from = 0;
+    for (;;) {
+        for (int i = from; i < m_rows->fetched() && i < rowCount(); ++i)
+            if (m_rows->key(i) == key)
+                return i;
+        from = m_rows->fetched();
+        if (m_rows->atEnd() || from >= rowCount())
+            return -1;
+        readKeysTo(from);
+        if (m_rows->fetched() == from)
+            return -1;
+    }
 }
 
 QVariantMap SearchResultModel::rowFields(int row) const
 {
     QVariantMap out;
-    if (!m_result.rows || row < 0 || row >= rowCount())
+    if (!m_rows || row < 0 || row >= rowCount())
         return out;
-    const QStringList names = m_result.rows->fieldNames();
+    const QVector<QVariant> *values = cachedRow(row);
+    const QStringList names = m_rows->fieldNames();
     for (int c = 0; c < names.size(); ++c)
-        out.insert(names[c], stored(row, c));
+        out.insert(names[c], values && c < values->size() ? values->at(c) : QVariant());
     return out;
+}
+
+QVariantMap SearchResultModel::rowFields(const RowCursor &row) const
+{
+    QVariantMap out;
+    if (!m_rows)
+        return out;
+    const QStringList names = m_rows->fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        out.insert(names[c], row.value(c));
+    return out;
+}
+
+std::unique_ptr<RowCursor> SearchResultModel::openAllRows() const
+{
+    return m_rows ? m_rows->openAllRows() : nullptr;
+}
+
+QString SearchResultModel::displayText(ColumnKind kind, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (kind) {
+    case ColumnKind::Money:
+        return v.toString().trimmed().isEmpty() ? QString() : Money::fromVariant(v).toString(2);
+    case ColumnKind::Date:
+        return v.toString().left(10);
+    case ColumnKind::Text:
+    case ColumnKind::Count:
+        break;
+    }
+    return v.toString();
 }
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_result.count();
+    return parent.isValid() || !m_rows ? 0 : m_totals.count;
 }
 
 int SearchResultModel::columnCount(const QModelIndex &parent) const
@@ -93,19 +209,10 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
         return kind == ColumnKind::Money ? data(index, Qt::DisplayRole) : QVariant();
     if (role != Qt::DisplayRole && role != FieldValueRole)
         return {};
-    const QVariant v = stored(index.row(), m_fieldIndex[index.column()]);
+    const QVariant v = stored(index.row(), m_fieldIndex.value(index.column(), -1));
     if (role == FieldValueRole || v.isNull())
         return v;
-    switch (kind) {
-    case ColumnKind::Money:
-        return v.toString().trimmed().isEmpty() ? QString() : Money::fromVariant(v).toString(2);
-    case ColumnKind::Date:
-        return v.toString().left(10);
-    case ColumnKind::Text:
-    case ColumnKind::Count:
-        break;
-    }
-    return v.toString();
+    return displayText(kind, v);
 }
 
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -116,6 +223,8 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
         return m_columns[section].header;
     if (role == ColumnKindRole)
         return int(m_columns[section].kind);
+    if (role == WidestTextRole && m_columns[section].kind == ColumnKind::Money && m_rows)
+        return m_totals.widest.value(m_columns[section].field);
     return {};
 }
 
@@ -230,10 +339,16 @@ SearchGrid::SearchGrid(SearchResultModel *model, QWidget *parent)
     layout->addWidget(m_footer);
 }
 
-void SearchGrid::showResult(SearchResult result, const QString &totalField, qint64 selectKey)
+void SearchGrid::showQuery(Database &db, const SearchStatement &statement, const QString &totalField,
+                           qint64 selectKey)
 {
-    const Money total = result.total;
-    m_model->setResult(std::move(result));
+    try {
+        m_model->setQuery(db, statement, totalField);
+    } catch (const DbError &) {
+        m_footer->setTexts({});
+        throw;
+    }
+    const Money total = m_model->total();
     QStringList texts;
     for (const SearchColumn &c : m_model->columns())
         texts << (c.field == totalField ? total.toString(2) : QString());
@@ -247,6 +362,14 @@ void SearchGrid::showResult(SearchResult result, const QString &totalField, qint
     FitFigureColumns(m_view, figures, texts);
     const int row = selectKey ? m_model->rowOfKey(selectKey) : -1;
     selectRow(row >= 0 ? row : 0);
+}
+
+void SearchGrid::hideEvent(QHideEvent *event)
+{
+    // A grid out of sight holds no statement open on the connection.
+    if (m_model)
+        m_model->release();
+    QWidget::hideEvent(event);
 }
 
 void SearchGrid::clear()
@@ -313,8 +436,14 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
         }
         html += QStringLiteral("</tr>");
     };
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        cells([&](int c) { return m_model->index(row, c).data().toString(); });
+    // Every row of the result, also those the grid has not read yet.
+    if (const std::unique_ptr<RowCursor> row = m_model->openAllRows()) {
+        while (row->next())
+            cells([&](int c) {
+                const int field = m_model->fieldIndexOf(c);
+                return field < 0 ? QString() : SearchResultModel::displayText(m_model->columns()[c].kind, row->value(field));
+            });
+    }
     if (!m_footer->isHidden()) {
         const QStringList totals = m_footer->texts();
         cells([&](int c) { return c < totals.size() ? totals[c] : QString(); });
@@ -345,8 +474,11 @@ void FitFigureColumns(QTableView *view, const QList<int> &columns, const QString
             continue;
         // Figures differ in width by their count of characters: only the
         // longest text of the column is measured.
-        QString longest;
-        for (int r = 0; r < rows; ++r) {
+        // A model that reads its rows as they are shown knows the widest
+        // figure of all of them.
+        const QVariant widest = model->headerData(c, Qt::Horizontal, SearchResultModel::WidestTextRole);
+        QString longest = widest.toString();
+        for (int r = 0; !widest.isValid() && r < rows; ++r) {
             const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
             if (text.size() > longest.size())
                 longest = text;

@@ -1,17 +1,25 @@
 #pragma once
 
 #include "core/search/base/SearchQuery.h"
+#include "core/search/base/SearchRows.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
 
 class QAction;
 class QMenu;
+class RowCursor;
 
 // A search result as a read-only table: the window's columns over the rows
-// found, money with two decimals and right-aligned, dates as days.
+// found, money with two decimals and right-aligned, dates as days. The count,
+// the total and the widest figures come from one aggregate query, and every
+// row found is a row of the model from the start (the scroll bar tells the
+// whole result); what a row holds is read when the view comes to it: the keys
+// of the rows a page at a time from the statement, kept open between pages,
+// and the cells of the rows on screen read again by their keys.
 class SearchResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,20 +28,46 @@ public:
     static constexpr int ColumnKindRole = Qt::UserRole + 20;
     // A cell's stored value, asked of data.
     static constexpr int FieldValueRole = Qt::UserRole + 21;
+    // The widest figure of a money column over every row of the result, read
+    // or not, asked of headerData; none for other columns.
+    static constexpr int WidestTextRole = Qt::UserRole + 22;
+    // Keys read when a result is shown, and at least at each later read.
+    static constexpr int FirstPage = 256;
+    static constexpr int Page = 1024;
 
     SearchResultModel(const QVector<SearchColumn> &columns, const QString &keyField, QObject *parent = nullptr);
+    ~SearchResultModel() override;
 
     const QVector<SearchColumn> &columns() const { return m_columns; }
-    void setResult(SearchResult result);
+    // Runs the statement (its ORDER BY, if any, kept) and shows its first
+    // page; totalField names the money column summed (empty for none).
+    // Raises DbError, the model left empty.
+    void setQuery(Database &db, const SearchStatement &statement, const QString &totalField);
     void clear();
-    const SearchResult &result() const { return m_result; }
 
-    // The stored key of a row, 0 outside the rows.
-    qint64 keyAt(int row) const;
-    // The row holding the key, -1 when none does.
-    int rowOfKey(qint64 key) const;
+    // Every row of the result, read or not, and the sum of its total column.
+    int count() const { return m_rows ? m_totals.count : 0; }
+    // How many rows' keys have been read so far.
+    int rowsRead() const { return m_rows ? m_rows->fetched() : 0; }
+    Money total() const { return m_totals.total; }
+
+    // The stored key of a row (read on to it when needed), 0 outside the rows.
+    qint64 keyAt(int row);
+    // The row holding the key (read on to it when needed), -1 when none does.
+    int rowOfKey(qint64 key);
     // Every column of a row by its field name.
     QVariantMap rowFields(int row) const;
+    // Lets go of the statement the rows are read from; reading on opens it again.
+    void release();
+
+    // Every row of the result in its order, read or not, for printing and
+    // exporting: a cursor over the statement, and a row's fields by name.
+    std::unique_ptr<RowCursor> openAllRows() const;
+    // The column's index in the cursor's row, -1 when the statement lacks it.
+    int fieldIndexOf(int column) const { return column >= 0 && column < m_fieldIndex.size() ? m_fieldIndex[column] : -1; }
+    QVariantMap rowFields(const RowCursor &row) const;
+    // A stored value as a cell of the column shows it.
+    static QString displayText(ColumnKind kind, const QVariant &value);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -41,13 +75,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QVariant stored(int row, int column) const;
+    static constexpr int Block = 64;
+    static constexpr int CachedBlocks = 32;
+    struct CachedBlock
+    {
+        int block = -1;
+        QVector<QVector<QVariant>> rows;
+    };
+
+    QVariant stored(int row, int fieldIndex) const;
+    const QVector<QVariant> *cachedRow(int row) const;
+    void readKeysTo(int row) const;
 
     QVector<SearchColumn> m_columns;
     QString m_keyField;
     QVector<int> m_fieldIndex;
-    int m_keyIndex = -1;
-    SearchResult m_result;
+    std::unique_ptr<SearchRows> m_rows;
+    SearchTotals m_totals;
+    mutable QList<CachedBlock> m_cache; // most recently used first
 };
 
 // The footer row under a result grid: one text per column, kept under the
@@ -90,8 +135,10 @@ public:
     GridFooter *footer() const { return m_footer; }
     SearchResultModel *model() const { return m_model; }
 
-    // Shows a result: the total under the money column named, the first row current.
-    void showResult(SearchResult result, const QString &totalField, qint64 selectKey = 0);
+    // Shows the rows of a statement: the total under the money column named,
+    // the row of selectKey current (else the first). Raises DbError, the grid
+    // left empty.
+    void showQuery(Database &db, const SearchStatement &statement, const QString &totalField, qint64 selectKey = 0);
     void clear();
     int currentRow() const;
     void selectRow(int row);
@@ -106,8 +153,11 @@ public:
 signals:
     void headerClicked(int column);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
-    SearchResultModel *m_model;
+    QPointer<SearchResultModel> m_model;
     QTableView *m_view;
     GridFooter *m_footer;
 };

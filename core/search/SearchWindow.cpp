@@ -203,7 +203,7 @@ bool SearchWindow::runStatement(const SearchStatement &statement, qint64 selectK
     ShowSearchWaiting(WaitText);
     RefreshSearchWaiting();
     try {
-        m_grid->showResult(RunSearch(MainDb(), statement, m_totalField), m_totalField, selectKey);
+        m_grid->showQuery(MainDb(), statement, m_totalField, selectKey);
     } catch (const DbError &) {
         CloseSearchWaiting();
         m_grid->clear();
@@ -213,7 +213,7 @@ bool SearchWindow::runStatement(const SearchStatement &statement, qint64 selectK
     }
     CloseSearchWaiting();
     m_printButton->setEnabled(hasRows());
-    setWindowTitle(SearchCountCaption(m_caption, m_model->rowCount()));
+    setWindowTitle(SearchCountCaption(m_caption, m_model->count()));
     return true;
 }
 
@@ -234,7 +234,7 @@ void SearchWindow::reread(qint64 selectKey)
 
 bool SearchWindow::hasRows() const
 {
-    return m_model->rowCount() > 0;
+    return m_model->count() > 0 && m_model->rowCount() > 0;
 }
 
 qint64 SearchWindow::currentKey() const

@@ -4,6 +4,7 @@
 #include "accounts/base/AccountSearch.h"
 #include "accounts/base/CategoryStore.h"
 #include "FindWidget.h"
+#include "SearchModelCheck.h"
 #include "accounts/AccountCard.h"
 #include "accounts/AccountList.h"
 #include "accounts/ExpenseSearchWindow.h"
@@ -353,6 +354,39 @@ TEST_F(AccountsTest, SearchStatementFindsByEachCriterionAndParentCategory)
     EXPECT_FALSE(AccountSearchStatement(Expense, *ParseAccountCriteria({"min=1'"}, &error), &error));
     EXPECT_EQ(error, QStringLiteral("金额录入有误！"));
     EXPECT_FALSE(ParseAccountCriteria({"colour=red"}, &error));
+}
+
+// The grid's rows, read a page at a time, are those of the search read whole,
+// in every sort; the fixture holds more records than a page.
+TEST_F(AccountsTest, OnDemandModelGivesTheRowsCountAndTotalOfTheWholeSearch)
+{
+    const char *const categories[] = {"早餐", "午餐", "餐饮", "交通", "早餐以外"};
+    const char *const people[] = {"妈妈", "admin"};
+    const char *const notes[] = {"豆浆 100%", "面条_大碗", "O'Neil", "地铁", "不是早餐"};
+    Transaction t(db());
+    for (int i = 0; i < 700; ++i)
+        add(Expense, QStringLiteral("2026-03-%1 08:00:00").arg(i % 9 + 1, 2, 10, QLatin1Char('0')).toUtf8().constData(),
+            QByteArray::number(i % 13 * 2.5).constData(), categories[i % 5], people[i % 2], notes[i % 4]);
+    t.commit();
+    const QStringList cases[] = {{},
+                                 {"category=餐饮"},
+                                 {"person=妈妈"},
+                                 {"summary=_"},
+                                 {"from=2026-03-02", "to=2026-03-03"},
+                                 {"min=7", "max=20"},
+                                 {"category=餐饮", "person=admin", "max=6"}};
+    const QVector<SearchColumn> columns = AccountSearchColumns(Expense);
+    for (const QStringList &words : cases) {
+        QString error;
+        const auto statement = AccountSearchStatement(Expense, *ParseAccountCriteria(words, &error), &error);
+        ASSERT_TRUE(statement) << error.toStdString();
+        const std::string what = words.join(' ').toStdString();
+        ExpectModelGivesTheSearch(db(), *statement, columns, Expense.key, Expense.amount, what);
+        for (int column = 0; column < columns.size(); ++column)
+            for (const bool descending : {true, false})
+                ExpectModelGivesTheSearch(db(), statement->orderedBy(columns, column, descending), columns, Expense.key,
+                                          Expense.amount, what + " sorted by " + std::to_string(column));
+    }
 }
 
 TEST_F(AccountsTest, ExpenseWindowFindsByEachOfItsBoxes)

@@ -10,6 +10,8 @@
 #include "ledger/base/GiftStore.h"
 #include "ledger/base/GiftSearch.h"
 #include "GiftWindowWidgets.h"
+#include "SearchModelCheck.h"
+#include "core/search/base/SearchRows.h"
 #include "ledger/ReceivedGiftSearchWindow.h"
 #include "ledger/GivenGiftSearchWindow.h"
 #include "ledger/ReportTemplate.h"
@@ -809,4 +811,173 @@ TEST_F(GiftSearchTest, AddingForThisPersonOpensTheOtherCardWithNameAndRelation)
     // Opening a card for a new gift stores nothing by itself.
     EXPECT_EQ(count(QStringLiteral("InMoney")), 1);
     EXPECT_EQ(count(QStringLiteral("OutMoney")), 1);
+}
+
+namespace {
+
+// 1,500 gifts more than the small book: names, days and amounts repeat, so
+// that every sort has ties, and some amounts are missing.
+void addManyGifts(Database &db)
+{
+    const char *const names[] = {"张三", "李四", "王五", "zhang", "赵六", "钱七"};
+    const char *const relations[] = {"朋友", "同学", "亲戚"};
+    Transaction t(db);
+    for (int i = 0; i < 1500; ++i)
+        db.exec(QStringLiteral("INSERT INTO InMoney (EnterName, InClientName, InClientStye, InDate, InMoney, SLP, LPJZ, "
+                               "SLMan, InNote) VALUES (?, '婚宴', ?, ?, ?, ?, ?, 'admin', ?)"),
+                {QString::fromUtf8(names[i % 6]), QString::fromUtf8(relations[i % 3]),
+                 QStringLiteral("2024-03-%1 00:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                 i % 11 == 0 ? QVariant() : Money::parse(QString::number(50 * (i % 7)) + QStringLiteral(".25"))->toVariant(),
+                 i % 5 == 0 ? QStringLiteral("花篮") : QString(), i % 4 == 0 ? QVariant(i % 9 * 10) : QVariant(),
+                 QStringLiteral("第%1桌").arg(i % 40)});
+    t.commit();
+}
+
+} // namespace
+
+// The grid's rows come a page at a time as the view scrolls; they are the rows
+// the search read whole gives, in every sort a header click asks for.
+TEST_F(GiftSearchTest, OnDemandModelGivesTheRowsCountAndTotalOfTheWholeSearch)
+{
+    addBook();
+    addManyGifts(db());
+    auto with = [](auto change) {
+        GiftCriteria c;
+        change(c);
+        return c;
+    };
+    const struct
+    {
+        const char *what;
+        GiftCriteria criteria;
+    } cases[] = {
+        {"nothing set", {}},
+        {"partial name", with([](GiftCriteria &c) { c.name = "张"; })},
+        {"exact name", with([](GiftCriteria &c) { c.name = "zhang"; c.exact = true; })},
+        {"relation", with([](GiftCriteria &c) { c.relation = "朋友"; })},
+        {"date range", with([](GiftCriteria &c) { c.from = QDate(2024, 3, 1); c.to = QDate(2024, 3, 3); })},
+        {"amount range", with([](GiftCriteria &c) { c.amountFrom = "100"; c.amountTo = "250.25"; })},
+        {"note", with([](GiftCriteria &c) { c.note = "第1"; })},
+        {"nothing found", with([](GiftCriteria &c) { c.name = "没有这个人"; })},
+    };
+    const GiftSearchKind &k = GiftSearchKind::received();
+    for (const auto &c : cases) {
+        const auto statement = GiftSearchStatement(k, c.criteria, nullptr);
+        ASSERT_TRUE(statement) << c.what;
+        ExpectModelGivesTheSearch(db(), *statement, k.columns(), k.key, k.amount, c.what);
+        for (int column = 0; column < k.columns().size(); ++column)
+            for (const bool descending : {true, false})
+                ExpectModelGivesTheSearch(db(), statement->orderedBy(k.columns(), column, descending), k.columns(),
+                                          k.key, k.amount,
+                                          std::string(c.what) + ", sorted by " + std::to_string(column)
+                                              + (descending ? " descending" : ""));
+    }
+}
+
+// The statement a half-read result keeps open lets the connection write, and
+// goes when the window does; the rows read on after a write or a release are
+// the rows of the statement.
+TEST_F(GiftSearchTest, HalfReadResultLetsTheBookBeWrittenAndLetsGoWhenHidden)
+{
+    addManyGifts(db());
+    const GiftSearchKind &k = GiftSearchKind::received();
+    const SearchStatement byAmount = SearchStatement{k.startStatement(), {}}.orderedBy(k.columns(), 4, true);
+    SearchResultModel model(k.columns(), k.key);
+    model.setQuery(db(), byAmount, k.amount);
+    ASSERT_LT(model.rowsRead(), model.count());
+    const qint64 first = model.keyAt(0);
+
+    // Writes of the same connection pass the open statement, in and out of a transaction.
+    add({"新来的", "2024-05-01 00:00:00", "9"});
+    {
+        Transaction t(db());
+        db().exec(QStringLiteral("UPDATE InMoney SET InNote = '改过' WHERE InID = ?"), {first});
+        t.commit();
+    }
+    db().exec(QStringLiteral("DELETE FROM InMoney WHERE InID = (SELECT max(InID) FROM InMoney WHERE InMoney IS NULL)"));
+    // The cells shown are read again by key: the change shows.
+    EXPECT_EQ(model.rowFields(0).value(QStringLiteral("InNote")).toString(), QStringLiteral("改过"));
+
+    // Let go and read on: the rest of the rows follow the rows already read,
+    // as the statement gives them now.
+    model.release();
+    RecordSet now(db());
+    now.open(SplitSearchOrder(byAmount.sql).select + QStringLiteral(" ORDER BY \"InMoney\" DESC, InID"));
+    ASSERT_EQ(model.rowCount(), now.recordCount()); // one added, one deleted
+    for (int row = SearchResultModel::FirstPage; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.keyAt(row), now.valueAt(row, k.key).toLongLong()) << row;
+    EXPECT_EQ(model.rowsRead(), model.count());
+
+    // The window's grid holds the statement while it shows a half-read
+    // result; hidden, it lets go, and the log can be folded into the book.
+    ReceivedGiftSearchWindow w;
+    w.show();
+    w.searchButton()->click();
+    ASSERT_LT(w.model()->rowsRead(), w.model()->count());
+    EXPECT_THROW(db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), DbError);
+    w.hide();
+    EXPECT_NO_THROW(db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    // Shown again, it reads on from where it was, to the last row.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    w.resultView()->scrollToBottom();
+    QApplication::processEvents();
+    w.resultView()->viewport()->repaint();
+    EXPECT_EQ(w.model()->rowsRead(), int(count(QStringLiteral("InMoney"))));
+    EXPECT_EQ(w.model()->keyAt(w.model()->rowCount() - 1),
+              db().scalar(QStringLiteral("SELECT max(InID) FROM InMoney")).toLongLong());
+}
+
+// A result longer than a page: the caption, the footer, the print, the gift
+// book and the workbook carry every row, read into the grid or not, and the
+// view reads on to the last row as it scrolls.
+TEST_F(GiftSearchTest, WindowShowsAPageAndPrintsAndExportsEveryRow)
+{
+    addManyGifts(db());
+    const QString total = RunSearch(db(), {GiftSearchKind::received().startStatement(), {}}, QStringLiteral("InMoney"))
+                              .total.toString(2);
+    ReceivedGiftSearchWindow w;
+    QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    w.resize(1280, 800);
+    w.show();
+    w.searchButton()->click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("收礼查询 共有 1500 条数据"));
+    EXPECT_EQ(w.footer()->texts().value(4), total);
+    EXPECT_EQ(w.model()->rowCount(), 1500);
+    EXPECT_LT(w.model()->rowsRead(), 1500);
+
+    w.printButton()->click();
+    ASSERT_EQ(printer.previewed.size(), 1);
+    EXPECT_EQ(printer.previewed[0].html.count(QStringLiteral("<tr>")), 1 + 1500 + 1);
+    EXPECT_LT(w.model()->rowsRead(), 1500);
+
+    const QString templates = dataPath(QStringLiteral("PReport"));
+    QDir().mkpath(templates);
+    QFile t(QDir(templates).filePath(QStringLiteral("礼薄.html")));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("<html><body>{{#rows}}<p>[{{EnterName}}]</p>{{/rows}}<p>{{Memo6}}</p></body></html>");
+    t.close();
+    SetReportTemplateFolder(templates);
+    w.printGiftBook(ReportAction::Print);
+    ASSERT_EQ(printer.printed.size(), 1);
+    EXPECT_EQ(printer.printed[0].text.count(QStringLiteral("[")), 1500);
+    EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("累计：") + total));
+
+    const QString docs = dataPath(QStringLiteral("Documents"));
+    SetExportFolder(docs);
+    const QString path = w.exportToExcel();
+    ASSERT_FALSE(path.isEmpty());
+    const QStringList lines = readWorkbook(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 1 + 2 + 1500);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("S:钱七@@|"))) << lines.last().toStdString();
+    EXPECT_LT(w.model()->rowsRead(), 1500);
+
+    // Scrolling to the end reads the rows on to the last one, the last gift.
+    w.resultView()->scrollToBottom();
+    w.resultView()->viewport()->repaint();
+    EXPECT_EQ(w.model()->rowsRead(), 1500);
+    const QModelIndex last = w.resultView()->indexAt(QPoint(5, w.resultView()->viewport()->height() - 5));
+    EXPECT_EQ(last.row(), 1499);
+    EXPECT_EQ(w.model()->index(1499, 0).data().toString(), QStringLiteral("钱七"));
 }
