@@ -208,9 +208,13 @@ void Database::open(const QString &path, const QString &key, Journal journal)
     // the other size is tried on the same connection (the key stays derived).
     // An empty key leaves the file unencrypted: no cipher, no size to try.
     const bool cipher = !k.isEmpty();
+    // A file of whole large pages may have either; any other length has
+    // small ones: that size is tried first.
+    const bool wholeLargePages = info.size() % PageSize == 0;
+    const int sizes[] = {wholeLargePages ? PageSize : OldPageSize, wholeLargePages ? OldPageSize : PageSize};
     int pageSize = 0;
     QString firstError;
-    for (const int size : {PageSize, OldPageSize}) {
+    for (const int size : sizes) {
         if (rc != SQLITE_OK)
             break;
         if (cipher)

@@ -152,6 +152,19 @@ void MakeOldPageBook(const QString &path, const QString &key, int gifts = 300)
     FillBook(db, gifts);
 }
 
+// Rows added to a small-page book until its length is (or is not) a whole
+// number of large pages: open() tries the size such a length suggests first.
+void PadOldPageBook(const QString &path, const QString &key, bool wholeLargePages)
+{
+    Database db;
+    db.open(path, key);
+    for (int i = 0; i < 64 && (QFileInfo(path).size() % Database::PageSize == 0) != wholeLargePages; ++i) {
+        db.exec(QStringLiteral("INSERT INTO Notes (Title, sNote) VALUES ('pad', ?)"), {QByteArray(600, 'p')});
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    ASSERT_EQ(QFileInfo(path).size() % Database::PageSize == 0, wholeLargePages);
+}
+
 void MakeBook(const QString &path, const QString &key, int pageSize)
 {
     if (pageSize == Database::OldPageSize) {
@@ -190,12 +203,14 @@ struct Book
     const char *name;
     int pageSize;
     bool password;
+    bool wholeLargePages; // small pages: the file's length a multiple of a large page
 };
 const Book Books[] = {
-    {"small pages", Database::OldPageSize, false},
-    {"small pages, password", Database::OldPageSize, true},
-    {"large pages", Database::PageSize, false},
-    {"large pages, password", Database::PageSize, true},
+    {"small pages", Database::OldPageSize, false, false},
+    {"small pages, length of large pages", Database::OldPageSize, false, true},
+    {"small pages, password", Database::OldPageSize, true, true},
+    {"large pages", Database::PageSize, false, true},
+    {"large pages, password", Database::PageSize, true, true},
 };
 
 class PageSizeTest : public ::testing::Test
@@ -233,6 +248,8 @@ TEST_F(PageSizeTest, BooksOfBothSizesOpenAndAWrongKeyIsRefusedAsBefore)
         const QString file = path(QString::fromLatin1(b.name) + QStringLiteral(".dll"));
         const QString key = KeyFor(b.password);
         MakeBook(file, key, b.pageSize);
+        if (b.pageSize == Database::OldPageSize)
+            PadOldPageBook(file, key, b.wholeLargePages);
         ASSERT_EQ(PageSizeOf(file, key), b.pageSize);
 
         Database db;
