@@ -77,7 +77,9 @@ void DatabaseUpgradeDialog::upgrade()
     Database &db = module->ADOConnectionMain;
     UpgradeOutcome out;
     try {
-        out = SchemaUpgrader(db, ProgramVersion).run();
+        SchemaUpgrader upgrader(db, ProgramVersion);
+        upgrader.setLock(&module->FileLock);
+        out = upgrader.run();
     } catch (const DbError &e) {
         out.error = e.text();
     }

@@ -45,6 +45,24 @@ QString bookPath()
     return path;
 }
 
+// The same book as written before the pages grew (1 KB cipher pages).
+QString oldPageBookPath()
+{
+    static const QString path = [] {
+        const QString p = BenchPath(QStringLiteral("book-1k.dll"));
+        Database db;
+        db.open(bookPath(), Key, Database::Journal::AsFound);
+        db.exportTo(p, Key, Database::OldPageSize);
+        return p;
+    }();
+    return path;
+}
+
+QString bookAt(int pageSize)
+{
+    return pageSize == Database::OldPageSize ? oldPageBookPath() : bookPath();
+}
+
 // A copy of the book in the given journal mode, for one benchmark's writes.
 QString bookCopy(const char *mode)
 {
@@ -81,6 +99,42 @@ void BM_StartCheckedOpen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartCheckedOpen)->Unit(benchmark::kMillisecond);
+
+// The full page check of the book, at either page size (the argument), beside
+// the bare open of the same file.
+void BM_QuickCheck(benchmark::State &state)
+{
+    const QString path = bookAt(int(state.range(0)));
+    for (auto _ : state) {
+        Database db;
+        db.open(path, Key, Database::Journal::AsFound);
+        benchmark::DoNotOptimize(db.quickCheck());
+    }
+}
+BENCHMARK(BM_QuickCheck)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_BareOpenAt(benchmark::State &state)
+{
+    const QString path = bookAt(int(state.range(0)));
+    for (auto _ : state) {
+        Database db;
+        db.open(path, Key, Database::Journal::AsFound);
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT Ver FROM sysinfo LIMIT 1")));
+    }
+}
+BENCHMARK(BM_BareOpenAt)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The start's checked open at either page size.
+void BM_CheckedOpenAt(benchmark::State &state)
+{
+    const QString path = bookAt(int(state.range(0)));
+    for (auto _ : state) {
+        DataModule module;
+        module.Connect(path, Key);
+        benchmark::DoNotOptimize(module.DatabaseVersion);
+    }
+}
+BENCHMARK(BM_CheckedOpenAt)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // A gift with its generated income stored as the list window stores it.
 void storeGift(benchmark::State &state, const char *mode)

@@ -201,7 +201,7 @@ help_pages() {
     sql+="INSERT INTO OutMoney (EnterName, OutClientName, OutClientStye, OutDate, OutMoney, SLMan)
           VALUES ('$name', '婚宴', '$relation', '$day 00:00:00', $amount, 'admin');"
   done
-  sqlcipher "$home/sysdb.dll" "PRAGMA key = '$key'; $sql" >/dev/null
+  sqlcipher "$home/sysdb.dll" "PRAGMA key = '$key'; PRAGMA cipher_page_size = 4096; $sql" >/dev/null
   Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
   local xvfb=$!
   sleep 1

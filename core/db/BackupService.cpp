@@ -34,6 +34,7 @@ const QString InitDone = QStringLiteral("初始化成功！");
 const QString PasswordFailed = QStringLiteral("数据库密码没有改变！");
 const QString PasswordSet = QStringLiteral("数据库密码已经设置！");
 const QString PasswordRemoved = QStringLiteral("数据库密码已经取消！");
+const QString PageSizeFailed = QStringLiteral("数据库页面大小没有转换！");
 const QString HeldElsewhere =
     QStringLiteral("另一个正在运行的本程序正在使用这个数据库，请先退出它，再进行此操作。");
 
@@ -604,16 +605,82 @@ BackupOutcome BackupService::changePassword(const QString &newPassword)
 
     // The copy opens with the key the new password gives from the copy's own
     // salt, passes the checks and holds every row of the book.
-    QString problem;
-    if (!newPassword.isEmpty() && !newKey.endsWith(QString::fromLatin1(BookKey::FileSalt(temp).toHex()) + QLatin1Char('\'')))
-        problem = QStringLiteral("副本的密钥参数不对");
-    if (problem.isEmpty())
-        problem = CandidateProblem(temp, newKey);
+    if (!newPassword.isEmpty() && !newKey.endsWith(QString::fromLatin1(BookKey::FileSalt(temp).toHex()) + QLatin1Char('\''))) {
+        RemoveWithCompanions(temp);
+        return fail(QStringLiteral("副本校验失败：副本的密钥参数不对"));
+    }
+    if (const QString reason = installRewrite(temp, newKey, m_db.pageSize(), QStringLiteral("设置密码"),
+                                              QStringLiteral("设置密码后不能打开数据库（%1）。"));
+        !reason.isEmpty())
+        return fail(reason);
+    out.ok = true;
+    out.message = newPassword.isEmpty() ? PasswordRemoved : PasswordSet;
+    return out;
+}
+
+BackupOutcome BackupService::convertPageSize()
+{
+    BackupOutcome out;
+    auto fail = [&](const QString &reason) { return Refused(out, PageSizeFailed, reason); };
+    if (m_db.pageSize() == Database::PageSize) {
+        out.ok = true;
+        return out;
+    }
+    const QString live = livePath();
+    ExclusiveHold hold(m_lock, live);
+    if (!hold.taken)
+        return fail(HeldElsewhere);
+    const QString folder = QFileInfo(live).absolutePath();
+    RemoveLeftoverParts(folder);
+    // The same key: a password book's raw key carries its salt, which the
+    // copy takes as its own, so the same password opens it.
+    const QString key = m_db.key();
+    const bool password = BookKey::HasPassword(live);
+    const QString temp = PartFilePath(folder, QFileInfo(live).fileName());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+            m_db.exportTo(temp, key, Database::PageSize);
+        } catch (const DbError &e) {
+            RemoveWithCompanions(temp);
+            return fail(QStringLiteral("不能写入 %1（%2）。").arg(folder, e.text()));
+        }
+        // A book without a password gets a new random salt, which must not
+        // look like a password's.
+        if (password || !BookKey::HasPassword(temp))
+            break;
+        RemoveWithCompanions(temp);
+    }
+    if (!QFileInfo::exists(temp))
+        return fail(QStringLiteral("不能写入 %1。").arg(folder));
+    if (password && BookKey::FileSalt(temp) != BookKey::FileSalt(live)) {
+        RemoveWithCompanions(temp);
+        return fail(QStringLiteral("副本校验失败：副本的密钥参数不对"));
+    }
+    if (const QString reason = installRewrite(temp, key, Database::PageSize, QStringLiteral("升级"),
+                                              QStringLiteral("转换后不能打开数据库（%1）。"));
+        !reason.isEmpty())
+        return fail(reason);
+    out.ok = true;
+    return out;
+}
+
+// The copy temp of the book, written under key at pageSize: checked (it opens
+// with key at that page size, passes the checks and holds every table, column
+// and row of the book), then renamed over the book, and the connection
+// reopened with key. The reason when it failed (reopenFailure when the book
+// did not open afterwards), the copy then gone and the book as it was.
+QString BackupService::installRewrite(const QString &temp, const QString &key, int pageSize, const QString &action,
+                                      const QString &reopenFailure)
+{
+    QString problem = CandidateProblem(temp, key);
     if (problem.isEmpty()) {
         try {
             Database copy;
-            copy.open(temp, newKey, Database::Journal::AsFound);
-            problem = SchemaDifference(m_db, copy);
+            copy.open(temp, key, Database::Journal::AsFound);
+            if (copy.pageSize() != pageSize)
+                problem = QStringLiteral("副本的页面大小是 %1，不是 %2").arg(copy.pageSize()).arg(pageSize);
+            if (problem.isEmpty())
+                problem = SchemaDifference(m_db, copy);
             for (const QString &table : m_db.tables()) {
                 if (!problem.isEmpty())
                     break;
@@ -628,20 +695,18 @@ BackupOutcome BackupService::changePassword(const QString &newPassword)
     }
     if (!problem.isEmpty()) {
         RemoveWithCompanions(temp);
-        return fail(QStringLiteral("副本校验失败：%1").arg(problem));
+        return QStringLiteral("副本校验失败：%1").arg(problem);
     }
     SyncFile(temp);
 
-    if (const QString reason = swapIn(temp, QStringLiteral("设置密码")); !reason.isEmpty())
-        return fail(reason);
+    if (const QString reason = swapIn(temp, action); !reason.isEmpty())
+        return reason;
     try {
-        m_db.open(live, newKey);
+        m_db.open(livePath(), key);
     } catch (const DbError &e) {
-        return fail(QStringLiteral("设置密码后不能打开数据库（%1）。").arg(e.text()));
+        return reopenFailure.arg(e.text());
     }
-    out.ok = true;
-    out.message = newPassword.isEmpty() ? PasswordRemoved : PasswordSet;
-    return out;
+    return {};
 }
 
 BackupOutcome BackupService::initialise(const QStringList &boxes)

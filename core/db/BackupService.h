@@ -78,6 +78,10 @@ public:
     // book, so that whenever the process stops the book opens with exactly
     // one of the two passwords. The connection is reopened with the new key.
     BackupOutcome changePassword(const QString &newPassword);
+    // Rewrites a book of Database::OldPageSize pages with Database::PageSize
+    // ones under the same key, the same way: a checked copy beside the book
+    // renamed over it. Does nothing for a book that has them already.
+    BackupOutcome convertPageSize();
     // Empties the tables of the ticked boxes (names of InitTables()) after a
     // safety copy, each with its counter restarted, in a transaction each.
     BackupOutcome initialise(const QStringList &boxes);
@@ -95,6 +99,8 @@ public:
 private:
     QString takeSafetyCopy(QString *reason);
     QString swapIn(const QString &temp, const QString &action);
+    QString installRewrite(const QString &temp, const QString &key, int pageSize, const QString &action,
+                           const QString &reopenFailure);
     QString livePath() const;
 
     Database &m_db;

@@ -38,6 +38,17 @@ QString ErrorText(sqlite3 *db)
     return msg;
 }
 
+// The page size of a file read without a cipher.
+int PlainPageSize(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
+}
+
 } // namespace
 
 bool IsDiskFullErrno(int error)
@@ -191,16 +202,47 @@ void Database::open(const QString &path, const QString &key, Journal journal)
     }
     const QByteArray k = key.toUtf8();
     rc = sqlite3_key(db, k.constData(), int(k.size()));
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        QString msg = ErrorText(db);
+    // The file names no page size: the first page decrypts and passes its
+    // check only at the size it was written with. A try at the wrong size
+    // reads, fails as "not a database" and leaves the connection unread, so
+    // the other size is tried on the same connection (the key stays derived).
+    // An empty key leaves the file unencrypted: no cipher, no size to try.
+    const bool cipher = !k.isEmpty();
+    // A file of whole large pages may have either; any other length has
+    // small ones: that size is tried first.
+    const bool wholeLargePages = info.size() % PageSize == 0;
+    const int sizes[] = {wholeLargePages ? PageSize : OldPageSize, wholeLargePages ? OldPageSize : PageSize};
+    int pageSize = 0;
+    QString firstError;
+    for (const int size : sizes) {
+        if (rc != SQLITE_OK)
+            break;
+        if (cipher)
+            rc = sqlite3_exec(db, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(size)).constData(),
+                              nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            pageSize = cipher ? size : PlainPageSize(db);
+            break;
+        }
+        if (firstError.isEmpty())
+            firstError = ErrorText(db);
+        // A wrong key or another file fails at every size; anything else
+        // (a lock held, a read error) is no question of the size.
+        if (!cipher || (sqlite3_extended_errcode(db) & 0xff) != SQLITE_NOTADB)
+            break;
+        rc = SQLITE_OK;
+    }
+    if (pageSize == 0) {
+        const QString msg = firstError.isEmpty() ? ErrorText(db) : firstError;
         sqlite3_close(db);
         throw DbError(msg);
     }
     m_db = db;
     m_path = path;
     m_key = key;
+    m_pageSize = pageSize;
     configure();
     if (journal == Journal::WriteAhead)
         useWriteAheadLog();
@@ -234,7 +276,11 @@ void Database::create(const QString &path, const QString &key)
     m_db = db;
     m_path = path;
     m_key = key;
+    m_pageSize = PageSize;
     try {
+        // Before anything reads or writes the file: the size is fixed by the
+        // first page written.
+        exec(QStringLiteral("PRAGMA cipher_page_size = %1").arg(PageSize));
         configure();
     } catch (const DbError &) {
         // The file this call began goes again: a retry must not find it.
@@ -410,8 +456,12 @@ QStringList Database::quickCheck()
     return firstColumn(QStringLiteral("PRAGMA quick_check"));
 }
 
-void Database::exportTo(const QString &targetPath, const QString &targetKey)
+void Database::exportTo(const QString &targetPath, const QString &targetKey, int targetPageSize)
 {
+    if (targetPageSize == 0)
+        targetPageSize = m_pageSize;
+    if (targetPageSize < 512 || targetPageSize > 65536 || (targetPageSize & (targetPageSize - 1)) != 0)
+        throw DbError(QStringLiteral("unsupported page size %1").arg(targetPageSize));
     if (QFileInfo::exists(targetPath))
         throw DbError(QStringLiteral("file already exists: %1").arg(targetPath));
     // The connection was opened without the create flag, which ATTACH inherits:
@@ -425,11 +475,15 @@ void Database::exportTo(const QString &targetPath, const QString &targetKey)
         throw;
     }
     try {
-        // The copy keeps the page size the book was written with.
-        const qint64 pageSize = scalar(QStringLiteral("PRAGMA main.cipher_page_size")).toLongLong();
-        if (pageSize > 0)
-            exec(QStringLiteral("PRAGMA hbcopy.cipher_page_size = %1").arg(pageSize));
+        // ATTACH takes the engine's default page size; the empty copy takes
+        // another before its first page is written.
+        exec(QStringLiteral("PRAGMA hbcopy.cipher_page_size = %1").arg(targetPageSize));
         exec(QStringLiteral("SELECT sqlcipher_export('hbcopy')"));
+        // The export leaves the user version behind (it records which
+        // one-time conversions the book has had); PRAGMA takes no parameters,
+        // the value is an integer read from the book.
+        const qint64 userVersion = scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
+        exec(QStringLiteral("PRAGMA hbcopy.user_version = %1").arg(userVersion));
     } catch (const DbError &e) {
         // A write to the copy that found the disk full is said as such.
         int copyErrno = 0;

@@ -54,12 +54,19 @@ public:
     // none is. open() and create() refuse such a file with this reason.
     static QString CompanionLinkProblem(const QString &path);
 
-    // Opens an existing file with the key. A missing or empty file, a wrong key
-    // or a file that is not a database raises DbError and leaves the file as it
-    // was. Every connection syncs fully at each commit.
+    // The page size of new files. The engine keeps no page size in the file: a
+    // file reads only with the page size it was written with.
+    static constexpr int PageSize = 4096;
+    // The page size of files written before PageSize; open() reads them too.
+    static constexpr int OldPageSize = 1024;
+
+    // Opens an existing file with the key, at either page size (pageSize()
+    // tells which). A missing or empty file, a wrong key or a file that is not
+    // a database raises DbError and leaves the file as it was. Every
+    // connection syncs fully at each commit.
     void open(const QString &path, const QString &key, Journal journal = Journal::WriteAhead);
-    // Creates a new, empty encrypted file, readable by its owner only, in
-    // write-ahead-log mode (the path must not exist yet).
+    // Creates a new, empty encrypted file of PageSize pages, readable by its
+    // owner only, in write-ahead-log mode (the path must not exist yet).
     void create(const QString &path, const QString &key);
     // Switches the file to the write-ahead log with full sync: one disk sync per
     // commit, nothing committed lost on a power cut. A file another program
@@ -71,6 +78,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
     QString key() const { return m_key; }
+    // The cipher page size the open file was read with; 0 when none is open.
+    int pageSize() const { return m_db ? m_pageSize : 0; }
 
     void exec(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when there is none.
@@ -99,8 +108,9 @@ public:
     QStringList quickCheck();
 
     // Writes a copy of the open database to a new encrypted file inside SQLite;
-    // the copy is the owner's only and leaves no journal beside it.
-    void exportTo(const QString &targetPath, const QString &targetKey);
+    // the copy is the owner's only and leaves no journal beside it. It has
+    // the open file's page size unless another one is given.
+    void exportTo(const QString &targetPath, const QString &targetKey, int targetPageSize = 0);
 
     sqlite3 *handle() const { return m_db; }
 
@@ -114,6 +124,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_key;
+    int m_pageSize = 0;
 };
 
 // Commits at commit(); rolls back when left without it (an exception on the way).

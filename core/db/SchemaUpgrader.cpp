@@ -3,6 +3,7 @@
 #include "core/db/BackupService.h"
 #include "core/text/Pinyin.h"
 #include "core/db/Database.h"
+#include "core/db/DatabaseLock.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 #include "core/platform/base/Clock.h"
@@ -104,6 +105,8 @@ bool SchemaUpgrader::enumerationPresent(int number, const QString &name)
 
 bool SchemaUpgrader::needed()
 {
+    if (m_db.pageSize() != Database::PageSize)
+        return true;
     try {
         if (!MissingSchemaItems(m_db).isEmpty())
             return true;
@@ -154,6 +157,14 @@ UpgradeOutcome SchemaUpgrader::run()
     if (out.failures.isEmpty()) {
         out.failures << runStage(&SchemaUpgrader::stageVersion);
         out.stamped = out.failures.isEmpty();
+    }
+    // The whole file rewritten last, when it is complete: a failure leaves
+    // the upgraded file of old pages, which the next run converts.
+    if (out.failures.isEmpty() && m_db.pageSize() != Database::PageSize) {
+        DatabaseLock own;
+        const BackupOutcome converted = BackupService(m_db, m_lock ? *m_lock : own).convertPageSize();
+        if (!converted.ok)
+            out.failures << converted.message;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Database;
+class DatabaseLock;
 
 // What one run of the upgrade did.
 struct UpgradeOutcome
@@ -26,7 +27,10 @@ struct UpgradeOutcome
 //   enums   - the notebook and currency enumerations are added when missing, and
 //             the obsolete income (3) and expense (4) enumerations, while they
 //             still exist, are moved into the category tree under its roots;
-//   version - sysinfo gets its row when it has none, and Ver is stamped.
+//   version - sysinfo gets its row when it has none, and Ver is stamped;
+//   pages   - a file of Database::OldPageSize pages is rewritten with
+//             Database::PageSize ones (a checked copy renamed over the file,
+//             the connection reopened), after the stages succeeded.
 // Each stage runs in one transaction: a failed step rolls back its whole stage,
 // and the version is stamped only when every stage before it succeeded. Every
 // stage tests what is already done first, so a run on an up-to-date file changes
@@ -40,6 +44,10 @@ public:
     // the database (SafetyCopyPath). An empty path after setSafetyCopyPath("")
     // is not allowed: the upgrade always takes its copy.
     void setSafetyCopyPath(const QString &path) { m_copyPath = path; }
+    // The lock the running program holds on the file, taken alone for the
+    // moment the rewritten file replaces it; without one a lock of the
+    // upgrade's own is taken.
+    void setLock(DatabaseLock *lock) { m_lock = lock; }
 
     // True when the file lacks anything that run() would add or convert.
     bool needed();
@@ -57,6 +65,7 @@ private:
     Database &m_db;
     QString m_version;
     QString m_copyPath;
+    DatabaseLock *m_lock = nullptr;
 };
 
 // A new file name beside the database for the copy the upgrade takes first.

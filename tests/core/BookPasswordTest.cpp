@@ -49,7 +49,8 @@ protected:
         db().close();
         return openWith(book(), password);
     }
-    // The engine's own command-line shell reading the file with a key.
+    // The engine's own command-line shell reading the file with a key, at
+    // the page size the program writes (the shell's default is smaller).
     static QString shellRead(const QString &path, const QString &key)
     {
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
@@ -57,7 +58,10 @@ protected:
             return QStringLiteral("no shell");
         QProcess p;
         p.start(shell, {path});
-        p.write(QStringLiteral("PRAGMA key = '%1';\nSELECT count(*) FROM InMoney;\n").arg(key).toUtf8());
+        p.write(QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_page_size = %2;\nSELECT count(*) FROM InMoney;\n")
+                    .arg(key)
+                    .arg(Database::PageSize)
+                    .toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
