@@ -1,4 +1,5 @@
 #include "app/BackupCommands.h"
+#include "app/DatabaseUpgradeDialog.h"
 
 #include "core/db/AutoBackup.h"
 #include "core/db/BackupService.h"
@@ -93,7 +94,7 @@ void RestoreDatabase(MainWindow &main)
     if (out.ok) {
         DataModule1()->DatabaseVersion = DataModule::ReadDatabaseVersion(MainDb());
         if (QPushButton *up = main.pageButton(QStringLiteral("btnN46")))
-            up->setVisible(UpgradeButtonVisible(ProgramVersion, DataModule1()->DatabaseVersion));
+            up->setVisible(UpgradeButtonVisible(ProgramVersion, DataModule1()->DatabaseVersion, BookHasOldPages()));
     }
     ShowNotice(&main, out.message, out.ok ? MsgIcon::Information : MsgIcon::Warning);
 }

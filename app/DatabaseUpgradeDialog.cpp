@@ -58,9 +58,14 @@ void DatabaseUpgradeDialog::showVersions()
     m_programVersion->setText(QStringLiteral("当前程序版本：") + ProgramVersion);
     m_databaseVersion->setText(QStringLiteral("当前数据库版本：") + dbVersion);
     const bool same = dbVersion == ProgramVersion;
-    m_hint->setText(same ? QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。")
-                          : QStringLiteral("提示：程序版本与数据库版本不一致！请您升级数据库。"));
-    m_upgrade->setEnabled(!same);
+    const bool oldPages = BookHasOldPages();
+    if (!same)
+        m_hint->setText(QStringLiteral("提示：程序版本与数据库版本不一致！请您升级数据库。"));
+    else if (oldPages)
+        m_hint->setText(QStringLiteral("提示：数据库文件还是旧的页面格式，升级后打开和查询更快。请您升级数据库。"));
+    else
+        m_hint->setText(QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。"));
+    m_upgrade->setEnabled(!same || oldPages);
 }
 
 void DatabaseUpgradeDialog::upgrade()
@@ -75,6 +80,7 @@ void DatabaseUpgradeDialog::upgrade()
         return;
     }
     Database &db = module->ADOConnectionMain;
+    const bool oldPages = BookHasOldPages();
     UpgradeOutcome out;
     try {
         SchemaUpgrader upgrader(db, ProgramVersion);
@@ -87,9 +93,9 @@ void DatabaseUpgradeDialog::upgrade()
         ShowNotice(this, QStringLiteral("升级失败！") + QLatin1Char('\n') + out.error);
         return;
     }
-    if (out.stamped) {
-        // The file is of this version now: the dialog and the main window stop
-        // offering the upgrade.
+    if (out.stamped || (oldPages && !BookHasOldPages())) {
+        // The file is of this version (and page size) now: the dialog and the
+        // main window stop offering the upgrade.
         module->DatabaseVersion = DataModule::ReadDatabaseVersion(db);
         showVersions();
         if (MainWindow *main = frmInOutMain())
@@ -99,6 +105,11 @@ void DatabaseUpgradeDialog::upgrade()
         ShowNotice(this, QStringLiteral("升级成功！"));
     else
         ShowNotice(this, QStringLiteral("升级出现异常！") + QLatin1Char('\n') + out.failureText());
+}
+
+bool BookHasOldPages()
+{
+    return DataModule1() && DataModule1()->ADOConnectionMain.pageSize() == Database::OldPageSize;
 }
 
 void ShowDatabaseUpgrade(QWidget *parent)

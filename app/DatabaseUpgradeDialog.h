@@ -25,3 +25,6 @@ private:
 };
 
 void ShowDatabaseUpgrade(QWidget *parent);
+// True when the open book still has the small pages of older files, which the
+// upgrade converts.
+bool BookHasOldPages();

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/DatabaseUpgradeDialog.h"
 
 #include "core/settings/AppPaths.h"
 #include "core/platform/InputMethodPolicy.h"
@@ -384,7 +385,7 @@ void MainWindow::databaseVersionChanged()
 {
     const QString dbVersion = DataModule1() ? DataModule1()->DatabaseVersion : ProgramVersion;
     if (QPushButton *up = pageButton(QStringLiteral("btnN46"))) {
-        up->setVisible(UpgradeButtonVisible(ProgramVersion, dbVersion));
+        up->setVisible(UpgradeButtonVisible(ProgramVersion, dbVersion, BookHasOldPages()));
         arrangePanel(up->parentWidget());
     }
 }

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion)
+bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion, bool oldPages)
 {
-    return programVersion != databaseVersion;
+    return programVersion != databaseVersion || oldPages;
 }
 
 QRect CentredIn(const QSize &page, const QSize &panel)

@@ -7,8 +7,9 @@
 
 class Shell;
 
-// The upgrade button shows while the database is of another version than the program.
-bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion);
+// The upgrade button shows while the database is of another version than the
+// program, or still has the small pages of older files.
+bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion, bool oldPages = false);
 
 // Top-left of a panel centred in a page (rounded).
 QRect CentredIn(const QSize &page, const QSize &panel);

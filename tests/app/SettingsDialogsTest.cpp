@@ -310,6 +310,49 @@ TEST_F(SettingsDialogsTest, UpgradeDialogUpgradesAnOldFile)
     EXPECT_EQ(QDir(dir->path()).entryList({"old-before-upgrade-*"}, QDir::Files).size(), 1);
 }
 
+// A book of this version written with the small pages of older files is
+// offered the upgrade, which converts it and keeps every gift.
+TEST_F(SettingsDialogsTest, UpgradeDialogConvertsABookOfSmallPagesAtThisVersion)
+{
+    module->ADOConnectionMain.close();
+    const QString path = dataPath("small-pages.dll");
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr),
+                  SQLITE_OK);
+        const QByteArray key = DatabaseKey().toUtf8();
+        sqlite3_key(raw, key.constData(), int(key.size()));
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA cipher_page_size = 1024; CREATE TABLE hb_seed (x); DROP TABLE hb_seed;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        Database small;
+        small.open(path, DatabaseKey());
+        CreateSchema(small, ProgramVersion);
+        for (int i = 0; i < 50; ++i)
+            small.exec(QStringLiteral("INSERT INTO InMoney (EnterName, InMoney) VALUES (?, ?)"),
+                       {QStringLiteral("客人%1").arg(i), 100 + i});
+    }
+    module->Connect(path, DatabaseKey());
+    ASSERT_EQ(db().pageSize(), Database::OldPageSize);
+    EXPECT_TRUE(BookHasOldPages());
+
+    DatabaseUpgradeDialog dlg;
+    auto *hint = dlg.findChild<QLabel *>(QStringLiteral("lblHint"));
+    auto *upgradeWidget = dlg.findChild<QPushButton *>(QStringLiteral("btnUpdate"));
+    EXPECT_EQ(hint->text(), "提示：数据库文件还是旧的页面格式，升级后打开和查询更快。请您升级数据库。");
+    ASSERT_TRUE(upgradeWidget->isEnabled());
+    recorder.clear();
+    dlg.upgrade();
+    EXPECT_EQ(recorder.texts(), (QStringList{"确认要升级数据库吗？", "是否已做数据库备份？", "升级成功！"}));
+    EXPECT_EQ(db().pageSize(), Database::PageSize);
+    EXPECT_FALSE(BookHasOldPages());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) || '/' || sum(InMoney) FROM InMoney")).toString(), "50/6225");
+    EXPECT_EQ(hint->text(), "提示：程序版本与数据库版本一致！您不必升级数据库。");
+    EXPECT_FALSE(upgradeWidget->isEnabled());
+}
+
 TEST_F(SettingsDialogsTest, UpgradeDialogReportsFailedSteps)
 {
     module->ADOConnectionMain.close();

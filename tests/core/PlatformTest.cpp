@@ -92,6 +92,7 @@ TEST(MainRules, UpgradeButtonAndTrayAnimation)
 {
     EXPECT_FALSE(UpgradeButtonVisible(QStringLiteral("V7.1"), QStringLiteral("V7.1")));
     EXPECT_TRUE(UpgradeButtonVisible(QStringLiteral("V7.1"), QStringLiteral("V2.11")));
+    EXPECT_TRUE(UpgradeButtonVisible(QStringLiteral("V7.1"), QStringLiteral("V7.1"), true));
 
     TrayAnimation a;
     QList<int> seen;
