@@ -80,9 +80,20 @@ Money RowCursor::money(int column) const
     }
 }
 
-QVariant RowCursor::value(int column) const
+RowCursor::Type RowCursor::type(int column) const
 {
-    return ColumnValue(m_stmt, column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
 }
 
 qint64 RowCursor::integer(int column) const
@@ -98,4 +109,20 @@ int RowCursor::columnCount() const
 QString RowCursor::columnName(int column) const
 {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+double RowCursor::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView RowCursor::utf8(int column) const
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView("", 0);
+}
+
+QVariant RowCursor::value(int column) const
+{
+    return ColumnValue(m_stmt, column);
 }

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Money.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // The rows of one statement read one at a time, straight from the engine:
@@ -28,11 +29,20 @@ public:
     QString text(int column) const;
     // The cell as Money::fromVariant gives it (NULL as zero).
     Money money(int column) const;
-    // The cell as RecordSet::value gives it.
-    QVariant value(int column) const;
-    qint64 integer(int column) const;
     int columnCount() const;
     QString columnName(int column) const;
+
+    // The cell as the engine holds it, for writers that take it without a
+    // QVariant in between.
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    // A text cell's UTF-8 bytes as stored (not checked), followed by a NUL;
+    // valid until the next call on the cursor.
+    QByteArrayView utf8(int column) const;
+    // The cell as RecordSet::value(column) gives it.
+    QVariant value(int column) const;
 
 private:
     sqlite3_stmt *m_stmt = nullptr;

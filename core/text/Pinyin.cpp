@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <unicode/coll.h>
@@ -25,16 +26,18 @@ icu::Transliterator *transliterator()
 }
 
 // The initial of a Han character's most common reading, a null QChar when the
-// transliterator has none. Remembered per character: the filter asks for the
-// same few thousand characters over and over.
+// transliterator has none. Remembered per character in a table read without a
+// lock: the initials and the filter ask for the same few thousand characters
+// over and over.
 QChar commonInitial(QChar c)
 {
+    // 0: not asked yet; 1: no initial; else the letter.
+    static std::atomic<char16_t> known[0x10000];
+    const char16_t remembered = known[c.unicode()].load(std::memory_order_relaxed);
+    if (remembered != 0)
+        return remembered == 1 ? QChar() : QChar(remembered);
     static QMutex mutex;
-    static QHash<char16_t, QChar> known;
     QMutexLocker lock(&mutex);
-    const auto it = known.constFind(c.unicode());
-    if (it != known.constEnd())
-        return *it;
     QChar initial;
     if (icu::Transliterator *t = transliterator()) {
         icu::UnicodeString s(static_cast<UChar>(c.unicode()));
@@ -47,7 +50,7 @@ QChar commonInitial(QChar c)
             }
         }
     }
-    known.insert(c.unicode(), initial);
+    known[c.unicode()].store(initial.isNull() ? char16_t(1) : initial.unicode(), std::memory_order_relaxed);
     return initial;
 }
 
@@ -62,16 +65,25 @@ bool isHan(QChar c)
     return c.script() == QChar::Script_Han;
 }
 
-// Surname -> its initials as a surname (万俟 -> MQ).
-const QHash<QString, QString> &surnameInitials()
+// A surname of one or two UTF-16 units as a number: the units side by side.
+constexpr quint32 surnameCode(char16_t first, char16_t second = 0)
 {
-    static const QHash<QString, QString> table = [] {
-        QHash<QString, QString> t;
+    return (quint32(first) << 16) | second;
+}
+
+// Surname -> its initials as a surname (万俟 -> MQ).
+const QHash<quint32, QString> &surnameInitials()
+{
+    static const QHash<quint32, QString> table = [] {
+        QHash<quint32, QString> t;
         for (int i = 0; i < SurnameReadingCount; ++i) {
+            const QString surname = QString::fromUtf16(SurnameReadings[i].surname);
+            if (surname.isEmpty() || surname.size() > 2)
+                continue; // never looked for
             QString initials;
             for (const QString &syllable : QString::fromLatin1(SurnameReadings[i].reading).split(QLatin1Char(' ')))
                 initials += syllable.left(1).toUpper();
-            t.insert(QString::fromUtf16(SurnameReadings[i].surname), initials);
+            t.insert(surnameCode(surname[0].unicode(), surname.size() == 2 ? surname[1].unicode() : 0), initials);
         }
         return t;
     }();
@@ -89,15 +101,13 @@ QString surnameAt(const QString &name, qsizetype *at)
     *at = i;
     if (i >= name.size() || !isHan(name[i]))
         return {};
-    const QHash<QString, QString> &table = surnameInitials();
-    for (const qsizetype length : {2, 1}) {
-        if (i + length > name.size())
-            continue;
-        const auto it = table.constFind(name.mid(i, length));
-        if (it != table.constEnd())
+    const QHash<quint32, QString> &table = surnameInitials();
+    if (i + 2 <= name.size())
+        if (const auto it = table.constFind(surnameCode(name[i].unicode(), name[i + 1].unicode()));
+            it != table.constEnd())
             return *it;
-    }
-    return {};
+    const auto it = table.constFind(surnameCode(name[i].unicode()));
+    return it != table.constEnd() ? *it : QString();
 }
 
 const char *otherInitials(QChar c)
@@ -159,9 +169,27 @@ void pinyinMatchSql(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 QString PinyinInitials(const QString &name)
 {
+    // The first of each character's letterChoices, without the others.
+    qsizetype surnameStart = 0;
+    const QString surname = surnameAt(name, &surnameStart);
     QString out;
-    for (const QString &letters : letterChoices(name))
-        out += letters[0];
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (isLatinOrDigit(c)) {
+            out += c.toUpper();
+            continue;
+        }
+        if (!isHan(c))
+            continue;
+        const qsizetype inSurname = i - surnameStart;
+        if (inSurname >= 0 && inSurname < surname.size()) {
+            out += surname[inSurname];
+            continue;
+        }
+        if (const QChar common = commonInitial(c); !common.isNull())
+            out += common;
+    }
     return out;
 }
 
@@ -193,10 +221,16 @@ icu::Collator *pinyinCollator()
     return c.get();
 }
 
-int comparePinyin(const char16_t *a, int aLength, const char16_t *b, int bLength)
+// The collator is used by one thread at a time.
+QMutex &collatorMutex()
 {
     static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    return mutex;
+}
+
+int comparePinyin(const char16_t *a, int aLength, const char16_t *b, int bLength)
+{
+    QMutexLocker lock(&collatorMutex());
     if (icu::Collator *c = pinyinCollator()) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult r = c->compare(reinterpret_cast<const UChar *>(a), aLength,
@@ -224,6 +258,24 @@ int ComparePinyin(const QString &a, const QString &b)
 {
     return comparePinyin(reinterpret_cast<const char16_t *>(a.utf16()), int(a.size()),
                          reinterpret_cast<const char16_t *>(b.utf16()), int(b.size()));
+}
+
+QByteArray PinyinSortKey(const QString &text)
+{
+    QMutexLocker lock(&collatorMutex());
+    icu::Collator *c = pinyinCollator();
+    if (!c)
+        return {};
+    const auto *s = reinterpret_cast<const UChar *>(text.utf16());
+    const int n = int(text.size());
+    QByteArray key(qMax<qsizetype>(32, text.size() * 6), Qt::Uninitialized);
+    int length = c->getSortKey(s, n, reinterpret_cast<uint8_t *>(key.data()), int(key.size()));
+    if (length > key.size()) {
+        key.resize(length);
+        length = c->getSortKey(s, n, reinterpret_cast<uint8_t *>(key.data()), int(key.size()));
+    }
+    key.resize(length);
+    return key;
 }
 
 void RegisterPinyinFunctions(sqlite3 *db)

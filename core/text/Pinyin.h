@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -22,6 +23,12 @@ bool PinyinFilterMatches(const QString &name, const QString &filter);
 // 安 before 白 before 张 before 赵; Latin letters without regard to case. Below
 // zero, zero or above zero.
 int ComparePinyin(const QString &a, const QString &b);
+
+// The text's collation key: two keys compared byte by byte order their texts
+// as ComparePinyin does where the collator tells them apart (equal keys leave
+// it to the characters, as ComparePinyin does). For sorting many texts, each
+// key made once.
+QByteArray PinyinSortKey(const QString &text);
 
 // Adds pinyin_match(name, filter), PinyinFilterMatches in SQL, and the collation
 // PINYIN (ComparePinyin, e.g. ORDER BY UName COLLATE PINYIN) to a connection.

@@ -34,6 +34,8 @@ struct BalanceRow
     bool owed() const { return receivedCount > 0 && (givenCount == 0 || lastReceivedDate > lastGivenDate); }
 };
 
+Q_DECLARE_TYPEINFO(BalanceRow, Q_RELOCATABLE_TYPE);
+
 // The grid's columns, in their order.
 enum class BalanceColumn {
     Name, Relation, Received, ReceivedCount, LastReceivedDate, LastReceivedOccasion,
@@ -41,8 +43,9 @@ enum class BalanceColumn {
 };
 
 // Every person's balance in the default order: by name in pinyin order, then
-// relation. Raises DbError.
-QVector<BalanceRow> GiftBalance(Database &db);
+// relation. The initials are left empty when not asked for (the command line
+// does not show them). Raises DbError.
+QVector<BalanceRow> GiftBalance(Database &db, bool withInitials = true);
 
 // The row of one person (the name matched without its blanks and ignoring
 // letter case, the relation ignoring letter case); a row of nothing passed

@@ -160,10 +160,18 @@ TEST(Pinyin, NamesCompareInPinyinOrder)
     struct { const char *a, *b; int sign; } cases[] = {
         {"安娜", "白云", -1}, {"周山", "张三", 1}, {"张三", "张三丰", -1}, {"李四", "李四", 0},
         {"Tom", "汤姆", 1} /* Chinese names before Latin ones */, {"abc", "ABD", -1}, {"张 三", "张三", -1}, {"", "阿", -1},
+        // Texts the collator holds equal: the characters decide.
+        {"e\u0301", "\u00e9", -1}, {"\u00e9", "e\u0301", 1}, {"ａ", "a", 1}, {"𠀀", "\uff41", -1},
     };
     for (const auto &c : cases) {
-        const int r = ComparePinyin(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const int r = ComparePinyin(a, b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+        // The collation keys give the same order, with the characters on a tie.
+        int k = PinyinSortKey(a).compare(PinyinSortKey(b));
+        if (k == 0)
+            k = QStringView(a).compare(QStringView(b));
+        EXPECT_EQ((k > 0) - (k < 0), c.sign) << c.a << " " << c.b;
     }
 }
 

@@ -174,6 +174,58 @@ TEST_F(GiftBalanceTest, SpellingsOfOnePersonMeetInOneRowNamedByTheFirstGift)
     EXPECT_EQ(BalanceLine(PersonBalance(db(), "ＪＯＨ Ｎ", "FRIEND")).toStdString(), expected["ｊｏｈｎ"].line);
 }
 
+// Books from older programs keep values the current columns would turn into
+// text: tables whose columns have no type, names and relations stored as
+// numbers, dates written with other characters. The rows read them as the
+// tables give them, numbers as the program writes them.
+TEST_F(GiftBalanceTest, ValuesStoredAsOlderBooksKeepThemGiveTheirRows)
+{
+    for (const char *table : {"InMoney", "OutMoney"}) {
+        const QString prefix = QLatin1String(table) == QLatin1String("InMoney") ? "In" : "Out";
+        db().exec(QStringLiteral("DROP TABLE %1").arg(table));
+        db().exec(QStringLiteral("CREATE TABLE %1 (%2ID INTEGER PRIMARY KEY, EnterName, %2ClientStye, %2Date, "
+                                 "%2ClientName, %1, LPJZ)")
+                      .arg(table, prefix));
+    }
+    struct Row
+    {
+        bool received;
+        QVariant name;
+        QVariant relation;
+        const char *date;
+        QVariant amount;
+    };
+    const Row book[] = {
+        // A number for a name and for a relation, first by date.
+        {true, 42, 1.5, "2024-01-01 00:00:00", 100},
+        {true, "42", "1.5", "2024-02-01 00:00:00", 50},
+        {true, "王五", 1e20, "2024-03-01 00:00:00", 300},
+        {false, QByteArray("王五"), 1e20, "2024-04-01 00:00:00", 200},
+        // One person in two spellings the statement keeps apart, on days written
+        // in other characters: the texts decide which gift came first and last.
+        {true, "ａ", "友", "𠀀", 10},
+        {true, "Ａ", "友", "２０２４-01-01", 20},
+        {true, "ａ", "友", "2024-05-01", 40},
+    };
+    for (const Row &r : book) {
+        const GiftKind &k = r.received ? GiftKind::received() : GiftKind::given();
+        db().exec(QStringLiteral("INSERT INTO %1 (EnterName, %2, %3, %4, %5, LPJZ) VALUES (?, ?, ?, '婚宴', ?, 0)")
+                      .arg(k.table, k.relation, k.date, k.occasion, k.amount),
+                  {r.name, r.relation, QString::fromUtf8(r.date), r.amount});
+    }
+    ASSERT_EQ(db().scalar("SELECT typeof(EnterName) FROM InMoney WHERE InID = 1").toString(), "integer");
+
+    QStringList lines;
+    for (const BalanceRow &r : GiftBalance(db()))
+        lines << BalanceLine(r) + "|" + r.lastReceivedDate + "|" + r.lastGivenDate + "|" + r.initials;
+    EXPECT_EQ(lines.join("\n").toStdString(), QStringList({
+                                                  "42|1.5|150.00|0.00|150.00|1|2024-02-01 00:00:00||42",
+                                                  "王五|1e+20|300.00|200.00|100.00|0|2024-03-01 00:00:00|"
+                                                  "2024-04-01 00:00:00|WW",
+                                                  "ａ|友|70.00|0.00|70.00|1|２０２４-01-01||",
+                                              }).join("\n").toStdString());
+}
+
 TEST_F(GiftBalanceTest, FilterAndSort)
 {
     add({{true, "张三", "朋友", "2024-05-01", "婚宴", 500, QVariant()},

@@ -14,7 +14,8 @@ int balance(const QStringList &args)
     try {
         Database db;
         HbOpenBook(db, args[0]);
-        for (const BalanceRow &row : GiftBalance(db))
+        // The lines show no initials: none are made.
+        for (const BalanceRow &row : GiftBalance(db, false))
             HbOut(BalanceLine(row));
         return 0;
     } catch (const DbError &e) {

@@ -100,13 +100,15 @@ int exportGifts(const QStringList &args)
     try {
         Database db;
         HbOpenBook(db, args[0]);
-        const SearchResult result = RunSearch(db, {kind->startStatement(), {}}, kind->amount);
-        const QString error = WriteSearchWorkbook(args[2], kind->caption, kind->columns(), result);
+        // Each gift goes to the workbook as the statement yields it.
+        int rows = 0;
+        const QString error =
+            WriteStatementWorkbook(args[2], kind->caption, kind->columns(), db, {kind->startStatement(), {}}, &rows);
         if (!error.isEmpty()) {
             HbErr(error);
             return 1;
         }
-        HbOut(QStringLiteral("%1 rows written to %2").arg(result.count()).arg(args[2]));
+        HbOut(QStringLiteral("%1 rows written to %2").arg(rows).arg(args[2]));
         return 0;
     } catch (const DbError &e) {
         HbErr(QStringLiteral("export-gifts: %1").arg(e.text()));
