@@ -58,7 +58,8 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The hint about the first login holds only while admin still has the
-    // empty password.
+    // empty password (decided without a hash check, which would cost the
+    // window a third of a second).
     bool emptyAdmin = false;
     try {
         RecordSet rs = m_module.ADOConnectionMain.query(QStringLiteral("SELECT UserName, UserPw FROM Operator"));
@@ -66,8 +67,7 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
             const QString name = rs.text(QStringLiteral("UserName"));
             m_name->addItem(name);
             if (name == QStringLiteral("admin"))
-                emptyAdmin = Passwords::Check(QString(), rs.text(QStringLiteral("UserPw")), PasswordKey())
-                    != Passwords::Match::No;
+                emptyAdmin = Passwords::IsEmpty(rs.text(QStringLiteral("UserPw")), PasswordKey());
         }
     } catch (const DbError &) {
     }

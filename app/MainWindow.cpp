@@ -285,6 +285,16 @@ void MainWindow::buildStatusBar()
     statusBar()->addWidget(m_clock);
     statusBar()->addWidget(m_welcome, 1);
     statusBar()->addWidget(m_user);
+    m_bookCheck = new QLabel(this);
+    m_bookCheck->setObjectName(QStringLiteral("spCheck"));
+    m_bookCheck->hide();
+    statusBar()->addPermanentWidget(m_bookCheck);
+}
+
+void MainWindow::setBookCheckText(const QString &text)
+{
+    m_bookCheck->setText(text);
+    m_bookCheck->setVisible(!text.isEmpty());
 }
 
 void MainWindow::buildTray()

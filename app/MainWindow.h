@@ -53,6 +53,8 @@ public:
     void showFromTray();
     // Shows the upgrade button while the database is of another version.
     void databaseVersionChanged();
+    // The status bar's pane of the book's check after the login.
+    void setBookCheckText(const QString &text);
 
     // Runs a command of the table by its action's objectName.
     void runCommand(const QString &action);
@@ -99,6 +101,7 @@ private:
     QLabel *m_clock = nullptr;
     QLabel *m_welcome = nullptr;
     QLabel *m_user = nullptr;
+    QLabel *m_bookCheck = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr; // null where the desktop has no tray
     QMenu *m_trayMenu = nullptr;
     QMenu *m_desktopMenu = nullptr;

@@ -13,8 +13,11 @@
 #include "core/platform/MessageBox.h"
 #include "core/widgets/InputGuards.h"
 
+#include "core/db/BookPageCheck.h"
+
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QWidget>
 #include <cstdio>
 
@@ -56,8 +59,9 @@ int RunTallyhouse(QApplication &app)
         });
     if (key.isEmpty())
         return 0;
+    // The cheap checks only: every page is read after the login.
     try {
-        module.Connect(DatabasePath(), key);
+        module.Connect(DatabasePath(), key, PageCheck::Later);
     } catch (const DbError &e) {
         std::fprintf(stderr, "tallyhouse: %s\n", e.what());
         // A later program's file is the one refusal the family can act on.
@@ -70,15 +74,35 @@ int RunTallyhouse(QApplication &app)
     if (!ShowLogin(module))
         return 0;
 
-    QWidget *main = CreateMainWindow();
+    QPointer<QWidget> main = CreateMainWindow();
     if (auto *window = qobject_cast<MainWindow *>(main)) {
         window->setRemindBackupAtExit(true);
+        StartBookPageCheck(*window, module);
         AutoBackupAtStart(*window);
     }
     main->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
+    const QMetaObject::Connection quit = QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
     main->show();
     const int rc = app.exec();
-    module.ADOConnectionMain.close();
+    // A refused book ends the loop with the main window still there.
+    QObject::disconnect(quit);
+    delete main;
+    module.Close();
     return rc;
+}
+
+void StartBookPageCheck(MainWindow &main, DataModule &module)
+{
+    auto *check = new BookPageCheck(module, &main);
+    QObject::connect(check, &BookPageCheck::finished, &main, [&main, &module, check](bool sound) {
+        main.setBookCheckText(check->statusText());
+        if (sound)
+            return;
+        std::fprintf(stderr, "tallyhouse: %s is damaged: %s\n", qPrintable(module.ADOConnectionMain.path()),
+                     qPrintable(check->problems().join(QStringLiteral("; "))));
+        ShowNotice(&main, QStringLiteral("数据库连接失败！"));
+        QCoreApplication::exit(1);
+    });
+    check->start();
+    main.setBookCheckText(check->statusText());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class DataModule;
+class MainWindow;
 class QApplication;
 class QWidget;
 
@@ -16,3 +18,9 @@ void InstallProgramLocale();
 
 // Creates the main window after a successful login.
 QWidget *CreateMainWindow();
+
+// After the login: every page of the book is read in the background
+// (BookPageCheck) and the outcome shown in the main window's status bar. A
+// damaged book is refused as at start ("数据库连接失败！"), nothing more is
+// written to it, and the event loop ends with 1.
+void StartBookPageCheck(MainWindow &main, DataModule &module);

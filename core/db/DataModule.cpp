@@ -5,18 +5,25 @@
 #include "core/db/Schema.h"
 
 #include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 DataModule *g_module = nullptr;
 }
 
-void DataModule::Connect(const QString &path, const QString &key)
+DataModule::~DataModule()
 {
+    Close();
+}
+
+void DataModule::Connect(const QString &path, const QString &key, PageCheck pages)
+{
+    Close();
     LoggedIn = false;
     // Copies a killed backup, restore or upgrade was writing go at start.
     RemoveLeftoverParts(QFileInfo(path).absolutePath());
     ADOConnectionMain.open(path, key, Database::Journal::AsFound);
-    const QStringList problems = StartCheckProblems(ADOConnectionMain);
+    const QStringList problems = StartCheckProblems(ADOConnectionMain, pages);
     if (!problems.isEmpty()) {
         ADOConnectionMain.close();
         throw DbError(QStringLiteral("%1 is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
@@ -30,6 +37,32 @@ void DataModule::Connect(const QString &path, const QString &key)
     }
     FileLock.holdShared(path);
     DatabaseVersion = ReadDatabaseVersion(ADOConnectionMain);
+}
+
+void DataModule::StopWriting()
+{
+    if (!ADOConnectionMain.isOpen())
+        return;
+    sqlite3 *db = ADOConnectionMain.handle();
+    try {
+        ADOConnectionMain.rollback();
+    } catch (const DbError &) {
+    }
+    // A statement that would write now fails as on a read-only file, and
+    // commits no longer copy the log into the file.
+    sqlite3_exec(db, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(db, 0);
+    try {
+        if (!m_logKeeper.isOpen())
+            m_logKeeper.open(ADOConnectionMain.path(), ADOConnectionMain.key(), Database::Journal::ReadOnly);
+    } catch (const DbError &) {
+    }
+}
+
+void DataModule::Close()
+{
+    ADOConnectionMain.close();
+    m_logKeeper.close();
 }
 
 QString DataModule::ReadDatabaseVersion(Database &db)

@@ -194,7 +194,8 @@ void Database::open(const QString &path, const QString &key, Journal journal)
         throw DbError(QStringLiteral("database file is empty: %1").arg(path));
     const QByteArray p = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int access = journal == Journal::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(p.constData(), &db, access | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open");
         sqlite3_close(db);

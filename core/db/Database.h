@@ -45,7 +45,8 @@ public:
     // How open() leaves the file's journal.
     enum class Journal {
         WriteAhead, // switched to the write-ahead log (a change to the file)
-        AsFound     // not changed: for checks that must not write to the file
+        AsFound,    // not changed: for checks that must not write to the file
+        ReadOnly    // not changed, and the connection cannot write at all
     };
 
     // Why the files the engine keeps beside a database (its -wal, -shm and

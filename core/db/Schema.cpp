@@ -403,11 +403,11 @@ QStringList ForeignSchemaObjects(Database &db)
     return foreign;
 }
 
-QStringList StartCheckProblems(Database &db)
+QStringList StartCheckProblems(Database &db, PageCheck pages)
 {
     QStringList problems;
     try {
-        const QStringList check = db.quickCheck();
+        const QStringList check = pages == PageCheck::Now ? db.quickCheck() : QStringList{QStringLiteral("ok")};
         if (check != QStringList{QStringLiteral("ok")}) {
             for (const QString &line : check)
                 problems << QStringLiteral("quick_check: ") + line;

@@ -49,13 +49,20 @@ bool IsNewerVersion(const QString &version, const QString &program);
 // What a file written by a later program is refused with.
 inline const QString NewerDatabaseMessage = QStringLiteral("数据库版本比程序新，请升级程序");
 
+// Whether StartCheckProblems reads every page of the file.
+enum class PageCheck {
+    Now,  // PRAGMA quick_check first, over the whole file
+    Later // the header and the catalogue only; the caller has every page read
+          // afterwards (BookPageCheck) and stops writing when that fails
+};
+
 // What makes a file unfit to be opened at start, empty when it is fit: pages
 // that do not read (PRAGMA quick_check), a file of a later version, objects of
 // ForeignSchemaObjects and missing tables that every version of the database
 // holds (the upgrade adds the others). The one check for every file the
 // program is about to work on: at start, before a restore and before an
 // upgrade. Reads only.
-QStringList StartCheckProblems(Database &db);
+QStringList StartCheckProblems(Database &db, PageCheck pages = PageCheck::Now);
 
 // The program's version, written into a new database.
 inline const QString ProgramVersion = QStringLiteral("V7.1");

@@ -75,6 +75,13 @@ Match Check(const QString &typed, const QString &stored, const QString &password
     }
 }
 
+bool IsEmpty(const QString &stored, const QString &passwordKey)
+{
+    if (IsHash(stored))
+        return false;
+    return Check(QString(), stored, passwordKey) != Match::No;
+}
+
 } // namespace Passwords
 
 OperatorStore::OperatorStore(Database &db)

@@ -31,6 +31,9 @@ enum class Match { No, Yes, YesLegacy };
 QString Hash(const QString &typed);          // "" for an empty (trimmed) password
 bool IsHash(const QString &stored);
 Match Check(const QString &typed, const QString &stored, const QString &passwordKey);
+// Whether the stored password is the empty one, without the cost of a hash
+// check: Hash never stores an empty password, so a stored hash is never it.
+bool IsEmpty(const QString &stored, const QString &passwordKey);
 
 } // namespace Passwords
 

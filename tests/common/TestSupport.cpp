@@ -17,6 +17,8 @@
 MsgResult MessageRecorder::show(QWidget *, const MessageRequest &request)
 {
     messages << request;
+    if (onShow)
+        onShow(request);
     if (!answers.isEmpty())
         return answers.takeFirst();
     switch (request.buttons) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
 
     QList<MessageRequest> messages;
     QList<MsgResult> answers;
+    // Called with each request as it is shown, before it is answered.
+    std::function<void(const MessageRequest &)> onShow;
 
     QStringList texts() const;
     QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }

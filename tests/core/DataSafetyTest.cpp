@@ -2,7 +2,9 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/PrivateFiles.h"
 #include "core/settings/Settings.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "core/db/BookPageCheck.h"
 #include "core/db/RecordSet.h"
 #include "core/db/Schema.h"
 #include "core/platform/Printer.h"
@@ -11,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QTextDocument>
 #include <QWidget>
 #include <functional>
@@ -259,13 +264,15 @@ TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyWindowAndNeverWritten)
         f.seek(offset);
         f.putChar(char(c ^ 0x10));
     };
+    // Damage in pages the start does not read is found after the login (the
+    // next test).
     struct {
         const char *what;
         std::function<void()> damage;
     } cases[] = {
         {"zero bytes", [&] { book(); QFile(path).resize(0); }},
-        {"page 3 zeroed", [&] { const int size = book(); patch(2 * size, QByteArray(size, '\0')); }},
-        {"a bit flipped in page 5", [&] { const int size = book(); flipBit(4 * size + size / 2); }},
+        {"the catalogue's first page zeroed past the salt", [&] { const int size = book(); patch(16, QByteArray(size - 16, '\0')); }},
+        {"a bit flipped in the catalogue's first page", [&] { const int size = book(); flipBit(size / 2); }},
         {"a table of every version missing", [&] {
              book();
              Database d;
@@ -273,6 +280,16 @@ TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyWindowAndNeverWritten)
              d.exec("DROP TABLE Operator");
          }},
     };
+    // A login window would be a fault here; it is cancelled rather than waited on.
+    QTimer login;
+    login.setInterval(5);
+    QObject::connect(&login, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmUserLogin") {
+            ADD_FAILURE() << "the login showed";
+            modal->findChild<QPushButton *>("btnCancel")->click();
+        }
+    });
+    login.start();
     for (const auto &c : cases) {
         c.damage();
         ASSERT_FALSE(QFile::exists(path + "-wal")) << c.what;
@@ -328,4 +345,130 @@ TEST_F(StartCheckTest, AHealthyBookRunsInWriteAheadModeAndTwoCopiesShareIt)
     EXPECT_FALSE(QFile::exists(path + "-wal"));
     EXPECT_FALSE(QFile::exists(path + "-shm"));
     EXPECT_EQ(giftNames(path), (QStringList{"一", "二"}));
+}
+
+// Damage where the start does not look (the gifts' last pages, far from the
+// catalogue): the book opens and the login shows; the page check after the
+// login refuses it as the start refuses a damaged file, and from that moment
+// nothing reaches the file or its log, while what was stored before the
+// refusal stays in the log. A sound book gets the check's text.
+TEST_F(StartCheckTest, PagesTheStartDoesNotReadAreCheckedAfterTheLoginAndADamagedBookIsRefused)
+{
+    const QString path = DatabasePath();
+    auto book = [&] {
+        QFile::remove(path);
+        MakeDatabase(path);
+        Database d;
+        d.open(path, DatabaseKey());
+        Transaction t(d);
+        for (int i = 0; i < 300; ++i)
+            d.exec("INSERT INTO InMoney (EnterName, InMoney, InNote) VALUES (?, ?, ?)",
+                   {QStringLiteral("客人%1").arg(i), i, QString(40, QChar(u'注'))});
+        t.commit();
+        return d.scalar("PRAGMA page_size").toInt();
+    };
+    auto lastPage = [&](int size) { return QFileInfo(path).size() - size; };
+    auto patch = [&](qint64 offset, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        f.write(bytes);
+    };
+    auto flipBit = [&](qint64 offset) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        char c = 0;
+        f.getChar(&c);
+        f.seek(offset);
+        f.putChar(char(c ^ 0x10));
+    };
+    struct {
+        const char *what;
+        std::function<void()> make;
+        int rc;
+        QString status;
+    } cases[] = {
+        {"sound", [&] { book(); }, 0, BookPageCheck::SoundText},
+        {"the last page zeroed", [&] { const int size = book(); patch(lastPage(size), QByteArray(size, '\0')); }, 1,
+         BookPageCheck::DamagedText},
+        {"a bit flipped three pages before the end",
+         [&] { const int size = book(); flipBit(lastPage(size) - 3 * size + size / 2); }, 1, BookPageCheck::DamagedText},
+    };
+    for (const auto &c : cases) {
+        c.make();
+        const bool damaged = c.rc != 0;
+        {
+            // What the start reads passes; the page check, and the full start
+            // check that a restore, an upgrade and hbtool keep, do not.
+            Database d;
+            d.open(path, DatabaseKey(), Database::Journal::ReadOnly);
+            ASSERT_EQ(StartCheckProblems(d, PageCheck::Later), QStringList()) << c.what;
+            EXPECT_EQ(StartCheckProblems(d).isEmpty(), !damaged) << c.what;
+            EXPECT_EQ(BookPageCheck::Problems(path, DatabaseKey()).isEmpty(), !damaged) << c.what;
+        }
+        const QByteArray before = FileHash(path);
+
+        bool loginShown = false;
+        QString status;
+        bool writeRefused = false;
+        QByteArray fileAtRefusal, logAtRefusal;
+        recorder.clear();
+        recorder.onShow = [&](const MessageRequest &) {
+            status = frmInOutMain()->findChild<QLabel *>("spCheck")->text();
+            fileAtRefusal = FileHash(path);
+            logAtRefusal = FileHash(path + "-wal");
+            try {
+                MainDb().exec("INSERT INTO InMoney (EnterName, InMoney) VALUES ('后来', 1)");
+            } catch (const DbError &) {
+                writeRefused = true;
+            }
+        };
+        // The user logs in; a sound book's check ends the run once it shows.
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "frmUserLogin") {
+                loginShown = true;
+                modal->findChild<QPushButton *>("btnLogin")->click();
+                // Stored after the login, before the check has ended.
+                MainDb().exec("INSERT INTO Operator (UserName, UserPw) VALUES ('早到', '')");
+            } else if (MainWindow *main = frmInOutMain(); main && !damaged) {
+                const QString text = main->findChild<QLabel *>("spCheck")->text();
+                if (text == BookPageCheck::SoundText) {
+                    status = text;
+                    QCoreApplication::exit(0);
+                }
+            }
+        });
+        user.start();
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        bound.start(60000);
+
+        EXPECT_EQ(RunTallyhouse(*qApp), c.rc) << c.what;
+        user.stop();
+        bound.stop();
+        recorder.onShow = nullptr;
+
+        EXPECT_TRUE(loginShown) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+        if (damaged) {
+            EXPECT_EQ(FileHash(path), before) << c.what;
+            EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("数据库连接失败！")}) << c.what;
+            EXPECT_TRUE(writeRefused) << c.what;
+            EXPECT_EQ(fileAtRefusal, before) << c.what;
+            EXPECT_EQ(FileHash(path + "-wal"), logAtRefusal) << c.what;
+        } else {
+            EXPECT_FALSE(QFile::exists(path + "-wal")) << c.what;
+            EXPECT_EQ(recorder.texts(), QStringList()) << c.what;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << c.what << " " << w->metaObject()->className();
+        Database after;
+        after.open(path, DatabaseKey(), Database::Journal::ReadOnly);
+        EXPECT_EQ(after.scalar("SELECT count(*) FROM Operator WHERE UserName = '早到'").toInt(), 1) << c.what;
+    }
 }

@@ -85,6 +85,24 @@ TEST_F(LoginTest, TheHintAboutAdminsEmptyPasswordGoesOnceItIsChanged)
     }
 }
 
+// The login window's hint asks this of admin's stored password at every start.
+TEST(Passwords, EmptyIsToldForEveryFormOfStoredPassword)
+{
+    const QString key = QStringLiteral("qorn071");
+    struct {
+        QString stored;
+        bool empty;
+    } cases[] = {
+        {"", true},
+        {"  ", true},
+        {DesEncryptHex(QString(), key), true}, // an older database's empty password
+        {DesEncryptHex("x", key), false},
+        {Passwords::Hash("x"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Passwords::IsEmpty(c.stored, key), c.empty) << c.stored.toStdString();
+}
+
 TEST_F(LoginTest, RememberedNameIsSelected)
 {
     addOperator("Dad", "");
