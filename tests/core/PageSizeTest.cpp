@@ -278,9 +278,10 @@ TEST_F(PageSizeTest, BooksOfBothSizesOpenAndAWrongKeyIsRefusedAsBefore)
                     d.open(file, wrong);
                     ADD_FAILURE() << "opened with " << wrong.toStdString();
                 } catch (const DbError &e) {
-                    if (!wrong.isEmpty())
+                    if (!wrong.isEmpty()) {
                         EXPECT_EQ(e.text(), QStringLiteral("file is encrypted or is not a database"))
                             << e.text().toStdString();
+                    }
                 }
             }
             EXPECT_FALSE(d.isOpen());
