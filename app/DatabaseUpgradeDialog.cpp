@@ -4,6 +4,7 @@
 #include "core/widgets/DialogParts.h"
 #include "core/db/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowRules.h"
 #include "core/db/SchemaUpgrader.h"
 #include "core/db/Schema.h"
 #include "core/platform/MessageBox.h"
@@ -57,15 +58,9 @@ void DatabaseUpgradeDialog::showVersions()
     const QString dbVersion = DatabaseVersionNow();
     m_programVersion->setText(QStringLiteral("当前程序版本：") + ProgramVersion);
     m_databaseVersion->setText(QStringLiteral("当前数据库版本：") + dbVersion);
-    const bool same = dbVersion == ProgramVersion;
     const bool oldPages = BookHasOldPages();
-    if (!same)
-        m_hint->setText(QStringLiteral("提示：程序版本与数据库版本不一致！请您升级数据库。"));
-    else if (oldPages)
-        m_hint->setText(QStringLiteral("提示：数据库文件还是旧的页面格式，升级后打开和查询更快。请您升级数据库。"));
-    else
-        m_hint->setText(QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。"));
-    m_upgrade->setEnabled(!same || oldPages);
+    m_hint->setText(UpgradeHint(ProgramVersion, dbVersion, oldPages));
+    m_upgrade->setEnabled(UpgradeButtonVisible(ProgramVersion, dbVersion, oldPages));
 }
 
 void DatabaseUpgradeDialog::upgrade()

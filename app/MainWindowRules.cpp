@@ -10,6 +10,15 @@ bool UpgradeButtonVisible(const QString &programVersion, const QString &database
     return programVersion != databaseVersion || oldPages;
 }
 
+QString UpgradeHint(const QString &programVersion, const QString &databaseVersion, bool oldPages)
+{
+    if (programVersion != databaseVersion)
+        return QStringLiteral("提示：程序版本与数据库版本不一致！请您升级数据库。");
+    if (oldPages)
+        return QStringLiteral("提示：数据库文件还是旧的页面格式，升级后打开和查询更快。请您升级数据库。");
+    return QStringLiteral("提示：程序版本与数据库版本一致！您不必升级数据库。");
+}
+
 QRect CentredIn(const QSize &page, const QSize &panel)
 {
     const int left = qRound((page.width() - panel.width()) / 2.0);

@@ -10,6 +10,8 @@ class Shell;
 // The upgrade button shows while the database is of another version than the
 // program, or still has the small pages of older files.
 bool UpgradeButtonVisible(const QString &programVersion, const QString &databaseVersion, bool oldPages = false);
+// What the upgrade dialog tells about the same three facts.
+QString UpgradeHint(const QString &programVersion, const QString &databaseVersion, bool oldPages);
 
 // Top-left of a panel centred in a page (rounded).
 QRect CentredIn(const QSize &page, const QSize &panel);
