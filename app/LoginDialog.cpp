@@ -1,4 +1,5 @@
 #include "app/LoginDialog.h"
+#include "core/db/BookOpening.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/EnterNavigation.h"
 #include "core/security/Login.h"
@@ -15,8 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
-    : QDialog(parent), m_module(module)
+LoginDialog::LoginDialog(DataModule &module, BookOpening *opening, QWidget *parent)
+    : QDialog(parent), m_module(module), m_opening(opening)
 {
     setObjectName(QStringLiteral("frmUserLogin"));
     setWindowTitle(QStringLiteral("Hearthbook(家庭理财)") + ProgramVersion + QStringLiteral("--登录"));
@@ -57,6 +58,30 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::logIn);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    m_hint->setVisible(false);
+    if (m_opening && !m_opening->isDone())
+        m_opening->whenDone(this, [this] { bookOpened(); });
+    else
+        bookOpened();
+    EnterNavigation::install(this)->pressOnEnter(m_password, m_login);
+}
+
+void LoginDialog::bookOpened()
+{
+    if (m_opening && m_opening->wait() != BookOpening::Outcome::Opened) {
+        reject();
+        return;
+    }
+    loadNames();
+}
+
+void LoginDialog::loadNames()
+{
+    if (m_namesLoaded)
+        return;
+    m_namesLoaded = true;
+    // A name typed before the list came stays.
+    const QString typed = m_name->currentText();
     // The hint about the first login holds only while admin still has the
     // empty password (decided without a hash check, which would cost the
     // window a third of a second).
@@ -73,12 +98,12 @@ LoginDialog::LoginDialog(DataModule &module, QWidget *parent)
     }
     m_hint->setVisible(emptyAdmin);
     const QString last = AppConfig().text(Settings::LastLoginName);
-    if (!last.isEmpty())
+    if (!typed.isEmpty())
+        m_name->setEditText(typed);
+    else if (!last.isEmpty())
         m_name->setCurrentIndex(m_name->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));
     else if (m_name->count() > 0)
         m_name->setCurrentIndex(0);
-
-    EnterNavigation::install(this)->pressOnEnter(m_password, m_login);
 }
 
 void LoginDialog::showEvent(QShowEvent *event)
@@ -89,6 +114,14 @@ void LoginDialog::showEvent(QShowEvent *event)
 
 void LoginDialog::logIn()
 {
+    // Nobody logs in before the book has passed the start's checks.
+    if (m_opening && m_opening->wait() != BookOpening::Outcome::Opened) {
+        reject();
+        return;
+    }
+    // Pressed before the names came: they come now, the remembered one first.
+    if (!m_namesLoaded)
+        loadNames();
     const QString name = m_name->currentText().trimmed();
     OperatorStore store(m_module.ADOConnectionMain);
     const auto r = store.login(name, m_password->text());
@@ -114,9 +147,13 @@ void LoginDialog::logIn()
     accept();
 }
 
-bool ShowLogin(DataModule &module)
+bool ShowLogin(DataModule &module, BookOpening *opening)
 {
-    LoginDialog dlg(module);
+    if (opening && opening->isDone() && opening->wait() != BookOpening::Outcome::Opened)
+        return false;
+    LoginDialog dlg(module, opening);
     dlg.exec();
+    if (opening && opening->wait() != BookOpening::Outcome::Opened)
+        return false;
     return module.LoggedIn;
 }

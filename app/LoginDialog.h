@@ -6,6 +6,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QLabel;
+class BookOpening;
 class DataModule;
 
 // The login dialog shown at start.
@@ -13,7 +14,9 @@ class LoginDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit LoginDialog(DataModule &module, QWidget *parent = nullptr);
+    // With an opening still under way the window shows at once and fills in
+    // the names once the book is open; it closes if the book is refused.
+    explicit LoginDialog(DataModule &module, BookOpening *opening = nullptr, QWidget *parent = nullptr);
 
     void logIn();
 
@@ -21,7 +24,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void bookOpened();
+    void loadNames();
+
     DataModule &m_module;
+    BookOpening *m_opening = nullptr;
+    bool m_namesLoaded = false;
 
     QComboBox *m_name = nullptr;
     QLineEdit *m_password = nullptr;
@@ -30,5 +38,6 @@ private:
     QLabel *m_hint = nullptr;
 };
 
-// Shows the login dialog modally; true when a family member logged in.
-bool ShowLogin(DataModule &module);
+// Shows the login dialog modally; true when a family member logged in. With
+// an opening, it has ended when this returns.
+bool ShowLogin(DataModule &module, BookOpening *opening = nullptr);

@@ -13,6 +13,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/widgets/InputGuards.h"
 
+#include "core/db/BookOpening.h"
 #include "core/db/BookPageCheck.h"
 
 #include <QApplication>
@@ -40,38 +41,66 @@ void PrepareApplication(QApplication &app)
     InstallInputGuards();
 }
 
+namespace {
+
+DataModule &ProgramModule()
+{
+    static DataModule module;
+    return module;
+}
+
+} // namespace
+
+void BeginOpeningBook(BookOpening &opening)
+{
+    // A folder that tests set up holds what they put there and is not seeded.
+    StartOpeningBook(opening, ProgramModule(), DataFolder(),
+                     DataFolderOverridden() ? QString() : InitialDatabasePath());
+}
+
 int RunTallyhouse(QApplication &app)
+{
+    BookOpening opening;
+    BeginOpeningBook(opening);
+    return RunTallyhouse(app, opening);
+}
+
+int RunTallyhouse(QApplication &app, BookOpening &opening)
 {
     PrepareApplication(app);
 
-    static DataModule module;
+    DataModule &module = ProgramModule();
     SetDataModule1(&module);
-    // The file is checked before any window shows; a file that fails is left
-    // exactly as it was.
-    // A folder that tests set up holds what they put there and is not seeded.
-    PrepareDataFolder(DataFolder(), DataFolderOverridden() ? QString() : InitialDatabasePath());
     // A book with a password asks for it before the login (scripts give it in
     // HEARTHBOOK_DB_PASSWORD); a wrong one is asked again and opens nothing.
-    const QString key = BookKey::UnlockKey(
-        DatabasePath(), QString::fromUtf8(qgetenv("HEARTHBOOK_DB_PASSWORD")), [](const QString &error, QString *password) {
-            return PromptPassword(nullptr, {BookPasswordCaption, QStringLiteral("请输入数据库密码："), error, false},
-                                  password);
-        });
-    if (key.isEmpty())
+    if (opening.outcome() == BookOpening::Outcome::AsksPassword) {
+        const QString key = BookKey::UnlockKey(
+            DatabasePath(), QString::fromUtf8(qgetenv("HEARTHBOOK_DB_PASSWORD")),
+            [](const QString &error, QString *password) {
+                return PromptPassword(nullptr, {BookPasswordCaption, QStringLiteral("请输入数据库密码："), error, false},
+                                      password);
+            });
+        if (key.isEmpty())
+            return 0;
+        opening.start(module, DatabasePath(), key);
+    }
+    if (opening.outcome() == BookOpening::Outcome::NoKey)
         return 0;
-    // The cheap checks only: every page is read after the login.
-    try {
-        module.Connect(DatabasePath(), key, PageCheck::Later);
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "tallyhouse: %s\n", e.what());
+
+    // The login window shows while the book opens; it lets nobody in before
+    // the cheap checks have passed (every page is read after the login). A
+    // file that fails them is refused and left exactly as it was.
+    const bool loggedIn = ShowLogin(module, &opening);
+    if (opening.wait() == BookOpening::Outcome::Refused) {
+        const QString error = opening.error();
+        std::fprintf(stderr, "tallyhouse: %s\n", qPrintable(error));
         // A later program's file is the one refusal the family can act on.
-        const bool newer = e.text().contains(NewerDatabaseMessage);
+        const bool newer = error.contains(NewerDatabaseMessage);
         ShowNotice(nullptr, QStringLiteral("数据库连接失败！")
                                 + (newer ? QLatin1Char('\n') + NewerDatabaseMessage : QString()));
         return 1;
     }
-
-    if (!ShowLogin(module))
+    if (!loggedIn)
         return 0;
 
     QPointer<QWidget> main = CreateMainWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+class BookOpening;
 class DataModule;
 class MainWindow;
 class QApplication;
@@ -8,6 +9,12 @@ class QWidget;
 // The program's entry sequence: its own locale, the database, the login, the
 // main window. Returns the process exit code.
 int RunTallyhouse(QApplication &app);
+// The same with the book's opening begun before the application object was
+// made (BeginOpeningBook), so that both go on at once.
+int RunTallyhouse(QApplication &app, BookOpening &opening);
+// Starts opening the data folder's book into the program's data module; needs
+// no application object.
+void BeginOpeningBook(BookOpening &opening);
 
 // The application's name, icon and locale, set before any window shows.
 void PrepareApplication(QApplication &app);

@@ -1,5 +1,6 @@
 #include "app/InstallCheck.h"
 #include "app/StartUp.h"
+#include "core/db/BookOpening.h"
 #include "core/platform/QtTranslations.h"
 
 #include <QApplication>
@@ -18,8 +19,12 @@ int main(int argc, char **argv)
             return CheckInstallation();
         }
     }
+    // The book opens (its key derived, its cheap checks run) while the
+    // application connects to the display and builds the login window.
+    BookOpening opening;
+    BeginOpeningBook(opening);
     QApplication app(argc, argv);
     QTranslator qtTexts;
     LoadQtTranslations(qtTexts);
-    return RunTallyhouse(app);
+    return RunTallyhouse(app, opening);
 }

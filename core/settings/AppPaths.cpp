@@ -44,7 +44,15 @@ QString ProgramFolder()
     const QByteArray env = qgetenv("HB_PROGRAM_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath();
+    // Read from the link the kernel keeps rather than asked of the application
+    // object: the book starts opening on a thread of its own before that exists.
+    static const QString folder = [] {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return exe.isEmpty() ? QString() : QFileInfo(exe).path();
+    }();
+    if (folder.isEmpty() && QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return folder;
 }
 
 QString ResourceFolder()

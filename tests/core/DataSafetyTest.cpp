@@ -234,7 +234,7 @@ protected:
     MessageRecorder recorder;
 };
 
-TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyWindowAndNeverWritten)
+TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyLoginAndNeverWritten)
 {
     const QString path = DatabasePath();
     auto book = [&] {
@@ -280,14 +280,16 @@ TEST_F(StartCheckTest, DamagedFilesAreRefusedBeforeAnyWindowAndNeverWritten)
              d.exec("DROP TABLE Operator");
          }},
     };
-    // A login window would be a fault here; it is cancelled rather than waited on.
+    // The login window may show while the book opens; 登录 pressed at once
+    // must not let anyone in, and no main window may come.
     QTimer login;
-    login.setInterval(5);
+    login.setInterval(1);
     QObject::connect(&login, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmUserLogin") {
-            ADD_FAILURE() << "the login showed";
-            modal->findChild<QPushButton *>("btnCancel")->click();
-        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow *>(w) && w->isVisible())
+                ADD_FAILURE() << "a main window showed";
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmUserLogin")
+            modal->findChild<QPushButton *>("btnLogin")->click();
     });
     login.start();
     for (const auto &c : cases) {

@@ -5,9 +5,13 @@
 #include "core/widgets/PasswordDialogs.h"
 #include "core/settings/Settings.h"
 #include "app/LoginDialog.h"
+#include "core/db/BookOpening.h"
+#include "core/db/DataModule.h"
 #include "core/db/RecordSet.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +126,80 @@ TEST_F(LoginTest, RememberedNameIsSelected)
         LoginDialog dlg(*module);
         EXPECT_EQ(dlg.findChild<QComboBox *>(QStringLiteral("redName"))->currentText(), "admin");
     }
+}
+
+// At start the window shows while the book opens on its own thread: the
+// names come once it is open, a name typed meanwhile stays, 登录 waits for
+// the opening, and a refused book closes the window with nobody logged in.
+TEST_F(LoginTest, TheWindowShowsWhileTheBookOpensAndLetsNobodyInBeforeIt)
+{
+    addOperator(QStringLiteral("妈妈"), QStringLiteral("secret"));
+    AppConfig().setText(Settings::LastLoginName, QStringLiteral("妈妈"));
+    const QString path = db().path();
+    const QString key = db().key();
+    {
+        DataModule book;
+        BookOpening opening;
+        LoginDialog dlg(book, &opening);
+        dlg.show();
+        auto *name = dlg.findChild<QComboBox *>(QStringLiteral("redName"));
+        EXPECT_EQ(name->count(), 0);
+        opening.start(book, path, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return name->count() == 2; }));
+        EXPECT_EQ(name->currentText(), QStringLiteral("妈妈"));
+        EXPECT_FALSE(dlg.findChild<QLabel *>(QStringLiteral("lblHint"))->isHidden());
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    {
+        DataModule book;
+        BookOpening opening;
+        LoginDialog dlg(book, &opening);
+        dlg.show();
+        auto *name = dlg.findChild<QComboBox *>(QStringLiteral("redName"));
+        name->setEditText(QStringLiteral("admin"));
+        opening.start(book, path, key);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton);
+        EXPECT_TRUE(book.LoggedIn);
+        EXPECT_EQ(CurrentLogin().UserName, "admin");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(name->currentText(), QStringLiteral("admin"));
+    }
+    {
+        // Only the password typed: the remembered name is the one logging in.
+        AppConfig().setText(Settings::LastLoginName, QStringLiteral("妈妈"));
+        DataModule book;
+        BookOpening opening;
+        LoginDialog dlg(book, &opening);
+        dlg.show();
+        QTest::keyClicks(dlg.findChild<QLineEdit *>(QStringLiteral("redPw")), QStringLiteral("secret"));
+        opening.start(book, path, key);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton);
+        EXPECT_TRUE(book.LoggedIn);
+        EXPECT_EQ(CurrentLogin().UserName, QStringLiteral("妈妈"));
+    }
+    QTemporaryDir dir;
+    const QString notABook = dir.filePath(QStringLiteral("sysdb.dll"));
+    {
+        QFile f(notABook);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'z'));
+    }
+    for (bool pressLogin : {false, true}) {
+        DataModule book;
+        BookOpening opening;
+        LoginDialog dlg(book, &opening);
+        dlg.show();
+        opening.start(book, notABook, key);
+        if (pressLogin)
+            QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); })) << pressLogin;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(opening.wait(), BookOpening::Outcome::Refused);
+        EXPECT_FALSE(opening.error().isEmpty());
+        EXPECT_FALSE(book.LoggedIn);
+        EXPECT_FALSE(book.ADOConnectionMain.isOpen());
+    }
+    EXPECT_EQ(recorder.messages.size(), 0);
 }
 
 TEST_F(LoginTest, EnterWalksToThePasswordAndLogsIn)
