@@ -17,10 +17,18 @@ EnterNavigation::EnterNavigation(QWidget *window)
 EnterNavigation *EnterNavigation::install(QWidget *window)
 {
     auto *nav = new EnterNavigation(window);
-    const auto children = window->findChildren<QWidget *>();
-    for (QWidget *w : children)
-        w->installEventFilter(nav);
+    // The window is watched too: controls a window adds after this call (a
+    // derived window's fields) are taken on when they are first polished.
+    nav->watch(window);
     return nav;
+}
+
+void EnterNavigation::watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    const auto children = widget->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(this);
 }
 
 void EnterNavigation::pressOnEnter(QWidget *field, QAbstractButton *button)
@@ -50,7 +58,12 @@ void EnterNavigation::moveFocusOn(QWidget *from)
 
 bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()); child && !child->isWindow())
+            watch(child);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || watched == m_window)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)

@@ -20,6 +20,7 @@ protected:
 
 private:
     explicit EnterNavigation(QWidget *window);
+    void watch(QWidget *widget);
     void moveFocusOn(QWidget *from);
     QWidget *m_window;
     QHash<QWidget *, QAbstractButton *> m_press;

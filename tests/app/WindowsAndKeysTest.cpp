@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QImage>
@@ -274,6 +275,46 @@ TEST_F(WindowsAndKeysTest, AltKeysNeverTypeAndExitAlwaysCloses)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(sub.isNull());
+}
+
+// Enter walks a search window's criteria, the ones its own kind adds after
+// the common ones included, and on 查询 it searches.
+TEST_F(WindowsAndKeysTest, EnterWalksEveryCriterionOfASearchWindowAndSearches)
+{
+    db().exec(QStringLiteral("INSERT INTO InMoney (EnterName, InMoney) VALUES ('甲', 100)"));
+    for (const char *action : {"N9", "N10", "N38", "N41"}) {
+        run(action);
+        QApplication::processEvents();
+        ASSERT_FALSE(subs().isEmpty()) << action;
+        QWidget *w = subs().last()->widget();
+        const QString caption = w->windowTitle();
+        // Every enabled field above the grid: the combo boxes and the text boxes.
+        QSet<QWidget *> fields;
+        for (QWidget *f : w->findChildren<QWidget *>()) {
+            const bool field = qobject_cast<QComboBox *>(f)
+                               || (qobject_cast<QLineEdit *>(f) && !qobject_cast<QComboBox *>(f->parentWidget())
+                                   && !qobject_cast<QAbstractSpinBox *>(f->parentWidget()));
+            if (field && f->isVisible() && f->isEnabled() && !qobject_cast<QTableView *>(f->parentWidget()))
+                fields << f;
+        }
+        auto *search = w->findChild<QPushButton *>(QStringLiteral("rBtnSearch"));
+        ASSERT_TRUE(search) << action;
+        w->findChild<QCheckBox *>(QStringLiteral("CBDate"))->setFocus();
+        QSet<QWidget *> visited;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != search; ++i) {
+            QWidget *at = QApplication::focusWidget();
+            ASSERT_TRUE(at) << action;
+            visited << (qobject_cast<QComboBox *>(at->parentWidget()) ? at->parentWidget() : at);
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), search) << action;
+        for (QWidget *f : fields)
+            EXPECT_TRUE(visited.contains(f)) << action << " " << qPrintable(f->objectName());
+        QTest::keyClick(search, Qt::Key_Return);
+        EXPECT_NE(w->windowTitle(), caption) << action; // the caption now counts what was found
+        CloseTaskWindow(w);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(WindowsAndKeysTest, OneTabEntersAndOneLeavesADateField)
