@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QMetaObject>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 BookOpening::~BookOpening()
 {
     wait();
@@ -21,6 +24,8 @@ void BookOpening::start(DataModule &module, const QString &path, const QString &
         m_error.clear();
     }
     m_thread = std::thread([this, &module, path, key] {
+        // The window the family waits for is built on the main thread meanwhile.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         try {
             module.Connect(path, key, PageCheck::Later);
             finish(Outcome::Opened, QString());
