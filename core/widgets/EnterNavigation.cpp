@@ -73,6 +73,10 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || !w->isEnabled())
         return false;
+    // A menu, a popup or a dialog of the window keeps its own Enter.
+    for (QWidget *p = w; p && p != m_window; p = p->parentWidget())
+        if (p->isWindow())
+            return false;
     // Multi-line editors keep their Enter.
     if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
         return false;

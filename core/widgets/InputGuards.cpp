@@ -4,6 +4,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +42,17 @@ protected:
             // A key that reaches a field with Alt held was taken by no window or
             // menu key; it would type its letter.
             const auto *key = static_cast<QKeyEvent *>(event);
+            // Shift+F10 opens the focused control's menu, as the menu key does
+            // (keyboards without that key have only this).
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && watched->isWidgetType()
+                && watched == QApplication::focusWidget()) {
+                auto *w = static_cast<QWidget *>(watched);
+                const QPoint at = w->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at), Qt::NoModifier);
+                QApplication::sendEvent(w, &menu);
+                event->accept();
+                return true;
+            }
             if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint()
                 && typesText(watched)) {
                 event->accept();

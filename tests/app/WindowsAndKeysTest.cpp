@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -277,12 +278,16 @@ TEST_F(WindowsAndKeysTest, AltKeysNeverTypeAndExitAlwaysCloses)
     EXPECT_TRUE(sub.isNull());
 }
 
-// Enter walks a search window's criteria, the ones its own kind adds after
-// the common ones included, and on 查询 it searches.
-TEST_F(WindowsAndKeysTest, EnterWalksEveryCriterionOfASearchWindowAndSearches)
+// A search window by keys alone: Enter walks its criteria (the ones its own
+// kind adds after the common ones included) and on 查询 searches; Shift+F10
+// opens the grid's menu, where Enter chooses.
+TEST_F(WindowsAndKeysTest, ASearchWindowWorksByKeysAloneCriteriaSearchAndItsMenu)
 {
     db().exec(QStringLiteral("INSERT INTO InMoney (EnterName, InMoney) VALUES ('甲', 100)"));
     for (const char *action : {"N9", "N10", "N38", "N41"}) {
+        // The last window's menu closed; the main window has the keys again.
+        main->activateWindow();
+        QApplication::processEvents();
         run(action);
         QApplication::processEvents();
         ASSERT_FALSE(subs().isEmpty()) << action;
@@ -312,6 +317,29 @@ TEST_F(WindowsAndKeysTest, EnterWalksEveryCriterionOfASearchWindowAndSearches)
             EXPECT_TRUE(visited.contains(f)) << action << " " << qPrintable(f->objectName());
         QTest::keyClick(search, Qt::Key_Return);
         EXPECT_NE(w->windowTitle(), caption) << action; // the caption now counts what was found
+        // In the grid's menu Enter chooses the item, as in any menu.
+        // Shift+F10 in the grid opens it at the current row.
+        auto *menu = w->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        ASSERT_TRUE(menu) << action;
+        auto *grid = w->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+        ASSERT_TRUE(grid) << action;
+        main->activateWindow(); // after the search's waiting box
+        QApplication::processEvents();
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid) << action;
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << action;
+        // The menu is for the row the keys were on (its own row chosen from where it opened).
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0)) << action;
+        QAction *chosen = nullptr;
+        QObject::connect(menu, &QMenu::triggered, menu, [&chosen](QAction *a) { chosen = a; });
+        QAction *probe = menu->addAction(QStringLiteral("试一试"));
+        menu->setActiveAction(probe);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_EQ(chosen, probe) << action;
+        EXPECT_FALSE(menu->isVisible()) << action;
+        delete probe;
         CloseTaskWindow(w);
         QApplication::processEvents();
     }
