@@ -1,6 +1,7 @@
 #include "core/widgets/EnterNavigation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QApplication>
@@ -17,18 +18,34 @@ EnterNavigation::EnterNavigation(QWidget *window)
 EnterNavigation *EnterNavigation::install(QWidget *window)
 {
     auto *nav = new EnterNavigation(window);
-    // The window is watched too: controls a window adds after this call (a
-    // derived window's fields) are taken on when they are first polished.
-    nav->watch(window);
+    // The window is watched too: controls it gets after this call (a derived
+    // window's fields) are taken on when they are first polished.
+    window->installEventFilter(nav);
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(nav);
     return nav;
 }
 
-void EnterNavigation::watch(QWidget *widget)
+bool EnterNavigation::inGrid(QWidget *widget) const
 {
+    for (QWidget *p = widget; p && p != m_window; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+void EnterNavigation::takeOn(QWidget *widget)
+{
+    // Grids keep their own Enter for what comes later: their cell editors and
+    // a grid a window adds after this was installed.
+    if (widget->isWindow() || inGrid(widget))
+        return;
     widget->installEventFilter(this);
     const auto children = widget->findChildren<QWidget *>();
     for (QWidget *w : children)
-        w->installEventFilter(this);
+        if (!w->isWindow() && !inGrid(w))
+            w->installEventFilter(this);
 }
 
 void EnterNavigation::pressOnEnter(QWidget *field, QAbstractButton *button)
@@ -59,8 +76,8 @@ void EnterNavigation::moveFocusOn(QWidget *from)
 bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ChildPolished) {
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()); child && !child->isWindow())
-            watch(child);
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            takeOn(child);
         return false;
     }
     if (event->type() != QEvent::KeyPress || watched == m_window)

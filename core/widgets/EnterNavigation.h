@@ -20,7 +20,8 @@ protected:
 
 private:
     explicit EnterNavigation(QWidget *window);
-    void watch(QWidget *widget);
+    bool inGrid(QWidget *widget) const;
+    void takeOn(QWidget *widget);
     void moveFocusOn(QWidget *from);
     QWidget *m_window;
     QHash<QWidget *, QAbstractButton *> m_press;
