@@ -1,4 +1,5 @@
 #include "ledger/ReceivedGiftSearchWindow.h"
+#include "core/search/base/PrintLimit.h"
 
 #include "core/db/DataModule.h"
 #include "core/db/RowCursor.h"
@@ -86,6 +87,10 @@ void ReceivedGiftSearchWindow::printGiftBook(ReportAction action, const QString 
 {
     if (!hasRows())
         return;
+    if (const QString tooMany = PrintLimitMessage(m_model->count()); !tooMany.isEmpty()) {
+        ShowNotice(this, tooMany);
+        return;
+    }
     QVariantMap fields;
     try {
         fields = giftBookFields(templateName);

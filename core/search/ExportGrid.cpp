@@ -6,6 +6,7 @@
 #include "core/platform/Shell.h"
 #include "core/search/SearchGrid.h"
 #include "core/search/base/SheetExport.h"
+#include "core/widgets/SearchWaitingDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,21 @@ QString ExportGridToExcel(const QString &title, QTableView *view, const QString 
     }
     const QString path = folder.filePath(ExportFileName(title, AppClock().now()));
     view->setUpdatesEnabled(false);
-    QString error = WriteSheetWorkbook(path, title, columns, rowCount, cell, sheetName);
+    // A large export takes seconds: the wait window shows and turns, and the
+    // screen is kept painted, while the rows are written.
+    ShowSearchWaiting(ExportWaitText);
+    RefreshSearchWaiting();
+    auto lastRow = std::make_shared<int>(-1);
+    const SheetCellFn written = [cell, lastRow](int row, int column) {
+        if (row != *lastRow) {
+            *lastRow = row;
+            if (row % 2048 == 2047)
+                RefreshSearchWaiting();
+        }
+        return cell(row, column);
+    };
+    QString error = WriteSheetWorkbook(path, title, columns, rowCount, written, sheetName);
+    CloseSearchWaiting();
     // A workbook with rows missing is no export.
     if (error.isEmpty() && !readError->isEmpty()) {
         QFile::remove(path);

@@ -1,4 +1,6 @@
 #include "core/search/SearchGrid.h"
+#include "core/search/base/PrintLimit.h"
+#include "core/platform/MessageBox.h"
 
 #include "core/db/RowCursor.h"
 #include "core/platform/Printer.h"
@@ -413,6 +415,11 @@ void SearchGrid::setPopupMenu(QMenu *menu)
 
 void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, qreal marginMm) const
 {
+    const qint64 rows = qMax<qint64>(m_model->count(), m_model->rowCount());
+    if (const QString tooMany = PrintLimitMessage(rows); !tooMany.isEmpty()) {
+        ShowNotice(window(), tooMany);
+        return;
+    }
     QString html = QStringLiteral("<html><body><h3 align=\"center\">%1</h3>"
                                   "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>")
                        .arg(heading.toHtmlEscaped());

@@ -17,6 +17,8 @@
 #include "ledger/ReportTemplate.h"
 #include "core/search/SearchGrid.h"
 #include "core/search/base/SheetExport.h"
+#include "core/search/base/PrintLimit.h"
+#include "core/widgets/SearchWaitingDialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -36,6 +38,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QLabel>
 #include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
@@ -556,7 +559,15 @@ TEST_F(GiftSearchTest, ExportedWorkbookReadsBackWithTitleHeadersNumbersAndDates)
     ReceivedGiftSearchWindow w;
     w.searchButton()->click();
     w.resultView()->setColumnHidden(5, true); // 礼品
+    // The wait window is up while the rows are written, and gone after.
+    QString waiting;
+    QTimer::singleShot(0, &w, [&waiting] {
+        if (SearchWaitingDialog *wait = SearchWaitingWindow())
+            waiting = wait->findChild<QLabel *>(QStringLiteral("lblHint"))->text();
+    });
     const QString path = w.exportToExcel();
+    EXPECT_EQ(waiting, ExportWaitText);
+    EXPECT_FALSE(SearchWaitingWindow());
     EXPECT_EQ(path, QDir(docs).filePath(QStringLiteral("收礼查询 2026-03-04 09-30-15.xlsx")));
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened[0].toLocalFile(), path);
@@ -980,4 +991,27 @@ TEST_F(GiftSearchTest, WindowShowsAPageAndPrintsAndExportsEveryRow)
     const QModelIndex last = w.resultView()->indexAt(QPoint(5, w.resultView()->viewport()->height() - 5));
     EXPECT_EQ(last.row(), 1499);
     EXPECT_EQ(w.model()->index(1499, 0).data().toString(), QStringLiteral("钱七"));
+}
+
+// A result too long to lay out for printing is not printed: the family is
+// told how many rows there are and what to do; the workbook still takes them.
+TEST_F(GiftSearchTest, AResultBeyondThePrintLimitIsRefusedWithACountNotLaidOut)
+{
+    EXPECT_EQ(PrintLimitMessage(MaxPrintedRows), QString());
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO InMoney (EnterName, InDate, InMoney, SLMan) "
+                             "SELECT '宾客' || i, '2026-05-01 00:00:00', 100, 'admin' FROM n")
+                  .arg(MaxPrintedRows + 1));
+    ReceivedGiftSearchWindow w;
+    w.searchButton()->click();
+    ASSERT_EQ(w.model()->count(), MaxPrintedRows + 1);
+    const QString tooMany = QStringLiteral("共有 5001 条数据，一次最多打印 5000 条。请缩小查询范围后再打印，或“导出到Excel”后打印。");
+    EXPECT_EQ(PrintLimitMessage(MaxPrintedRows + 1), tooMany);
+    recorder.clear();
+    w.printButton()->click();
+    w.printGiftBook(ReportAction::Preview);
+    w.printGiftBook(ReportAction::Print);
+    EXPECT_EQ(recorder.texts(), QStringList(3, tooMany));
+    EXPECT_TRUE(printer.previewed.isEmpty());
+    EXPECT_TRUE(printer.printed.isEmpty());
 }
