@@ -1,4 +1,5 @@
 #include "ledger/GiftBalanceWindow.h"
+#include "core/search/base/PrintLimit.h"
 #include "core/widgets/BrowseEdit.h"
 #include "core/db/DataModule.h"
 #include "core/settings/Settings.h"
@@ -322,6 +323,10 @@ bool GiftBalanceWindow::print(ReportAction action)
 {
     if (model->rowCount() == 0)
         return false;
+    if (const QString tooMany = PrintLimitMessage(model->rowCount()); !tooMany.isEmpty()) {
+        ShowNotice(this, tooMany);
+        return false;
+    }
     return RunReport(this, Caption, reportFields(), action);
 }
 

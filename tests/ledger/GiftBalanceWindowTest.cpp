@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include "core/search/base/PrintLimit.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,4 +136,17 @@ TEST_F(GiftBalanceWindowTest, PrintsTheRowsShownThroughItsTemplate)
     EXPECT_FALSE(html.contains("李四"));
     EXPECT_TRUE(html.contains("共 2 人　收礼 1250.00　送礼 600.00　差额 650.00"));
     SetReportTemplateFolder({});
+}
+
+TEST_F(GiftBalanceWindowTest, ABalanceBeyondThePrintLimitIsNotLaidOut)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO InMoney (EnterName, InDate, InMoney, LPJZ) "
+                             "SELECT '宾客' || i, '2026-05-01 00:00:00', 100, 0 FROM n")
+                  .arg(MaxPrintedRows));
+    GiftBalanceWindow w;
+    ASSERT_GT(w.model->rowCount(), MaxPrintedRows);
+    recorder.clear();
+    EXPECT_FALSE(w.print(ReportAction::Preview));
+    EXPECT_EQ(recorder.texts(), QStringList{PrintLimitMessage(w.model->rowCount())});
 }
