@@ -59,10 +59,12 @@ LoginDialog::LoginDialog(DataModule &module, BookOpening *opening, QWidget *pare
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_hint->setVisible(false);
-    if (m_opening && !m_opening->isDone())
+    // With an opening, what it found is taken on in the window's own event
+    // loop, also when it has just ended: a refusal closes a window that runs.
+    if (m_opening)
         m_opening->whenDone(this, [this] { bookOpened(); });
     else
-        bookOpened();
+        loadNames();
     EnterNavigation::install(this)->pressOnEnter(m_password, m_login);
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 class LoginTest : public DbTest
 {
@@ -198,6 +199,15 @@ TEST_F(LoginTest, TheWindowShowsWhileTheBookOpensAndLetsNobodyInBeforeIt)
         EXPECT_FALSE(opening.error().isEmpty());
         EXPECT_FALSE(book.LoggedIn);
         EXPECT_FALSE(book.ADOConnectionMain.isOpen());
+    }
+    {
+        // Ended before the window was made: the running window still closes.
+        DataModule book;
+        BookOpening refused;
+        refused.settle(BookOpening::Outcome::Refused);
+        LoginDialog dlg(book, &refused);
+        QTimer::singleShot(5000, &dlg, [&dlg] { dlg.done(99); });
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     }
     EXPECT_EQ(recorder.messages.size(), 0);
 }
