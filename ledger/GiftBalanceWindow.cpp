@@ -1,5 +1,4 @@
 #include "ledger/GiftBalanceWindow.h"
-#include "core/search/base/PrintLimit.h"
 #include "core/widgets/BrowseEdit.h"
 #include "core/db/DataModule.h"
 #include "core/settings/Settings.h"
@@ -323,10 +322,8 @@ bool GiftBalanceWindow::print(ReportAction action)
 {
     if (model->rowCount() == 0)
         return false;
-    if (const QString tooMany = PrintLimitMessage(model->rowCount()); !tooMany.isEmpty()) {
-        ShowNotice(this, tooMany);
+    if (!MayPrintRows(this, model->rowCount()))
         return false;
-    }
     return RunReport(this, Caption, reportFields(), action);
 }
 

@@ -1,5 +1,4 @@
 #include "ledger/ReceivedGiftSearchWindow.h"
-#include "core/search/base/PrintLimit.h"
 
 #include "core/db/DataModule.h"
 #include "core/db/RowCursor.h"
@@ -87,10 +86,8 @@ void ReceivedGiftSearchWindow::printGiftBook(ReportAction action, const QString 
 {
     if (!hasRows())
         return;
-    if (const QString tooMany = PrintLimitMessage(m_model->count()); !tooMany.isEmpty()) {
-        ShowNotice(this, tooMany);
+    if (!MayPrintRows(this, m_model->count()))
         return;
-    }
     QVariantMap fields;
     try {
         fields = giftBookFields(templateName);

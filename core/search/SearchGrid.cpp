@@ -415,11 +415,8 @@ void SearchGrid::setPopupMenu(QMenu *menu)
 
 void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, qreal marginMm) const
 {
-    const qint64 rows = qMax<qint64>(m_model->count(), m_model->rowCount());
-    if (const QString tooMany = PrintLimitMessage(rows); !tooMany.isEmpty()) {
-        ShowNotice(window(), tooMany);
+    if (!MayPrintRows(window(), qMax<qint64>(m_model->count(), m_model->rowCount())))
         return;
-    }
     QString html = QStringLiteral("<html><body><h3 align=\"center\">%1</h3>"
                                   "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>")
                        .arg(heading.toHtmlEscaped());
@@ -461,6 +458,14 @@ void SearchGrid::printPreview(const QString &heading, const QString &jobTitle, q
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                              QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     AppPrinter().preview(window(), doc, layout, jobTitle);
+}
+
+bool MayPrintRows(QWidget *parent, qint64 rows)
+{
+    const QString tooMany = PrintLimitMessage(rows);
+    if (!tooMany.isEmpty())
+        ShowNotice(parent, tooMany);
+    return tooMany.isEmpty();
 }
 
 void FitFigureColumns(QTableView *view, const QList<int> &columns, const QStringList &footerTexts)

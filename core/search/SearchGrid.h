@@ -167,6 +167,10 @@ private:
 // whole; a column is never narrowed. Figures are never cut at the left.
 void FitFigureColumns(QTableView *view, const QList<int> &columns, const QStringList &footerTexts = {});
 
+// True when rows may be printed (PrintLimitMessage); otherwise the family is
+// told why not, over parent, and false is returned.
+bool MayPrintRows(QWidget *parent, qint64 rows);
+
 // Adds an item named name to a pop-up menu; choosing it runs run in context.
 QAction *AddMenuItem(QMenu *menu, const QString &text, const char *name, QObject *context,
                      const std::function<void()> &run);
