@@ -113,7 +113,11 @@ TEST_F(BookPasswordTest, ABookWithAPasswordDoesNotOpenWithTheKeySettingNorInTheS
         QFile f(QDir(dir->path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        EXPECT_FALSE(bytes.contains("pw=") || bytes.contains(key.mid(2, 64).toLatin1())) << name.toStdString();
+        // Three bytes turn up by chance in the enciphered pages; the setting's form is looked for in
+        // the other files only.
+        const bool enciphered = name.startsWith(DatabaseFileName);
+        EXPECT_FALSE((!enciphered && bytes.contains("pw=")) || bytes.contains(key.mid(2, 64).toLatin1()))
+            << name.toStdString();
     }
 }
 
